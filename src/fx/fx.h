@@ -1,0 +1,36 @@
+// The 47 effects registers: their fixed table, their current values, load and store.
+#pragma once
+#include <stdint.h>
+
+#include "chip/emu.h"
+
+enum FxGroup : uint8_t { Chorus, Reverb, Eq };
+
+struct FxRegister {
+    RegisterId id;
+    const char *label;
+    FxGroup group;
+    uint8_t width; // 16 or 32 bits: word or double-word access
+};
+
+enum { FX_REGISTER_COUNT = 47, FX_CHORUS_COUNT = 7, FX_REVERB_COUNT = 28, FX_EQ_COUNT = 12 };
+enum { FX_FIRST_REVERB_ROW = FX_CHORUS_COUNT, FX_FIRST_EQ_ROW = FX_CHORUS_COUNT + FX_REVERB_COUNT };
+
+extern const FxRegister FxRegisterTable[FX_REGISTER_COUNT];
+
+struct FxValues {
+    uint32_t chorus[FX_CHORUS_COUNT];
+    uint16_t reverb[FX_REVERB_COUNT];
+    uint16_t eq[FX_EQ_COUNT];
+};
+
+extern FxValues fx_values;
+
+void fx_load_chorus();
+void fx_load_reverb();
+void fx_load_eq();
+void fx_load_all();
+void fx_store_chorus();
+void fx_store_reverb();
+void fx_store_eq();
+void fx_store_all();

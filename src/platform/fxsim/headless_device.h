@@ -1,0 +1,31 @@
+// The headless console device: the grid in memory, keys from a key script.
+#pragma once
+#include <stdint.h>
+
+#include <vector>
+
+#include "platform/fxsim/key_script.h"
+#include "shell/console_device.h"
+
+struct HeadlessScreen {
+    uint8_t rows;
+    uint8_t cursor_x, cursor_y;
+    uint16_t cells[CONSOLE_COLUMNS * CONSOLE_MAX_ROWS];
+};
+
+struct HeadlessRun {
+    HeadlessScreen screen;
+    uint8_t normal_color;
+    std::vector<ScriptItem> script;
+    size_t next_item;
+    void (*on_snap)();
+    // Called when the script is used up before the run ends; must not return.
+    void (*on_script_end)();
+    void (*on_key)(uint8_t code);
+};
+
+extern HeadlessRun headless_run;
+extern const ConsoleDevice headless_device;
+
+// 25 blank rows in the normal colour, cursor at column 1, row 1.
+void headless_reset(uint8_t normal_color);

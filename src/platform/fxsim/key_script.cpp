@@ -1,0 +1,114 @@
+#include "platform/fxsim/key_script.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+struct NamedKey {
+    const char *name;
+    bool extended; // 0x00 first, then code
+    uint8_t code;
+};
+
+const NamedKey named_keys[] = {
+    {"up", true, 0x48},      {"down", true, 0x50},   {"left", true, 0x4B},
+    {"right", true, 0x4D},   {"home", true, 0x47},   {"end", true, 0x4F},
+    {"f1", true, 0x3B},      {"enter", false, 0x0D}, {"esc", false, 0x1B},
+    {"space", false, 0x20},  {"backspace", false, 0x08}, {"tab", false, 0x09},
+    {"ctrl-c", false, 0x03},
+};
+
+void add_key(std::vector<ScriptItem> *items, uint8_t code) { items->push_back({false, code}); }
+
+bool parse_code(const std::string &token, uint8_t *code) {
+    if (token.size() < 3 || token.size() > 4 || token[0] != '0' || token[1] != 'x') {
+        return false;
+    }
+    unsigned value = 0;
+    for (size_t i = 2; i < token.size(); ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(token[i]))) {
+            return false;
+        }
+        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(token[i])));
+        value = value * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : c - 'a' + 10);
+    }
+    *code = static_cast<uint8_t>(value);
+    return true;
+}
+
+bool parse_word(const std::string &token, std::vector<ScriptItem> *items) {
+    if (token.size() == 1) {
+        add_key(items, static_cast<uint8_t>(token[0]));
+        return true;
+    }
+    if (token == "snap") {
+        items->push_back({true, 0});
+        return true;
+    }
+    uint8_t code = 0;
+    if (parse_code(token, &code)) {
+        add_key(items, code);
+        return true;
+    }
+    for (const NamedKey &key : named_keys) {
+        if (token == key.name) {
+            if (key.extended) {
+                add_key(items, 0x00);
+            }
+            add_key(items, key.code);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+} // namespace
+
+bool key_script_parse(const std::string &text, std::vector<ScriptItem> *items, std::string *error) {
+    unsigned line = 1;
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            ++i;
+        } else if (is_space(c)) {
+            ++i;
+        } else if (c == '#') {
+            while (i < text.size() && text[i] != '\n') {
+                ++i;
+            }
+        } else if (c == '"') {
+            // A quoted token: each character up to the closing quote, blanks included.
+            // The double-quote key itself is written 0x22.
+            const size_t close = text.find('"', i + 1);
+            const size_t end_of_line = text.find('\n', i + 1);
+            if (close == std::string::npos || close > end_of_line ||
+                (close + 1 < text.size() && !is_space(text[close + 1]))) {
+                const size_t stop = std::min(end_of_line, text.size());
+                *error = "line " + std::to_string(line) + ": cannot read token '" +
+                         text.substr(i, stop - i) + "' (a quoted token needs its closing quote)";
+                return false;
+            }
+            for (size_t k = i + 1; k < close; ++k) {
+                add_key(items, static_cast<uint8_t>(text[k]));
+            }
+            i = close + 1;
+        } else {
+            size_t end = i;
+            while (end < text.size() && !is_space(text[end])) {
+                ++end;
+            }
+            const std::string token = text.substr(i, end - i);
+            if (!parse_word(token, items)) {
+                *error = "line " + std::to_string(line) + ": cannot read token '" + token + "'";
+                return false;
+            }
+            i = end;
+        }
+    }
+    return true;
+}

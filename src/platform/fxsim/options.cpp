@@ -1,0 +1,114 @@
+#include "platform/fxsim/options.h"
+
+#include <cstring>
+
+const char fxsim_usage[] =
+    "usage: fxsim [options]\n"
+    "  --chip none|BASE[:compact]   where the chip answers (BASE: 0x620, 0x640, 0x660 or 0x680)\n"
+    "  --keys FILE                  headless: keys from FILE (- for standard input)\n"
+    "  --trace FILE                 every port transfer, in order\n"
+    "  --screen FILE                screen snapshots: at each snap of the key script and at the end\n"
+    "  --normal-color HH            headless: the attribute under the cursor at start (default 07)\n"
+    "  --ptr-stuck                  bit 12 of PTR never changes\n";
+
+namespace {
+
+bool parse_hex(const std::string &text, unsigned max_digits, unsigned *value) {
+    std::string digits = text;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits = digits.substr(2);
+    }
+    if (digits.empty() || digits.size() > max_digits) {
+        return false;
+    }
+    unsigned result = 0;
+    for (char c : digits) {
+        const char *set = "0123456789abcdef";
+        const char *hit = std::strchr(set, c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
+        if (c == '\0' || hit == nullptr) {
+            return false;
+        }
+        result = result * 16 + static_cast<unsigned>(hit - set);
+    }
+    *value = result;
+    return true;
+}
+
+bool parse_chip(const std::string &text, FxsimOptions *options) {
+    if (text == "none") {
+        options->chip_present = false;
+        return true;
+    }
+    std::string base = text;
+    bool compact = false;
+    const std::string suffix = ":compact";
+    if (base.size() > suffix.size() && base.compare(base.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        base.resize(base.size() - suffix.size());
+        compact = true;
+    }
+    unsigned value = 0;
+    if (!parse_hex(base, 3, &value) || (value != 0x620 && value != 0x640 && value != 0x660 && value != 0x680)) {
+        return false;
+    }
+    options->chip_present = true;
+    options->base = static_cast<uint16_t>(value);
+    options->compact = compact;
+    return true;
+}
+
+} // namespace
+
+bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::string *error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        std::string value;
+        bool has_value = false;
+        const size_t equals = name.find('=');
+        if (name.compare(0, 2, "--") == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+            has_value = true;
+        }
+        const bool takes_value = name == "--chip" || name == "--keys" || name == "--trace" ||
+                                 name == "--screen" || name == "--normal-color";
+        if (takes_value && !has_value) {
+            if (i + 1 >= argc) {
+                *error = "option " + name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        } else if (!takes_value && has_value) {
+            *error = "option " + name + " takes no value: '" + argv[i] + "'";
+            return false;
+        }
+        if (name == "--chip") {
+            if (!parse_chip(value, options)) {
+                *error = "--chip must be none or 0x620, 0x640, 0x660 or 0x680, optionally "
+                         "with :compact, not '" + value + "'";
+                return false;
+            }
+        } else if (name == "--keys" || name == "--trace" || name == "--screen") {
+            if (value.empty()) {
+                *error = "option " + name + " needs a file name";
+                return false;
+            }
+            (name == "--keys" ? options->keys_path
+                              : name == "--trace" ? options->trace_path : options->screen_path) = value;
+        } else if (name == "--normal-color") {
+            unsigned color = 0;
+            if (!parse_hex(value, 2, &color)) {
+                *error = "--normal-color must be two hexadecimal digits, not '" + value + "'";
+                return false;
+            }
+            options->normal_color = static_cast<uint8_t>(color);
+        } else if (name == "--ptr-stuck") {
+            options->ptr_stuck = true;
+        } else if (name == "--help" || name == "-h") {
+            options->help = true;
+        } else {
+            *error = std::string("unknown option '") + argv[i] + "'";
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,167 @@
+#include "shell/console.h"
+
+#include <stdarg.h>
+
+#include "shell/format.h"
+
+ConsoleState console;
+
+namespace {
+
+enum : uint8_t { KEY_EXTENDED = 0, KEY_BACKSPACE = 8, KEY_ENTER = 13, SCAN_LEFT = 0x4B };
+
+uint16_t cell_offset(uint8_t x, uint8_t y) {
+    return static_cast<uint16_t>((y - 1) * CONSOLE_COLUMNS + (x - 1));
+}
+
+uint16_t blank_cell() { return static_cast<uint16_t>(' ' | (console.attribute << 8)); }
+
+void show_cursor() { console.device->place_cursor(console.x, console.y); }
+
+void fill(uint16_t from, uint16_t to, uint16_t cell) {
+    for (uint16_t offset = from; offset < to; ++offset) {
+        console.device->write_cell(offset, cell);
+    }
+}
+
+void scroll_up() {
+    const uint16_t last_row = cell_offset(1, console.rows);
+    for (uint16_t offset = 0; offset < last_row; ++offset) {
+        console.device->write_cell(offset,
+                                   console.device->read_cell(offset + CONSOLE_COLUMNS));
+    }
+    fill(last_row, static_cast<uint16_t>(last_row + CONSOLE_COLUMNS), blank_cell());
+}
+
+void line_feed() {
+    if (console.y < console.rows) {
+        ++console.y;
+    } else {
+        scroll_up();
+    }
+}
+
+// Writes one character as a glyph at the cursor and moves the cursor on.
+void put_glyph(char c) {
+    console.device->write_cell(cell_offset(console.x, console.y),
+                               static_cast<uint16_t>(static_cast<uint8_t>(c) |
+                                                     (console.attribute << 8)));
+    if (console.x < CONSOLE_COLUMNS) {
+        ++console.x;
+    } else {
+        console.x = 1;
+        line_feed();
+    }
+}
+
+// "\r" returns to column 1 and "\n" moves one row down; neither implies the other.
+void put_char(void *, char c) {
+    switch (c) {
+    case '\r':
+        console.x = 1;
+        break;
+    case '\n':
+        line_feed();
+        break;
+    case '\b':
+        if (console.x > 1) {
+            --console.x;
+        }
+        break;
+    default:
+        put_glyph(c);
+        break;
+    }
+}
+
+} // namespace
+
+void console_open(const ConsoleDevice *device) {
+    ConsoleStart start;
+    device->start(&start);
+    console.device = device;
+    console.rows = start.rows;
+    console.x = start.x;
+    console.y = start.y;
+    console.normal_color = static_cast<uint8_t>(start.attribute & 0x7F);
+    console.attribute = console.normal_color;
+}
+
+void console_set_mode(uint8_t mode) {
+    console.rows = mode == CONSOLE_MODE_80X50 ? 50 : 25;
+    console.device->select_rows(console.rows);
+    console.attribute = console.normal_color;
+    console.x = 1;
+    console.y = 1;
+    show_cursor();
+}
+
+void console_clear() {
+    fill(0, cell_offset(1, static_cast<uint8_t>(console.rows + 1)), blank_cell());
+    console.x = 1;
+    console.y = 1;
+    show_cursor();
+}
+
+void console_clear_eol() {
+    fill(cell_offset(console.x, console.y), cell_offset(1, static_cast<uint8_t>(console.y + 1)),
+         blank_cell());
+}
+
+void console_goto(uint8_t x, uint8_t y) {
+    if (x < 1 || x > CONSOLE_COLUMNS || y < 1 || y > console.rows) {
+        return;
+    }
+    console.x = x;
+    console.y = y;
+    show_cursor();
+}
+
+void console_set_color(uint8_t color) {
+    console.attribute = static_cast<uint8_t>((console.attribute & 0xF0) | (color & 0x0F));
+}
+
+void console_print(const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    format_to_sink(put_char, nullptr, format, args);
+    va_end(args);
+    show_cursor();
+}
+
+uint8_t console_get_key() {
+    show_cursor();
+    return console.device->get_key();
+}
+
+uint8_t console_read_line(uint8_t limit, char *text) {
+    uint8_t count = 0;
+    for (;;) {
+        uint8_t key = console_get_key();
+        if (key == KEY_ENTER) {
+            break;
+        }
+        if (key == KEY_EXTENDED) {
+            // Of the keys without a character only Left edits the line.
+            if (console_get_key() != SCAN_LEFT) {
+                continue;
+            }
+            key = KEY_BACKSPACE;
+        }
+        if (key == KEY_BACKSPACE) {
+            if (count > 0) {
+                --count;
+                console_print("\b \b");
+            }
+            continue;
+        }
+        if (count + 1 < limit) {
+            text[count++] = static_cast<char>(key);
+            // Typed characters are shown as glyphs, never acted on as controls.
+            put_glyph(static_cast<char>(key));
+            show_cursor();
+        }
+    }
+    text[count] = '\0';
+    return count;
+}

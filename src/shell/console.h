@@ -1,0 +1,32 @@
+// Text console operations: cursor, colour, formatted print, clearing, text modes,
+// key wait and edited line input.
+#pragma once
+#include <stdint.h>
+
+#include "shell/console_device.h"
+
+enum { CONSOLE_MODE_80X25 = 3, CONSOLE_MODE_80X50 = 64 };
+
+struct ConsoleState {
+    const ConsoleDevice *device;
+    uint8_t rows;
+    uint8_t x, y;         // cursor, from 1
+    uint8_t attribute;    // current colour: foreground and background
+    uint8_t normal_color; // found under the cursor at start, blinking off
+};
+
+extern ConsoleState console;
+
+// Takes the device over and reads the normal colour from it.
+void console_open(const ConsoleDevice *device);
+
+void console_set_mode(uint8_t mode);
+void console_clear();
+void console_clear_eol();
+void console_goto(uint8_t x, uint8_t y);
+void console_set_color(uint8_t color);
+void console_print(const char *format, ...) __attribute__((format(printf, 1, 2)));
+uint8_t console_get_key();
+// Reads at most limit - 1 characters into text (room for limit bytes), echoed at the
+// cursor; returns the count stored. The text is NUL-terminated.
+uint8_t console_read_line(uint8_t limit, char *text);

@@ -1,0 +1,26 @@
+// The console device seam. The console operations are written once over a grid of
+// 80-column text cells, each a character byte and an attribute byte as PC text memory
+// holds them (cell = character | attribute << 8; attribute: low nibble foreground,
+// high nibble background). A device supplies only where the grid lives and how it is
+// shown, the text modes, where the cursor is shown, and where keys come from.
+#pragma once
+#include <stdint.h>
+
+enum { CONSOLE_COLUMNS = 80, CONSOLE_MAX_ROWS = 50 };
+
+struct ConsoleStart {
+    uint8_t rows;      // rows of the mode in force when the program starts
+    uint8_t x, y;      // cursor, from 1
+    uint8_t attribute; // attribute of the cell under the cursor
+};
+
+struct ConsoleDevice {
+    void (*start)(ConsoleStart *state);
+    // Selects a text mode of 25 or 50 rows; every cell becomes a blank with attribute 07.
+    void (*select_rows)(uint8_t rows);
+    uint16_t (*read_cell)(uint16_t offset);
+    void (*write_cell)(uint16_t offset, uint16_t cell);
+    void (*place_cursor)(uint8_t x, uint8_t y);
+    // Waits for one key code, 0-255; a key without a character gives 0, then its scan code.
+    uint8_t (*get_key)();
+};

@@ -1,0 +1,43 @@
+#include "shell/driver.h"
+
+#include "chip/emu.h"
+#include "editor/editor.h"
+#include "fx/fx.h"
+#include "shell/console.h"
+#include "shell/stdout_write.h"
+#include "voices/audition.h"
+#include "voices/fm_passthrough.h"
+
+const char driver_not_detected_message[] = "\nERROR: EMU8000 not detected!\n\n";
+
+bool driver_write_back() {
+    audition_release();
+    fx_store_all();
+    const bool answered = fm_passthrough_enable();
+    fm_passthrough_apply_sends(audition_voice.reverb_send, audition_voice.chorus_send);
+    return answered;
+}
+
+RunResult driver_run(const ConsoleDevice *device) {
+    if (!emu_detect()) {
+        // The screen is left as it was: no console operation on this path.
+        stdout_write(driver_not_detected_message);
+        return RUN_NOT_DETECTED;
+    }
+    console_open(device);
+    fm_passthrough_silence();
+    fx_load_all();
+    editor_run();
+    const bool answered = driver_write_back();
+
+    console_clear();
+    console_set_mode(CONSOLE_MODE_80X25);
+    console_print("FX Processor updated!\r\n\r\n");
+    if (answered) {
+        console_print("Effects registers stored; FM pass-through voices set up.\r\n");
+    } else {
+        console_print("Effects registers stored; the chip did not answer during the FM "
+                      "pass-through set-up.\r\n");
+    }
+    return RUN_DONE;
+}

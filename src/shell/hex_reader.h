@@ -1,0 +1,8 @@
+// Reads a hexadecimal number from the start of a text as formatted input with "%x" does.
+#pragma once
+#include <stdint.h>
+
+// Leading blanks, an optional sign, an optional 0x or 0X, then hex digits of either
+// case up to the first other character. On success stores the low 16 bits of the
+// (possibly negated) number and returns true; without a digit stores nothing.
+bool hex_read16(const char *text, uint16_t *value);

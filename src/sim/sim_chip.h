@@ -1,0 +1,37 @@
+// A simulated EMU8000 behind the port I/O seam. It answers only at the six ports of
+// the base and layout it is given; any other port reads 0xFFFF and ignores writes,
+// as an empty ISA bus does.
+#pragma once
+#include <stdint.h>
+
+enum SimDataPort : uint8_t { SIM_DATA0, SIM_DATA0_HIGH, SIM_DATA1, SIM_DATA2, SIM_DATA3, SIM_PORTS };
+
+struct SimChip {
+    bool present;
+    uint16_t data0, data1, data3; // port addresses of the layout it answers at
+    uint8_t pointer;              // latched by a write to PTR
+    bool ptr_stuck;               // bit 12 of PTR never changes
+    uint16_t ptr_reads;
+    uint16_t words[SIM_PORTS][256]; // one word per data port and pointer value
+};
+
+// Observer of every transfer, in order; write is false for reads.
+typedef void (*SimTransferObserver)(void *context, bool write, uint16_t port, uint16_t value);
+
+struct SimBus {
+    SimChip chip;
+    SimTransferObserver observer;
+    void *observer_context;
+};
+
+extern SimBus sim_bus;
+
+// Power-up: a non-zero pattern that differs from register to register, with the three
+// identification words as detection expects. present false leaves the bus empty.
+void sim_chip_power_up(SimChip *chip, bool present, uint16_t base, bool compact, bool ptr_stuck);
+
+uint16_t sim_chip_read(SimChip *chip, uint16_t port);
+void sim_chip_write(SimChip *chip, uint16_t port, uint16_t value);
+
+// The word a data port holds for a pointer value.
+uint16_t sim_chip_word(const SimChip *chip, SimDataPort port, uint8_t pointer);

@@ -1,0 +1,8 @@
+// Channels 30 and 31 as the FM pass-through voices.
+#pragma once
+#include <stdint.h>
+
+void fm_passthrough_silence();
+// False when the chip stopped answering during the set-up (a poll reached its bound).
+bool fm_passthrough_enable();
+void fm_passthrough_apply_sends(uint32_t reverb_send, uint32_t chorus_send);
