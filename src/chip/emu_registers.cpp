@@ -22,7 +22,9 @@ uint16_t word_port(RegisterId id) {
     return static_cast<uint16_t>(selected_port(id) | ((id & 0x0200) ? 2 : 0));
 }
 
-void select_register(uint16_t pointer) { port_write(emu_ptr_port(), pointer); }
+void select_register(uint16_t pointer) {
+    port_write(emu_ptr_port(), pointer);
+}
 
 // Both halves are written back on every call, the low half before the high half is read.
 void set_byte_field(uint16_t pointer, bool high_half, uint32_t level) {

@@ -2,4 +2,24 @@
 #pragma once
 #include <stdint.h>
 
+enum {
+    EDITOR_VALUE_COLUMN = 24,
+    EDITOR_STATUS_ROW = 50,
+    EDITOR_COLOR_SELECTED = 15, // the selected label; text being typed
+    EDITOR_COLOR_REDRAWN = 7,   // later redraws
+};
+
+// Screen (editor_screen.cpp)
+void editor_draw_screen();
+void editor_draw_label(uint8_t row);
+void editor_draw_value(uint8_t row);
+void editor_highlight(uint8_t row);
+void editor_unhighlight(uint8_t row);
+uint16_t editor_shown_value(uint8_t row);
+
+// Command loop (editor_loop.cpp)
+extern uint8_t selected_row;
 void editor_run();
+void editor_move_selection();
+void editor_enter_value();
+void editor_step_value(int delta);

@@ -1,1 +1,47 @@
+// The editor screen: one line per effects register, label then value.
 #include "editor/editor.h"
+#include "fx/fx.h"
+#include "shell/console.h"
+
+namespace {
+
+uint8_t screen_row(uint8_t row) {
+    return static_cast<uint8_t>(row + 1);
+}
+
+} // namespace
+
+void editor_draw_screen() {
+    console_set_mode(CONSOLE_MODE_80X50);
+    console_clear();
+    for (uint8_t row = 0; row < FX_REGISTER_COUNT; ++row) {
+        editor_draw_label(row);
+        editor_draw_value(row);
+    }
+}
+
+void editor_draw_label(uint8_t row) {
+    console_goto(1, screen_row(row));
+    console_print("%s", FxRegisterTable[row].label);
+}
+
+void editor_draw_value(uint8_t row) {
+    console_goto(EDITOR_VALUE_COLUMN, screen_row(row));
+    console_print("%04x", static_cast<unsigned>(editor_shown_value(row)));
+}
+
+void editor_highlight(uint8_t row) {
+    console_set_color(EDITOR_COLOR_SELECTED);
+    editor_draw_label(row);
+}
+
+void editor_unhighlight(uint8_t row) {
+    console_set_color(EDITOR_COLOR_REDRAWN);
+    editor_draw_label(row);
+}
+
+// Chorus slots show their low half only; a 32-bit register's high half is never shown.
+uint16_t editor_shown_value(uint8_t row) {
+    const uint16_t *slot = fx_word_slot(row);
+    return slot != nullptr ? *slot : static_cast<uint16_t>(fx_values.chorus[row] & 0xFFFF);
+}

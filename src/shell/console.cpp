@@ -14,9 +14,13 @@ uint16_t cell_offset(uint8_t x, uint8_t y) {
     return static_cast<uint16_t>((y - 1) * CONSOLE_COLUMNS + (x - 1));
 }
 
-uint16_t blank_cell() { return static_cast<uint16_t>(' ' | (console.attribute << 8)); }
+uint16_t blank_cell() {
+    return static_cast<uint16_t>(' ' | (console.attribute << 8));
+}
 
-void show_cursor() { console.device->place_cursor(console.x, console.y); }
+void show_cursor() {
+    console.device->place_cursor(console.x, console.y);
+}
 
 void fill(uint16_t from, uint16_t to, uint16_t cell) {
     for (uint16_t offset = from; offset < to; ++offset) {
@@ -27,8 +31,7 @@ void fill(uint16_t from, uint16_t to, uint16_t cell) {
 void scroll_up() {
     const uint16_t last_row = cell_offset(1, console.rows);
     for (uint16_t offset = 0; offset < last_row; ++offset) {
-        console.device->write_cell(offset,
-                                   console.device->read_cell(offset + CONSOLE_COLUMNS));
+        console.device->write_cell(offset, console.device->read_cell(offset + CONSOLE_COLUMNS));
     }
     fill(last_row, static_cast<uint16_t>(last_row + CONSOLE_COLUMNS), blank_cell());
 }
@@ -43,9 +46,9 @@ void line_feed() {
 
 // Writes one character as a glyph at the cursor and moves the cursor on.
 void put_glyph(char c) {
-    console.device->write_cell(cell_offset(console.x, console.y),
-                               static_cast<uint16_t>(static_cast<uint8_t>(c) |
-                                                     (console.attribute << 8)));
+    console.device->write_cell(
+        cell_offset(console.x, console.y),
+        static_cast<uint16_t>(static_cast<uint8_t>(c) | (console.attribute << 8)));
     if (console.x < CONSOLE_COLUMNS) {
         ++console.x;
     } else {

@@ -99,8 +99,8 @@ void format_to_sink(FormatSink sink, void *context, const char *format, va_list 
         case 'd':
         case 'i': {
             const long value = is_long ? va_arg(args, long) : va_arg(args, int);
-            const unsigned long magnitude =
-                value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+            const unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
+                                                      : static_cast<unsigned long>(value);
             emit_number(sink, context, spec, value < 0, magnitude, 10, false);
             break;
         }

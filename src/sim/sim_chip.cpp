@@ -47,8 +47,8 @@ void sim_chip_power_up(SimChip *chip, bool present, uint16_t base, bool compact,
     for (unsigned port = 0; port < SIM_PORTS; ++port) {
         for (unsigned pointer = 0; pointer < 256; ++pointer) {
             // The high nibble is never zero, so no word and no half of one reads 0.
-            chip->words[port][pointer] =
-                static_cast<uint16_t>(((port + 1) << 12) | (pointer << 4) | ((pointer + port) & 0xF));
+            chip->words[port][pointer] = static_cast<uint16_t>(((port + 1) << 12) | (pointer << 4) |
+                                                               ((pointer + port) & 0xF));
         }
     }
     chip->words[SIM_DATA3][0xE0] = 0x5E0C; // 0x7800: low four bits 0xC

@@ -4,7 +4,14 @@
 #pragma once
 #include <stdint.h>
 
-enum SimDataPort : uint8_t { SIM_DATA0, SIM_DATA0_HIGH, SIM_DATA1, SIM_DATA2, SIM_DATA3, SIM_PORTS };
+enum SimDataPort : uint8_t {
+    SIM_DATA0,
+    SIM_DATA0_HIGH,
+    SIM_DATA1,
+    SIM_DATA2,
+    SIM_DATA3,
+    SIM_PORTS
+};
 
 struct SimChip {
     bool present;

@@ -1,9 +1,165 @@
 #include "voices/audition.h"
 
+#include "chip/emu.h"
+#include "shell/console.h"
+
 AuditionVoice audition_voice = {128, 128, 128, 0, 53248, 32};
+uint16_t audition_sample = 0;
 
-void audition_start() {}
+const AuditionSample audition_samples[2] = {
+    {"Vibes", 0x066FE1, 0x066FE1, 0x0672E9},
+    {"Snare", 0x076E03, 0x076E03, 0x077D22},
+};
 
-void audition_handle_key(uint8_t) {}
+namespace {
 
-void audition_release() {}
+enum : uint8_t { CHANNEL = 0, STATUS_ROW = 50, NAME_COLUMN = 28 };
+enum : RegisterId {
+    NOTE_REGISTER = 0x5400,
+    PITCH_REGISTER = 0x0800,
+    ATTENUATION_REGISTER = 0x1800,
+    START_REGISTER = 0x0400,
+    LOOP_START_REGISTER = 0x6000,
+    LOOP_END_REGISTER = 0x7000,
+};
+enum : uint16_t { NOTE_ON = 0xFF7F, NOTE_OFF = 0x8060 };
+
+void write_pan() {
+    emu_set_pan(CHANNEL, audition_voice.pan);
+}
+void write_reverb_send() {
+    emu_set_reverb_send(CHANNEL, audition_voice.reverb_send);
+}
+void write_chorus_send() {
+    emu_set_chorus_send(CHANNEL, audition_voice.chorus_send);
+}
+void write_pitch() {
+    emu_write_word(static_cast<uint16_t>(audition_voice.pitch), PITCH_REGISTER);
+}
+void write_attenuation() {
+    emu_write_word(static_cast<uint16_t>(0xFF00 | audition_voice.attenuation),
+                   ATTENUATION_REGISTER);
+}
+
+// A setting the keys step, where it reaches the chip and where row 50 shows it.
+struct AuditionField {
+    uint32_t AuditionVoice::*value;
+    uint32_t upper;
+    void (*write)();
+    uint8_t column;
+    const char *format;
+};
+
+enum FieldIndex : uint8_t { Pan, ReverbSend, ChorusSend, Attenuation, Pitch };
+
+const AuditionField audition_fields[] = {
+    {&AuditionVoice::pan, 255, write_pan, 6, "%03lu"},
+    {&AuditionVoice::reverb_send, 255, write_reverb_send, 15, "%03lu"},
+    {&AuditionVoice::chorus_send, 255, write_chorus_send, 24, "%03lu"},
+    {&AuditionVoice::attenuation, 255, write_attenuation, 45, "%03lu"},
+    {&AuditionVoice::pitch, 65535, write_pitch, 34, "%05lu"},
+};
+
+enum Step : int8_t { LargeDown = -2, SmallDown = -1, SmallUp = 1, LargeUp = 2 };
+
+struct AuditionKey {
+    uint8_t code;
+    FieldIndex field;
+    Step step;
+};
+
+const AuditionKey audition_keys[] = {
+    {0x2E, Pan, SmallDown},         {0x2F, Pan, SmallUp},          {0x3E, Pan, LargeDown},
+    {0x3F, Pan, LargeUp},           {0x5B, ReverbSend, SmallDown}, {0x5D, ReverbSend, SmallUp},
+    {0x7B, ReverbSend, LargeDown},  {0x7D, ReverbSend, LargeUp},   {0x3B, ChorusSend, SmallDown},
+    {0x27, ChorusSend, SmallUp},    {0x3A, ChorusSend, LargeDown}, {0x22, ChorusSend, LargeUp},
+    {0x6B, Attenuation, SmallDown}, {0x6C, Attenuation, SmallUp},  {0x4B, Attenuation, LargeDown},
+    {0x4C, Attenuation, LargeUp},   {0x6F, Pitch, SmallDown},      {0x70, Pitch, SmallUp},
+    {0x4F, Pitch, LargeDown},       {0x50, Pitch, LargeUp},
+};
+
+enum : uint8_t { KEY_SPACE = 0x20, KEY_Z = 0x7A };
+
+// A large step is the small one preceded by a step of 4, both kept inside 0..upper.
+uint32_t stepped(uint32_t value, uint32_t upper, Step step) {
+    if (step == LargeDown && value > 4) {
+        value -= 4;
+    } else if (step == LargeUp && value < upper - 4) {
+        value += 4;
+    }
+    if (step < 0) {
+        return value > 0 ? value - 1 : value;
+    }
+    return value < upper ? value + 1 : value;
+}
+
+void draw_field(uint8_t column, const char *format, unsigned long value) {
+    console_goto(column, STATUS_ROW);
+    console_print(format, value);
+}
+
+void draw_name() {
+    console_goto(NAME_COLUMN, STATUS_ROW);
+    console_print("%s", audition_samples[audition_sample].name);
+}
+
+void write_region() {
+    const AuditionSample &region = audition_samples[audition_sample];
+    emu_write_dword(region.start, START_REGISTER);
+    emu_write_dword((audition_voice.pan << 24) | region.loop_start, LOOP_START_REGISTER);
+    emu_write_dword((audition_voice.chorus_send << 24) | region.loop_end, LOOP_END_REGISTER);
+}
+
+void toggle_note() {
+    emu_write_word(audition_voice.note_on ? NOTE_OFF : NOTE_ON, NOTE_REGISTER);
+    audition_voice.note_on = audition_voice.note_on ? 0 : 1;
+}
+
+} // namespace
+
+void audition_start() {
+    write_attenuation();
+    write_region();
+    write_reverb_send();
+    write_pitch();
+    const AuditionVoice &voice = audition_voice;
+    draw_field(1, "Pan: %03lu", voice.pan);
+    draw_field(10, "Rvb: %03lu", voice.reverb_send);
+    draw_field(19, "Chs: %03lu", voice.chorus_send);
+    draw_name();
+    draw_field(34, "%05lu", voice.pitch);
+    console_goto(40, STATUS_ROW);
+    console_print("Vol:");
+    draw_field(45, "%03lu", voice.attenuation);
+}
+
+void audition_handle_key(uint8_t key) {
+    if (key == KEY_SPACE) {
+        toggle_note();
+        return;
+    }
+    if (key == KEY_Z) {
+        audition_sample = audition_sample == 1 ? 0 : 1;
+        write_region();
+        draw_name();
+        return;
+    }
+    for (const AuditionKey &entry : audition_keys) {
+        if (entry.code != key) {
+            continue;
+        }
+        // Written and redrawn even when a bound left the value as it was.
+        const AuditionField &field = audition_fields[entry.field];
+        uint32_t &value = audition_voice.*field.value;
+        value = stepped(value, field.upper, entry.step);
+        field.write();
+        draw_field(field.column, field.format, value);
+        return;
+    }
+}
+
+void audition_release() {
+    if (audition_voice.note_on) {
+        toggle_note();
+    }
+}

@@ -1,4 +1,5 @@
-// The test note on channel 0.
+// The test note on channel 0: a sample region of the chip's ROM whose pan, sends,
+// attenuation and pitch the user steers from the editor.
 #pragma once
 #include <stdint.h>
 
@@ -11,7 +12,17 @@ struct AuditionVoice {
     uint32_t attenuation;
 };
 
+struct AuditionSample {
+    const char *name;
+    uint32_t start;
+    uint32_t loop_start;
+    uint32_t loop_end;
+};
+
 extern AuditionVoice audition_voice;
+// The selected sample region, 0 "Vibes" or 1 "Snare"; the editor resets it when it opens.
+extern uint16_t audition_sample;
+extern const AuditionSample audition_samples[2];
 
 void audition_start();
 void audition_handle_key(uint8_t key);

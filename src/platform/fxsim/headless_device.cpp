@@ -25,11 +25,17 @@ void start(ConsoleStart *state) {
 }
 
 // As the PC video BIOS does: the new mode comes up blank in attribute 07.
-void select_rows(uint8_t rows) { blank(rows, 0x07); }
+void select_rows(uint8_t rows) {
+    blank(rows, 0x07);
+}
 
-uint16_t read_cell(uint16_t offset) { return headless_run.screen.cells[offset]; }
+uint16_t read_cell(uint16_t offset) {
+    return headless_run.screen.cells[offset];
+}
 
-void write_cell(uint16_t offset, uint16_t cell) { headless_run.screen.cells[offset] = cell; }
+void write_cell(uint16_t offset, uint16_t cell) {
+    headless_run.screen.cells[offset] = cell;
+}
 
 void place_cursor(uint8_t x, uint8_t y) {
     headless_run.screen.cursor_x = x;
@@ -54,8 +60,8 @@ uint8_t get_key() {
 
 } // namespace
 
-const ConsoleDevice headless_device = {start, select_rows, read_cell, write_cell, place_cursor,
-                                       get_key};
+const ConsoleDevice headless_device = {start,      select_rows,  read_cell,
+                                       write_cell, place_cursor, get_key};
 
 void headless_reset(uint8_t normal_color) {
     headless_run.normal_color = normal_color;

@@ -12,14 +12,16 @@ struct NamedKey {
 };
 
 const NamedKey named_keys[] = {
-    {"up", true, 0x48},      {"down", true, 0x50},   {"left", true, 0x4B},
-    {"right", true, 0x4D},   {"home", true, 0x47},   {"end", true, 0x4F},
-    {"f1", true, 0x3B},      {"enter", false, 0x0D}, {"esc", false, 0x1B},
+    {"up", true, 0x48},      {"down", true, 0x50},       {"left", true, 0x4B},
+    {"right", true, 0x4D},   {"home", true, 0x47},       {"end", true, 0x4F},
+    {"f1", true, 0x3B},      {"enter", false, 0x0D},     {"esc", false, 0x1B},
     {"space", false, 0x20},  {"backspace", false, 0x08}, {"tab", false, 0x09},
     {"ctrl-c", false, 0x03},
 };
 
-void add_key(std::vector<ScriptItem> *items, uint8_t code) { items->push_back({false, code}); }
+void add_key(std::vector<ScriptItem> *items, uint8_t code) {
+    items->push_back({false, code});
+}
 
 bool parse_code(const std::string &token, uint8_t *code) {
     if (token.size() < 3 || token.size() > 4 || token[0] != '0' || token[1] != 'x') {
@@ -63,7 +65,9 @@ bool parse_word(const std::string &token, std::vector<ScriptItem> *items) {
     return false;
 }
 
-bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool is_space(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 } // namespace
 

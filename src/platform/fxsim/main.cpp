@@ -18,7 +18,12 @@
 
 namespace {
 
-enum ExitStatus { EXIT_DONE = 0, EXIT_NOT_DETECTED = 1, EXIT_BAD_OPTIONS = 2, EXIT_SCRIPT_ENDED = 3 };
+enum ExitStatus {
+    EXIT_DONE = 0,
+    EXIT_NOT_DETECTED = 1,
+    EXIT_BAD_OPTIONS = 2,
+    EXIT_SCRIPT_ENDED = 3
+};
 
 struct FxsimRun {
     bool headless = false;
@@ -72,11 +77,14 @@ void snap() {
     finish(EXIT_SCRIPT_ENDED);
 }
 
-void key_taken(uint8_t code) { trace_key(&run.trace, code); }
+void key_taken(uint8_t code) {
+    trace_key(&run.trace, code);
+}
 
 std::string read_key_script(const std::string &path) {
     if (path == "-") {
-        return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return std::string(std::istreambuf_iterator<char>(std::cin),
+                           std::istreambuf_iterator<char>());
     }
     std::ifstream file(path, std::ios::binary);
     if (!file) {

@@ -7,8 +7,10 @@ const char fxsim_usage[] =
     "  --chip none|BASE[:compact]   where the chip answers (BASE: 0x620, 0x640, 0x660 or 0x680)\n"
     "  --keys FILE                  headless: keys from FILE (- for standard input)\n"
     "  --trace FILE                 every port transfer, in order\n"
-    "  --screen FILE                screen snapshots: at each snap of the key script and at the end\n"
-    "  --normal-color HH            headless: the attribute under the cursor at start (default 07)\n"
+    "  --screen FILE                screen snapshots: at each snap of the key script and at the "
+    "end\n"
+    "  --normal-color HH            headless: the attribute under the cursor at start (default "
+    "07)\n"
     "  --ptr-stuck                  bit 12 of PTR never changes\n";
 
 namespace {
@@ -42,12 +44,14 @@ bool parse_chip(const std::string &text, FxsimOptions *options) {
     std::string base = text;
     bool compact = false;
     const std::string suffix = ":compact";
-    if (base.size() > suffix.size() && base.compare(base.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    if (base.size() > suffix.size() &&
+        base.compare(base.size() - suffix.size(), suffix.size(), suffix) == 0) {
         base.resize(base.size() - suffix.size());
         compact = true;
     }
     unsigned value = 0;
-    if (!parse_hex(base, 3, &value) || (value != 0x620 && value != 0x640 && value != 0x660 && value != 0x680)) {
+    if (!parse_hex(base, 3, &value) ||
+        (value != 0x620 && value != 0x640 && value != 0x660 && value != 0x680)) {
         return false;
     }
     options->chip_present = true;
@@ -84,7 +88,8 @@ bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::stri
         if (name == "--chip") {
             if (!parse_chip(value, options)) {
                 *error = "--chip must be none or 0x620, 0x640, 0x660 or 0x680, optionally "
-                         "with :compact, not '" + value + "'";
+                         "with :compact, not '" +
+                         value + "'";
                 return false;
             }
         } else if (name == "--keys" || name == "--trace" || name == "--screen") {
@@ -92,8 +97,9 @@ bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::stri
                 *error = "option " + name + " needs a file name";
                 return false;
             }
-            (name == "--keys" ? options->keys_path
-                              : name == "--trace" ? options->trace_path : options->screen_path) = value;
+            (name == "--keys"    ? options->keys_path
+             : name == "--trace" ? options->trace_path
+                                 : options->screen_path) = value;
         } else if (name == "--normal-color") {
             unsigned color = 0;
             if (!parse_hex(value, 2, &color)) {
