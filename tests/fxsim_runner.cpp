@@ -1,0 +1,223 @@
+#include "fxsim_runner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char **environ;
+
+namespace {
+
+std::string read_file(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void write_file(const std::string &path, const std::string &text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+}
+
+struct TempDir {
+    std::string path;
+    TempDir() {
+        char name[] = "/tmp/fxsim-test-XXXXXX";
+        if (mkdtemp(name) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        path = name;
+    }
+    ~TempDir() {
+        const std::string command = "rm -rf '" + path + "'";
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "could not remove %s\n", path.c_str());
+        }
+    }
+};
+
+int spawn(const std::vector<std::string> &args, const std::string &in, const std::string &out,
+          const std::string &err) {
+    std::vector<char *> argv;
+    std::string program = FXSIM_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string &arg : copies) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        throw std::runtime_error("cannot start " + program);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::vector<TraceLine> parse_trace(const std::string &text) {
+    std::vector<TraceLine> lines;
+    std::istringstream input(text);
+    std::string kind;
+    while (input >> kind) {
+        TraceLine line{TraceLine::Key};
+        unsigned a = 0, b = 0;
+        if (kind == "key") {
+            input >> std::hex >> a >> std::dec;
+            line.value = static_cast<uint16_t>(a);
+        } else {
+            line.kind = kind == "out" ? TraceLine::Out : TraceLine::In;
+            input >> std::hex >> a >> b >> std::dec;
+            line.port = static_cast<uint16_t>(a);
+            line.value = static_cast<uint16_t>(b);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<Snapshot> parse_snapshots(const std::string &text) {
+    std::vector<Snapshot> snapshots;
+    std::istringstream input(text);
+    std::string header;
+    while (std::getline(input, header)) {
+        Snapshot shot;
+        char label[32] = {};
+        if (std::sscanf(header.c_str(), "== final rows %d cursor %d,%d", &shot.rows, &shot.cursor_x,
+                        &shot.cursor_y) == 3) {
+            shot.label = "final";
+        } else if (std::sscanf(header.c_str(), "== snapshot %31s rows %d cursor %d,%d", label,
+                               &shot.rows, &shot.cursor_x, &shot.cursor_y) == 4) {
+            shot.label = std::string("snapshot ") + label;
+        } else {
+            throw std::runtime_error("bad snapshot header: " + header);
+        }
+        std::string line;
+        for (int i = 0; i < shot.rows && std::getline(input, line); ++i) {
+            shot.text.push_back(line);
+        }
+        std::getline(input, line); // "-- attributes"
+        for (int i = 0; i < shot.rows && std::getline(input, line); ++i) {
+            shot.attrs.push_back(line);
+        }
+        snapshots.push_back(shot);
+    }
+    return snapshots;
+}
+
+} // namespace
+
+std::string Snapshot::cells(int x, int y, int length) const {
+    std::string line = row(y);
+    line.resize(80, ' ');
+    return line.substr(static_cast<size_t>(x - 1), static_cast<size_t>(length));
+}
+
+int Snapshot::attr(int x, int y) const {
+    return std::stoi(
+        attrs.at(static_cast<size_t>(y - 1)).substr(static_cast<size_t>((x - 1) * 2), 2), nullptr,
+        16);
+}
+
+std::vector<TraceLine> FxsimResult::before_key(size_t n) const {
+    std::vector<TraceLine> slice;
+    size_t keys = 0;
+    for (const TraceLine &line : trace) {
+        if (line.kind == TraceLine::Key) {
+            if (keys++ == n) {
+                return slice;
+            }
+            slice.clear();
+        } else {
+            slice.push_back(line);
+        }
+    }
+    throw std::runtime_error("the trace has fewer keys than asked for");
+}
+
+std::vector<TraceLine> FxsimResult::after_last_key() const {
+    std::vector<TraceLine> slice;
+    for (const TraceLine &line : trace) {
+        if (line.kind == TraceLine::Key) {
+            slice.clear();
+        } else {
+            slice.push_back(line);
+        }
+    }
+    return slice;
+}
+
+FxsimResult run_fxsim(const std::string &keys, const std::vector<std::string> &args) {
+    TempDir dir;
+    const std::string keys_path = dir.path + "/keys";
+    write_file(keys_path, keys);
+    std::vector<std::string> all = args;
+    for (const char *option : {"--keys", "keys", "--trace", "trace", "--screen", "screen"}) {
+        all.push_back(option[0] == '-' ? option : dir.path + "/" + option);
+    }
+    FxsimResult result;
+    result.status = spawn(all, "/dev/null", dir.path + "/out", dir.path + "/err");
+    result.out = read_file(dir.path + "/out");
+    result.err = read_file(dir.path + "/err");
+    result.trace = parse_trace(read_file(dir.path + "/trace"));
+    result.snapshots = parse_snapshots(read_file(dir.path + "/screen"));
+    if (!result.snapshots.empty() && result.snapshots.back().label == "final") {
+        result.final = result.snapshots.back();
+        result.snapshots.pop_back();
+    }
+    return result;
+}
+
+FxsimResult run_fxsim_raw(const std::vector<std::string> &args, const std::string &stdin_text) {
+    TempDir dir;
+    write_file(dir.path + "/in", stdin_text);
+    FxsimResult result;
+    result.status = spawn(args, dir.path + "/in", dir.path + "/out", dir.path + "/err");
+    result.out = read_file(dir.path + "/out");
+    result.err = read_file(dir.path + "/err");
+    return result;
+}
+
+std::string format_transfer(const TraceLine &line) {
+    char text[32];
+    if (line.kind == TraceLine::Key) {
+        std::snprintf(text, sizeof text, "key %02x", line.value);
+    } else {
+        std::snprintf(text, sizeof text, "%s %04x %04x", line.kind == TraceLine::Out ? "out" : "in",
+                      line.port, line.value);
+    }
+    return text;
+}
+
+std::vector<std::string> format_transfers(const std::vector<TraceLine> &lines) {
+    std::vector<std::string> text;
+    for (const TraceLine &line : lines) {
+        text.push_back(format_transfer(line));
+    }
+    return text;
+}
+
+std::vector<uint16_t> values_written(const std::vector<TraceLine> &lines, uint16_t port) {
+    std::vector<uint16_t> values;
+    for (const TraceLine &line : lines) {
+        if (line.kind == TraceLine::Out && line.port == port) {
+            values.push_back(line.value);
+        }
+    }
+    return values;
+}

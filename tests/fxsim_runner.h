@@ -1,0 +1,51 @@
+// Runs the fxsim executable headless and reads back what it left: exit status,
+// standard output and error, the transfer trace and the screen snapshots.
+#pragma once
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+struct Snapshot {
+    std::string label; // "snapshot N" or "final"
+    int rows = 0;
+    int cursor_x = 0, cursor_y = 0;
+    std::vector<std::string> text;  // one per row, trailing blanks cut
+    std::vector<std::string> attrs; // one per row, 160 hex digits
+
+    // Row and column from 1, as on the screen.
+    std::string row(int y) const { return text.at(static_cast<size_t>(y - 1)); }
+    // The characters of columns x .. x + length - 1 of row y, blanks where cut.
+    std::string cells(int x, int y, int length) const;
+    int attr(int x, int y) const;
+};
+
+struct TraceLine {
+    enum Kind { Out, In, Key } kind;
+    uint16_t port = 0;
+    uint16_t value = 0; // the key code for Key lines
+};
+
+struct FxsimResult {
+    int status = -1;
+    std::string out, err;
+    std::vector<TraceLine> trace;
+    std::vector<Snapshot> snapshots; // at each snap
+    Snapshot final;
+
+    // The port transfers between the n-th and the (n+1)-th key line (n = 0: before the first key).
+    std::vector<TraceLine> before_key(size_t n) const;
+    std::vector<TraceLine> after_last_key() const;
+};
+
+// keys: the key script text. args: fxsim's options besides --keys, --trace and --screen.
+FxsimResult run_fxsim(const std::string &keys, const std::vector<std::string> &args = {});
+
+// Runs fxsim with exactly these arguments (no files added); for refused options.
+FxsimResult run_fxsim_raw(const std::vector<std::string> &args, const std::string &stdin_text = "");
+
+std::string format_transfer(const TraceLine &line); // "out 0e22 0069", "in ...", "key 50"
+std::vector<std::string> format_transfers(const std::vector<TraceLine> &lines);
+
+// The writes of one trace slice that go to a port, in order.
+std::vector<uint16_t> values_written(const std::vector<TraceLine> &lines, uint16_t port);

@@ -1,0 +1,135 @@
+// Whole runs: detection, the error path, the closing screen and how a run ends.
+#include <gtest/gtest.h>
+
+#include "fxsim_runner.h"
+
+namespace {
+
+std::string repeated(const std::string &text, int count) {
+    std::string result;
+    for (int i = 0; i < count; ++i) {
+        result += text;
+    }
+    return result;
+}
+
+struct Layout {
+    const char *chip; // --chip value
+    uint16_t data1, data3;
+};
+
+// Candidates in the order detection tries them.
+const Layout layouts[] = {
+    {"0x620", 0xA20, 0xE20}, {"0x620:compact", 0x628, 0x62C},
+    {"0x640", 0xA40, 0xE40}, {"0x640:compact", 0x648, 0x64C},
+    {"0x660", 0xA60, 0xE60}, {"0x660:compact", 0x668, 0x66C},
+    {"0x680", 0xA80, 0xE80}, {"0x680:compact", 0x688, 0x68C},
+};
+
+// A failed test on an empty bus: 0x7800 read twice, the second fails.
+std::vector<std::string> failed_test(const Layout &layout) {
+    char ptr[8], data3[8];
+    std::snprintf(ptr, sizeof ptr, "%04x", layout.data3 + 2);
+    std::snprintf(data3, sizeof data3, "%04x", layout.data3);
+    const std::string write = std::string("out ") + ptr + " 00e0";
+    const std::string read = std::string("in ") + data3 + " ffff";
+    return {write, read, write, read};
+}
+
+std::vector<std::string> passing_test(const Layout &layout) {
+    char ptr[8], data1[8], data3[8];
+    std::snprintf(ptr, sizeof ptr, "%04x", layout.data3 + 2);
+    std::snprintf(data1, sizeof data1, "%04x", layout.data1);
+    std::snprintf(data3, sizeof data3, "%04x", layout.data3);
+    const std::string p = std::string("out ") + ptr;
+    return {p + " 00e0", std::string("in ") + data3 + " 5e0c",
+            p + " 00e0", std::string("in ") + data3 + " 5e0c",
+            p + " 003d", std::string("in ") + data1 + " 3d58",
+            p + " 003e", std::string("in ") + data1 + " 3e03"};
+}
+
+TEST(Run, NoChipPrintsOnlyTheErrorAndLeavesTheScreenAlone) {
+    const FxsimResult run = run_fxsim("esc\n", {"--chip", "none", "--normal-color", "1e"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "\nERROR: EMU8000 not detected!\n\n");
+    std::vector<std::string> expected;
+    for (const Layout &layout : layouts) {
+        for (const std::string &line : failed_test(layout)) {
+            expected.push_back(line);
+        }
+    }
+    EXPECT_EQ(format_transfers(run.trace), expected);
+    // The starting screen: 25 blank rows in the normal colour, cursor at 1,1.
+    EXPECT_EQ(run.final.rows, 25);
+    EXPECT_EQ(run.final.cursor_x, 1);
+    EXPECT_EQ(run.final.cursor_y, 1);
+    for (int y = 1; y <= 25; ++y) {
+        EXPECT_EQ(run.final.row(y), "");
+        EXPECT_EQ(run.final.attrs[static_cast<size_t>(y - 1)], repeated("1e", 80));
+    }
+}
+
+TEST(Run, DetectionStopsAtTheFirstBaseAndLayoutThatAnswers) {
+    for (size_t found = 0; found < std::size(layouts); ++found) {
+        SCOPED_TRACE(layouts[found].chip);
+        const FxsimResult run = run_fxsim("esc\n", {"--chip", layouts[found].chip});
+        EXPECT_EQ(run.status, 0);
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < found; ++i) {
+            for (const std::string &line : failed_test(layouts[i])) {
+                expected.push_back(line);
+            }
+        }
+        for (const std::string &line : passing_test(layouts[found])) {
+            expected.push_back(line);
+        }
+        const std::vector<std::string> trace = format_transfers(run.trace);
+        ASSERT_GT(trace.size(), expected.size());
+        EXPECT_EQ(std::vector<std::string>(trace.begin(),
+                                           trace.begin() + static_cast<long>(expected.size())),
+                  expected);
+        // From then on every transfer uses the layout found: the next is a pointer write to its
+        // PTR.
+        const TraceLine &next = run.trace[expected.size()];
+        EXPECT_EQ(next.kind, TraceLine::Out);
+        EXPECT_EQ(next.port, layouts[found].data3 + 2);
+    }
+}
+
+TEST(Run, FoundChipClosesOnTheTwentyFiveRowScreen) {
+    const FxsimResult run = run_fxsim("esc\n", {"--normal-color", "1e"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.final.rows, 25);
+    EXPECT_EQ(run.final.row(1), "FX Processor updated!");
+    EXPECT_EQ(run.final.row(2), "");
+    EXPECT_EQ(run.final.row(3), "Effects registers stored; FM pass-through voices set up.");
+    for (int y = 4; y <= 25; ++y) {
+        EXPECT_EQ(run.final.row(y), "");
+    }
+    EXPECT_EQ(run.final.cursor_x, 1);
+    EXPECT_EQ(run.final.cursor_y, 4);
+    // The 80x25 mode returns output to the normal colour.
+    EXPECT_EQ(run.final.attr(1, 1), 0x1e);
+    EXPECT_EQ(run.final.attr(1, 3), 0x1e);
+}
+
+TEST(Run, ScriptEndingBeforeEscStillWritesTraceAndFinalSnapshot) {
+    const FxsimResult run = run_fxsim("down\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("ended before ESC"), std::string::npos);
+    EXPECT_EQ(run.final.rows, 50);
+    EXPECT_EQ(run.final.cursor_x, 24);
+    EXPECT_EQ(run.final.cursor_y, 2);
+    ASSERT_FALSE(run.trace.empty());
+    EXPECT_EQ(run.trace.back().kind, TraceLine::Out); // the pass before the wait that found no key
+}
+
+TEST(Run, KeysFromStandardInput) {
+    const FxsimResult run = run_fxsim_raw({"--keys", "-"}, "# a comment\nesc\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+}
+
+} // namespace
