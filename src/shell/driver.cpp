@@ -36,8 +36,7 @@ RunResult driver_run(const ConsoleDevice *device) {
     if (answered) {
         console_print("Effects registers stored; FM pass-through voices set up.\r\n");
     } else {
-        console_print("Effects registers stored; the chip did not answer during the FM "
-                      "pass-through set-up.\r\n");
+        console_print("The chip did not answer during the FM pass-through set-up.\r\n");
     }
     return RUN_DONE;
 }
