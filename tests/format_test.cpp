@@ -1,0 +1,111 @@
+// The core's formatter against the host's snprintf, on the formats the program uses
+// and the flags, widths and conversions the formatter accepts.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "shell/format.h"
+
+namespace {
+
+// The formats come from tables, so they are not literals here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+
+template <typename... Args> std::string host(const char *format, Args... args) {
+    char text[128];
+    const int length = std::snprintf(text, sizeof text, format, args...);
+    EXPECT_GE(length, 0);
+    EXPECT_LT(static_cast<size_t>(length), sizeof text);
+    return text;
+}
+
+template <typename... Args> std::string core(const char *format, Args... args) {
+    char text[128];
+    const size_t length = format_to_buffer(text, sizeof text, format, args...);
+    EXPECT_LT(length, sizeof text);
+    EXPECT_EQ(std::strlen(text), length);
+    return text;
+}
+
+#pragma GCC diagnostic pop
+
+// Every format of a list with every value of a list.
+template <typename Value, size_t F, size_t V>
+void expect_agreement(const char *const (&formats)[F], const Value (&values)[V]) {
+    for (const char *format : formats) {
+        for (const Value value : values) {
+            SCOPED_TRACE(testing::Message() << '"' << format << "\" with " << value);
+            EXPECT_EQ(core(format, value), host(format, value));
+        }
+    }
+}
+
+TEST(Format, AgreesWithSnprintf) {
+    const char *const unsigned_formats[] = {"%04x", "%x",  "%X",    "%4X",   "%08x",      "%-6x|",
+                                            "%u",   "%3u", "%-3u|", "%010u", "[%04x]\r\n"};
+    const unsigned unsigned_values[] = {0, 0x1f, 0xb000, 0xffff, 7, 0x10000, UINT_MAX};
+    expect_agreement(unsigned_formats, unsigned_values);
+
+    const char *const long_formats[] = {"%03lu", "%05lu",  "%lu",    "%lx",
+                                        "%08lX", "%-7lu|", "P%03lu "};
+    const unsigned long long_values[] = {0, 7, 32, 128, 255, 53248, 65535, 4294967295UL};
+    expect_agreement(long_formats, long_values);
+
+    const char *const int_formats[] = {"%d", "%i", "%5d", "%05d", "%-5d|", "%-05d|", "%1d"};
+    const int int_values[] = {0, 1, -1, 42, -42, 32767, -32768, INT_MAX, INT_MIN};
+    expect_agreement(int_formats, int_values);
+
+    const char *const signed_long_formats[] = {"%ld", "%07ld", "%-12ld|"};
+    const long signed_long_values[] = {0, -1, 2147483647L, -2147483647L - 1, LONG_MIN, LONG_MAX};
+    expect_agreement(signed_long_formats, signed_long_values);
+
+    const char *const text_formats[] = {"%s", "[%s]", "%8s|", "%-8s|", "%2s", "%s\r\n"};
+    const char *const text_values[] = {"", "Chorus", "FX Processor updated!", "a\tb"};
+    expect_agreement(text_formats, text_values);
+
+    const char *const char_formats[] = {"%c", "%3c|", "%-3c|"};
+    const int char_values[] = {'A', ' ', '%', 0x7f};
+    expect_agreement(char_formats, char_values);
+
+    // Texts without a conversion print as they stand, "\r" and "\n" included.
+    for (const char *text : {"", "plain", "\r\n", "\r", "\n\n", "100%%", "%%%%", "a%%b"}) {
+        SCOPED_TRACE(testing::Message() << '"' << text << '"');
+        EXPECT_EQ(core(text), host(text));
+    }
+
+    // Several conversions in one format take their arguments in order.
+    EXPECT_EQ(core("%s %04x %03lu%%\r\n", "Reverb", 0x1fu, 128UL),
+              host("%s %04x %03lu%%\r\n", "Reverb", 0x1fu, 128UL));
+    EXPECT_EQ(core("%-5d%5u%c%lx", -3, 9u, 'z', 0xdeadbeefUL),
+              host("%-5d%5u%c%lx", -3, 9u, 'z', 0xdeadbeefUL));
+}
+
+TEST(Format, BufferTruncatesLikeSnprintf) {
+    const char *const format = "%s=%05lu";
+    const char *const name = "pitch";
+    const unsigned long value = 53248;
+    const std::string whole = host(format, name, value);
+
+    for (size_t size = 0; size <= whole.size() + 2; ++size) {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        // Both buffers start filled with a guard byte; nothing at or past size may change.
+        char expected[32];
+        char actual[32];
+        std::memset(expected, '#', sizeof expected);
+        std::memset(actual, '#', sizeof actual);
+        const int host_length = std::snprintf(expected, size, format, name, value);
+        const size_t core_length = format_to_buffer(actual, size, format, name, value);
+        EXPECT_EQ(core_length, static_cast<size_t>(host_length));
+        EXPECT_EQ(std::string(actual, sizeof actual), std::string(expected, sizeof expected));
+    }
+
+    // Size 0 writes nothing, so no buffer is needed at all.
+    EXPECT_EQ(format_to_buffer(nullptr, 0, format, name, value), whole.size());
+}
+
+} // namespace
