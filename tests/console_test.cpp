@@ -1,0 +1,242 @@
+// The console operations over an in-memory device: a cell grid, a key list and the
+// cursor the device was last told to show.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "shell/console.h"
+
+namespace {
+
+struct FakeScreen {
+    ConsoleStart start;
+    uint16_t cells[CONSOLE_COLUMNS * CONSOLE_MAX_ROWS];
+    std::vector<uint8_t> selected_rows;
+    uint8_t cursor_x, cursor_y;
+    std::deque<uint8_t> keys;
+};
+
+FakeScreen screen;
+
+void fake_start(ConsoleStart *state) {
+    *state = screen.start;
+}
+
+void fake_select_rows(uint8_t rows) {
+    screen.selected_rows.push_back(rows);
+    for (uint16_t &cell : screen.cells) {
+        cell = 0x0720;
+    }
+}
+
+uint16_t fake_read_cell(uint16_t offset) {
+    EXPECT_LT(offset, CONSOLE_COLUMNS * CONSOLE_MAX_ROWS);
+    return screen.cells[offset];
+}
+
+void fake_write_cell(uint16_t offset, uint16_t cell) {
+    EXPECT_LT(offset, CONSOLE_COLUMNS * CONSOLE_MAX_ROWS);
+    screen.cells[offset] = cell;
+}
+
+void fake_place_cursor(uint8_t x, uint8_t y) {
+    screen.cursor_x = x;
+    screen.cursor_y = y;
+}
+
+uint8_t fake_get_key() {
+    if (screen.keys.empty()) {
+        ADD_FAILURE() << "a key was awaited after the last one";
+        return 13;
+    }
+    const uint8_t key = screen.keys.front();
+    screen.keys.pop_front();
+    return key;
+}
+
+const ConsoleDevice fake_device = {fake_start,      fake_select_rows,  fake_read_cell,
+                                   fake_write_cell, fake_place_cursor, fake_get_key};
+
+// A device in 25 rows whose every cell holds a marker '.', attribute 0x2A, and whose
+// cursor stands on a cell of the given attribute; the console then opened over it.
+void open_console(uint8_t attribute_under_cursor) {
+    screen = FakeScreen();
+    screen.start = {25, 5, 7, attribute_under_cursor};
+    for (uint16_t &cell : screen.cells) {
+        cell = 0x2A2E;
+    }
+    console_open(&fake_device);
+}
+
+uint16_t cell(uint8_t x, uint8_t y) {
+    return screen.cells[(y - 1) * CONSOLE_COLUMNS + (x - 1)];
+}
+
+// The characters of a row from column x on, count of them.
+std::string text_at(uint8_t x, uint8_t y, size_t count) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += static_cast<char>(cell(static_cast<uint8_t>(x + i), y) & 0xFF);
+    }
+    return text;
+}
+
+void expect_cursor(uint8_t x, uint8_t y) {
+    EXPECT_EQ(console.x, x);
+    EXPECT_EQ(console.y, y);
+    EXPECT_EQ(screen.cursor_x, x) << "cursor shown";
+    EXPECT_EQ(screen.cursor_y, y) << "cursor shown";
+}
+
+TEST(Console, ModeGivesTheNormalColourAndHome) {
+    // Blinking on under the cursor: the normal colour is the same without it.
+    open_console(0x9E);
+    console_set_color(15);
+    console_set_mode(CONSOLE_MODE_80X50);
+    EXPECT_EQ(screen.selected_rows, std::vector<uint8_t>{50});
+    EXPECT_EQ(console.attribute, 0x1E);
+    expect_cursor(1, 1);
+    console_goto(1, 50);
+    expect_cursor(1, 50);
+
+    console_set_mode(CONSOLE_MODE_80X25);
+    EXPECT_EQ(screen.selected_rows, (std::vector<uint8_t>{50, 25}));
+    EXPECT_EQ(console.attribute, 0x1E);
+    expect_cursor(1, 1);
+}
+
+TEST(Console, PrintMovesTheCursorAndColourChangesOnlyTheForeground) {
+    open_console(0x17);
+    console_goto(10, 3);
+    console_set_color(15);
+    EXPECT_EQ(console.attribute, 0x1F);
+    console_print("ab\ncd");
+    // "\n" goes down in the same column, without a return.
+    EXPECT_EQ(cell(10, 3), 0x1F61);
+    EXPECT_EQ(cell(11, 3), 0x1F62);
+    EXPECT_EQ(cell(12, 4), 0x1F63);
+    EXPECT_EQ(cell(13, 4), 0x1F64);
+    EXPECT_EQ(cell(10, 4), 0x2A2E);
+    expect_cursor(14, 4);
+
+    // "\r" returns to column 1 without going down.
+    console_set_color(7);
+    EXPECT_EQ(console.attribute, 0x17);
+    console_print("\r%04x", 0xb00u);
+    EXPECT_EQ(text_at(1, 4, 5), "0b00.");
+    EXPECT_EQ(cell(1, 4) >> 8, 0x17);
+    expect_cursor(5, 4);
+    console_print("\r\n%03lu", 32UL);
+    EXPECT_EQ(text_at(1, 5, 3), "032");
+    expect_cursor(4, 5);
+
+    // Positions off the screen leave the cursor where it is.
+    console_goto(80, 25);
+    expect_cursor(80, 25);
+    const uint8_t off_screen[][2] = {{0, 1}, {81, 1}, {1, 0}, {1, 26}, {0, 0}, {255, 255}};
+    for (const auto &position : off_screen) {
+        console_goto(position[0], position[1]);
+        expect_cursor(80, 25);
+    }
+}
+
+TEST(Console, ClearingUsesTheCurrentColourWithItsBackground) {
+    open_console(0x4E);
+    console_set_color(15);
+
+    console_goto(70, 5);
+    console_clear_eol();
+    expect_cursor(70, 5);
+    EXPECT_EQ(cell(69, 5), 0x2A2E);
+    for (uint8_t x = 70; x <= 80; ++x) {
+        EXPECT_EQ(cell(x, 5), 0x4F20) << "column " << int(x);
+    }
+    EXPECT_EQ(cell(1, 6), 0x2A2E);
+
+    console_goto(30, 9);
+    console_clear();
+    expect_cursor(1, 1);
+    for (uint8_t y = 1; y <= 25; ++y) {
+        for (uint8_t x = 1; x <= 80; ++x) {
+            ASSERT_EQ(cell(x, y), 0x4F20) << "column " << int(x) << ", row " << int(y);
+        }
+    }
+    EXPECT_EQ(cell(1, 26), 0x2A2E) << "beyond the 25 rows";
+}
+
+struct LineCase {
+    const char *name;
+    std::vector<uint8_t> keys; // the last is a key after Enter, which stays unread
+    std::string text;
+    std::string echo; // the six cells from the column where the line starts
+    uint8_t end_x;
+};
+
+TEST(Console, ReadLineEditsAndLimitsTheLine) {
+    const uint8_t enter = 13, backspace = 8, esc = 27, extended = 0, left = 0x4B;
+    const LineCase cases[] = {
+        {"a fifth character is dropped without echo",
+         {'a', 'b', 'c', 'd', 'e', enter, 'z'},
+         "abcd",
+         "abcd..",
+         24},
+        {"backspace removes the last character and blanks it",
+         {'a', 'b', backspace, 'c', enter, 'z'},
+         "ac",
+         "ac....",
+         22},
+        {"backspace and left on an empty line do nothing",
+         {backspace, extended, left, 'x', enter, 'z'},
+         "x",
+         "x.....",
+         21},
+        {"left removes like backspace",
+         {'1', 'f', 'f', extended, left, enter, 'z'},
+         "1f",
+         "1f ...",
+         22},
+        {"other extended keys are ignored with their second code",
+         {'a', extended, 0x48, extended, 0x50, extended, 0x4D, 'b', enter, 'z'},
+         "ab",
+         "ab....",
+         22},
+        {"a full line takes characters again after a removal",
+         {'a', 'b', 'c', 'd', 'e', backspace, 'x', 'y', enter, 'z'},
+         "abcx",
+         "abcx..",
+         24},
+        {"ESC is a character",
+         {esc, 'a', enter, 'z'},
+         "\x1b"
+         "a",
+         "\x1b"
+         "a....",
+         22},
+        {"Enter alone gives an empty line", {enter, 'z'}, "", "......", 20},
+    };
+    for (const LineCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        open_console(0x07);
+        console_goto(20, 3);
+        console_set_color(15);
+        screen.keys.assign(c.keys.begin(), c.keys.end());
+        char text[5];
+        std::memset(text, '#', sizeof text);
+        const uint8_t count = console_read_line(5, text);
+        EXPECT_EQ(std::string(text), c.text);
+        EXPECT_EQ(count, c.text.size());
+        EXPECT_EQ(text_at(20, 3, 6), c.echo);
+        for (uint8_t x = 20; x < 20 + c.echo.size(); ++x) {
+            if (c.echo[x - 20] != '.') {
+                EXPECT_EQ(cell(x, 3) >> 8, 0x0F) << "echo colour at column " << int(x);
+            }
+        }
+        expect_cursor(c.end_x, 3);
+        EXPECT_EQ(screen.keys, std::deque<uint8_t>{'z'}) << "keys after Enter are left";
+    }
+}
+
+} // namespace
