@@ -1,0 +1,72 @@
+#include "platform/term/term_view.h"
+
+#include "shell/console_device.h"
+
+namespace {
+
+int clamp(int value, int low, int high) {
+    return value < low ? low : value > high ? high : value;
+}
+
+// The rows the body scrolls over: all but a pinned last row.
+int scrolled_rows(const TermView *view) {
+    return view->pinned ? view->grid_rows - 1 : view->grid_rows;
+}
+
+int scroll_to_show(int first, int shown, int wanted) {
+    if (wanted < first) {
+        return wanted;
+    }
+    if (wanted >= first + shown) {
+        return wanted - shown + 1;
+    }
+    return first;
+}
+
+} // namespace
+
+void term_view_layout(TermView *view, int lines, int columns, int grid_rows) {
+    view->lines = lines < 0 ? 0 : lines;
+    view->columns = columns < 0 ? 0 : columns;
+    view->grid_rows = grid_rows;
+    view->pinned = view->lines >= 2 && view->lines < grid_rows;
+    view->body = view->pinned ? view->lines - 1 : clamp(view->lines, 0, grid_rows);
+    view->top = clamp(view->top, 0, scrolled_rows(view) - view->body);
+    view->width = clamp(view->columns, 0, CONSOLE_COLUMNS);
+    view->left = clamp(view->left, 0, CONSOLE_COLUMNS - view->width);
+}
+
+void term_view_follow(TermView *view, int cursor_x, int cursor_y) {
+    if (view->width > 0) {
+        view->left = clamp(scroll_to_show(view->left, view->width, cursor_x), 0,
+                           CONSOLE_COLUMNS - view->width);
+    }
+    const bool on_pinned_row = view->pinned && cursor_y == view->grid_rows - 1;
+    if (view->body > 0 && !on_pinned_row) {
+        view->top = clamp(scroll_to_show(view->top, view->body, cursor_y), 0,
+                          scrolled_rows(view) - view->body);
+    }
+}
+
+int term_view_row(const TermView *view, int line) {
+    if (line < 0 || line >= view->lines) {
+        return -1;
+    }
+    if (line < view->body) {
+        return view->top + line;
+    }
+    if (view->pinned && line == view->lines - 1) {
+        return view->grid_rows - 1;
+    }
+    return -1;
+}
+
+int term_view_line(const TermView *view, int row) {
+    if (view->pinned && row == view->grid_rows - 1) {
+        return view->lines - 1;
+    }
+    if (row >= view->top && row < view->top + view->body) {
+        return row - view->top;
+    }
+    return -1;
+}
