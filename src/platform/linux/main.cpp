@@ -1,0 +1,21 @@
+// fxedit for Linux: the editor on the real chip, in this terminal. Arguments are not read.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/linux/port_access.h"
+#include "platform/term/term_device.h"
+#include "shell/driver.h"
+
+int main() {
+    if (!port_access_open()) {
+        std::fprintf(stderr,
+                     "fxedit: no access to the I/O ports (%s); it needs root or CAP_SYS_RAWIO\n",
+                     std::strerror(errno));
+        return 2;
+    }
+    term_device_init();
+    const RunResult result = driver_run(&term_device);
+    term_device_finish();
+    return result == RUN_DONE ? 0 : 1;
+}
