@@ -1,0 +1,637 @@
+// The terminal build end to end: fxsim (interactive) and the device probe run in a
+// private tmux server; keys go in with send-keys and the screen comes back with
+// capture-pane, colours included.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long the screen may take to show what a step expects. Generous: the tests also
+// run under the sanitizers on a loaded machine.
+constexpr auto patience = 30s;
+
+std::string shell_quoted(const std::string &word) {
+    std::string result = "'";
+    for (char c : word) {
+        if (c == '\'') {
+            result += "'\\''";
+        } else {
+            result += c;
+        }
+    }
+    return result + "'";
+}
+
+// Runs a command line through the shell; its standard output, and its status.
+std::string run_command(const std::string &command, int *status = nullptr) {
+    std::string output;
+    std::FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return output;
+    }
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        output.append(buffer, got);
+    }
+    const int result = pclose(pipe);
+    if (status != nullptr) {
+        *status = result;
+    }
+    return output;
+}
+
+std::string read_file(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool eventually(const std::function<bool()> &done) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+// One terminal cell as capture-pane -e shows it. Colours are terminal colour numbers,
+// -1 for the terminal's default.
+struct Cell {
+    std::string glyph = " ";
+    int fg = -1, bg = -1;
+    bool bold = false;
+};
+
+using Screen = std::vector<std::vector<Cell>>;
+
+void apply_sgr(const std::vector<int> &params, Cell *pen) {
+    for (size_t i = 0; i < params.size(); ++i) {
+        const int p = params[i];
+        if (p == 0) {
+            *pen = Cell{};
+        } else if (p == 1) {
+            pen->bold = true;
+        } else if (p == 22) {
+            pen->bold = false;
+        } else if (p >= 30 && p <= 37) {
+            pen->fg = p - 30;
+        } else if (p >= 90 && p <= 97) {
+            pen->fg = p - 90 + 8;
+        } else if (p == 39) {
+            pen->fg = -1;
+        } else if (p >= 40 && p <= 47) {
+            pen->bg = p - 40;
+        } else if (p >= 100 && p <= 107) {
+            pen->bg = p - 100 + 8;
+        } else if (p == 49) {
+            pen->bg = -1;
+        } else if ((p == 38 || p == 48) && i + 2 < params.size() && params[i + 1] == 5) {
+            (p == 38 ? pen->fg : pen->bg) = params[i + 2];
+            i += 2;
+        }
+    }
+}
+
+// Parses capture-pane -p -e -N output: SGR sequences and UTF-8 text, one line a row.
+Screen parse_capture(const std::string &text) {
+    Screen screen(1);
+    Cell pen;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            screen.emplace_back();
+            ++i;
+        } else if (c == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
+            size_t end = i + 2;
+            while (end < text.size() && !(text[end] >= 0x40 && text[end] <= 0x7E)) {
+                ++end;
+            }
+            if (end < text.size() && text[end] == 'm') {
+                std::vector<int> params;
+                std::stringstream list(text.substr(i + 2, end - i - 2));
+                std::string item;
+                while (std::getline(list, item, ';')) {
+                    params.push_back(item.empty() ? 0 : std::atoi(item.c_str()));
+                }
+                if (params.empty()) {
+                    params.push_back(0);
+                }
+                apply_sgr(params, &pen);
+            }
+            i = end + 1;
+        } else if (c == 0x1B) {
+            i += 2; // another escape (a character set choice): not a cell
+        } else {
+            size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            Cell cell = pen;
+            cell.glyph = text.substr(i, length);
+            screen.back().push_back(cell);
+            i += length;
+        }
+    }
+    if (screen.back().empty()) {
+        screen.pop_back();
+    }
+    return screen;
+}
+
+// The cell at a line and column (from 0), or a blank one past what was captured.
+const Cell &cell_at(const Screen &screen, size_t line, size_t column) {
+    static const Cell none;
+    if (line >= screen.size() || column >= screen[line].size()) {
+        return none;
+    }
+    return screen[line][column];
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string row_text(const Screen &screen, size_t line) {
+    std::string text;
+    if (line < screen.size()) {
+        for (const Cell &cell : screen[line]) {
+            text += cell.glyph;
+        }
+    }
+    return trimmed(text);
+}
+
+// Terminal colour numbers of the PC palette's first eight colours.
+const int ansi_of_pc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// What a PC foreground looks like: the terminal's bright colours on one with 16,
+// the dim colour in bold on one with 8.
+bool shows_foreground(const Cell &cell, int pc, bool sixteen_colours) {
+    const int base = ansi_of_pc[pc & 7];
+    if (sixteen_colours) {
+        return cell.fg == base + (pc & 8) && !cell.bold;
+    }
+    return cell.fg == base && cell.bold == ((pc & 8) != 0);
+}
+
+bool shows_background(const Cell &cell, int pc, bool sixteen_colours) {
+    return cell.bg == ansi_of_pc[pc & 7] + (sixteen_colours ? (pc & 8) : 0);
+}
+
+bool bright_white(const Cell &cell) {
+    return cell.fg == 15 || (cell.fg == 7 && cell.bold);
+}
+
+bool light_grey(const Cell &cell) {
+    return cell.fg == 7 && !cell.bold;
+}
+
+// A tmux server of our own with one pane; killed with everything in it at the end.
+class Tmux {
+  public:
+    Tmux() {
+        static int count = 0;
+        socket_ = "fxedit-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+    }
+    ~Tmux() { tmux("kill-server"); }
+
+    std::string tmux(const std::string &arguments, int *status = nullptr) const {
+        return run_command("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null",
+                           status);
+    }
+    bool start(int width, int height, const std::string &command) const {
+        int status = 0;
+        tmux("new-session -d -s e2e -x " + std::to_string(width) + " -y " + std::to_string(height) +
+                 " " + shell_quoted(command),
+             &status);
+        return status == 0;
+    }
+    void keys(const std::string &names) const { tmux("send-keys -t e2e " + names); }
+    void text(const std::string &characters) const {
+        tmux("send-keys -t e2e -l " + shell_quoted(characters));
+    }
+    Screen screen() const { return parse_capture(tmux("capture-pane -p -e -N -t e2e")); }
+    std::string plain() const { return tmux("capture-pane -p -t e2e"); }
+    std::string format(const std::string &variables) const {
+        std::string value = tmux("display-message -p -t e2e " + shell_quoted(variables));
+        while (!value.empty() && value.back() == '\n') {
+            value.pop_back();
+        }
+        return value;
+    }
+    bool shows(const std::string &text) const {
+        return eventually([&] { return plain().find(text) != std::string::npos; });
+    }
+
+  private:
+    std::string socket_;
+};
+
+// How a pane runs the program under test.
+struct PaneScript {
+    std::string env = "LANG=C.UTF-8";
+    bool stdout_to_file = true; // to "out"; otherwise to the terminal
+    bool wait_for_go = false;   // starts only after a line is typed
+};
+
+class TermEndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (run_command("command -v tmux").empty()) {
+            GTEST_SKIP() << "tmux is not installed";
+        }
+        unsetenv("TMUX");
+        char pattern[] = "/tmp/fxedit-e2e-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override {
+        if (!dir_.empty()) {
+            run_command("rm -rf " + shell_quoted(dir_));
+        }
+    }
+
+    std::string path(const std::string &name) const { return dir_ + "/" + name; }
+
+    // A pane script: the program under test (its pid in "pid"), then its exit status
+    // on the screen, then a shell that stays.
+    std::string script(const std::string &program, const PaneScript &options = {}) const {
+        std::ofstream file(path("run.sh"));
+        if (options.wait_for_go) {
+            file << "read go\n";
+        }
+        file << "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " << path("pid") << " env " << options.env
+             << " " << program << (options.stdout_to_file ? " > " + path("out") : "") << "\n"
+             << "echo \"exit=$?\"\n"
+             << "exec sleep 600\n";
+        return "sh " + path("run.sh");
+    }
+    std::string fxsim(const std::string &arguments = "") const {
+        return std::string(FXSIM_PATH) + (arguments.empty() ? "" : " " + arguments);
+    }
+
+    int exit_status(const Tmux &pane) const {
+        if (!pane.shows("exit=")) {
+            return -1;
+        }
+        const std::string text = pane.plain();
+        return std::atoi(text.c_str() + text.find("exit=") + 5);
+    }
+
+    // The editor screen as the headless run draws it: the text of its 50 rows.
+    std::vector<std::string> headless_editor_rows() const {
+        run_command("printf 'snap esc' | " + fxsim("--keys - --screen " + path("snap")));
+        std::istringstream snapshot(read_file(path("snap")));
+        std::vector<std::string> rows;
+        std::string line;
+        std::getline(snapshot, line); // the header
+        while (rows.size() < 50 && std::getline(snapshot, line)) {
+            rows.push_back(line);
+        }
+        return rows;
+    }
+
+    // The transfers of a headless run that leaves with ESC at once, without its key line.
+    std::string headless_leave_trace() const {
+        run_command("printf esc | " + fxsim("--keys - --trace " + path("headless.trace")));
+        std::istringstream trace(read_file(path("headless.trace")));
+        std::string transfers, line;
+        while (std::getline(trace, line)) {
+            if (line.rfind("key ", 0) != 0) {
+                transfers += line + "\n";
+            }
+        }
+        return transfers;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(TermEndToEnd, EditorSelectionEntryAndCloseWithStdoutRedirected) {
+    Tmux pane;
+    ASSERT_TRUE(pane.start(80, 50, script(fxsim())));
+    ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
+
+    Screen screen = pane.screen();
+    ASSERT_EQ(screen.size(), 50u);
+    EXPECT_TRUE(bright_white(cell_at(screen, 0, 0))) << "row 1 label is the selected one";
+    EXPECT_TRUE(light_grey(cell_at(screen, 1, 0))) << "row 2 label is not selected";
+    EXPECT_EQ(row_text(screen, 0).substr(0, 21), "3409  Chs Mod. Volume");
+    EXPECT_EQ(row_text(screen, 0).size(), 27u) << "a four-digit value at column 24";
+    EXPECT_TRUE(light_grey(cell_at(screen, 0, 23))) << "values are light grey";
+    EXPECT_EQ(row_text(screen, 49).rfind("Pan: 128", 0), 0u) << "status row on line 50";
+    // The normal colour is painted, never left to the terminal's default: blanks too.
+    for (size_t line : {size_t{0}, size_t{30}, size_t{48}}) {
+        for (size_t column : {size_t{22}, size_t{60}, size_t{79}}) {
+            EXPECT_EQ(cell_at(screen, line, column).bg, 0)
+                << "line " << line + 1 << " column " << column + 1;
+            EXPECT_EQ(cell_at(screen, line, column).fg, 7);
+        }
+    }
+    EXPECT_EQ(pane.format("#{cursor_x},#{cursor_y}"), "23,0") << "cursor on the value";
+
+    pane.keys("Down");
+    ASSERT_TRUE(eventually([&] {
+        const Screen now = pane.screen();
+        return bright_white(cell_at(now, 1, 0)) && light_grey(cell_at(now, 0, 0));
+    })) << "Down moves the highlight to row 2";
+    EXPECT_EQ(pane.format("#{cursor_x},#{cursor_y}"), "23,1");
+
+    const std::string row2_label = row_text(pane.screen(), 1).substr(0, 23);
+    pane.keys("Enter");
+    pane.text("1f");
+    ASSERT_TRUE(eventually([&] { return row_text(pane.screen(), 1) == row2_label + "1f"; }))
+        << "the typed digits echo at the value";
+    EXPECT_TRUE(bright_white(cell_at(pane.screen(), 1, 23))) << "typed text in white";
+    pane.keys("Enter");
+    ASSERT_TRUE(eventually([&] { return row_text(pane.screen(), 1) == row2_label + "001f"; }));
+    EXPECT_TRUE(light_grey(cell_at(pane.screen(), 1, 23)));
+
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.shows("FX Processor updated!"));
+    EXPECT_EQ(exit_status(pane), 0);
+    EXPECT_EQ(read_file(path("out")), "") << "standard output stays empty";
+    // The terminal is handed back as it was found.
+    EXPECT_EQ(pane.format("#{alternate_on} #{keypad_cursor_flag} #{cursor_flag}"), "0 0 1");
+    const std::string closing = pane.plain();
+    EXPECT_EQ(closing.find("3409"), std::string::npos) << "the editor screen is gone";
+    EXPECT_LT(closing.find("FX Processor updated!"), closing.find("exit=0"));
+}
+
+TEST_F(TermEndToEnd, ShortTerminalPinsTheStatusRowAndFollowsTheSelection) {
+    const std::vector<std::string> rows = headless_editor_rows();
+    ASSERT_EQ(rows.size(), 50u);
+    Tmux pane;
+    ASSERT_TRUE(pane.start(80, 24, script(fxsim())));
+    ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
+
+    // Line 24 shows grid row 50, lines 1-23 the rows from `top` on.
+    auto shows_view = [&](const Screen &screen, size_t top) {
+        if (screen.size() != 24 || row_text(screen, 23) != rows[49]) {
+            return false;
+        }
+        for (size_t line = 0; line < 23; ++line) {
+            if (row_text(screen, line) != rows[top + line]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(shows_view(pane.screen(), 0));
+    EXPECT_EQ(rows[49].rfind("Pan: 128", 0), 0u);
+
+    struct Step {
+        int downs;   // Down presses since the start
+        size_t top;  // grid row (from 0) on line 1
+        size_t line; // the line of the selected label, from 0
+    };
+    // Down 22 times reaches the last body line without scrolling; from then on each
+    // Down scrolls one row; row 47 is the last register, and one more wraps to row 1.
+    const Step steps[] = {{22, 0, 22}, {23, 1, 22}, {30, 8, 22}, {46, 24, 22}, {47, 0, 0}};
+    int pressed = 0;
+    for (const Step &step : steps) {
+        for (; pressed < step.downs; ++pressed) {
+            pane.keys("Down");
+        }
+        EXPECT_TRUE(eventually([&] {
+            const Screen screen = pane.screen();
+            return shows_view(screen, step.top) && bright_white(cell_at(screen, step.line, 0));
+        })) << "after "
+            << step.downs << " Down presses\n"
+            << pane.plain();
+        EXPECT_EQ(pane.format("#{cursor_x},#{cursor_y}"), "23," + std::to_string(step.line));
+    }
+    // Up from row 1 wraps to the last register: the view jumps to the bottom.
+    pane.keys("Up");
+    EXPECT_TRUE(eventually([&] {
+        const Screen screen = pane.screen();
+        return shows_view(screen, 24) && bright_white(cell_at(screen, 22, 0));
+    })) << pane.plain();
+}
+
+TEST_F(TermEndToEnd, ResizeLaysTheViewOutAgain) {
+    const std::vector<std::string> rows = headless_editor_rows();
+    Tmux pane;
+    ASSERT_TRUE(pane.start(80, 50, script(fxsim())));
+    ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
+
+    pane.tmux("resize-window -t e2e -x 80 -y 20");
+    EXPECT_TRUE(eventually([&] {
+        const Screen screen = pane.screen();
+        return screen.size() == 20 && row_text(screen, 19) == rows[49] &&
+               row_text(screen, 0) == rows[0];
+    })) << pane.plain();
+
+    // Narrower than the grid: the columns around the cursor (the value at column 24).
+    pane.tmux("resize-window -t e2e -x 20 -y 6");
+    EXPECT_TRUE(eventually([&] {
+        const Screen screen = pane.screen();
+        return screen.size() == 6 && row_text(screen, 0) == trimmed(rows[0].substr(4, 20)) &&
+               row_text(screen, 5) == trimmed(rows[49].substr(4, 20));
+    })) << pane.plain();
+    EXPECT_EQ(pane.format("#{cursor_x},#{cursor_y}"), "19,0");
+
+    pane.tmux("resize-window -t e2e -x 1 -y 1");
+    pane.tmux("resize-window -t e2e -x 80 -y 50");
+    EXPECT_TRUE(eventually([&] {
+        const Screen screen = pane.screen();
+        if (screen.size() != 50) {
+            return false;
+        }
+        for (size_t line = 0; line < 50; ++line) {
+            if (row_text(screen, line) != rows[line]) {
+                return false;
+            }
+        }
+        return bright_white(cell_at(screen, 0, 0));
+    })) << pane.plain();
+
+    pane.keys("Escape");
+    EXPECT_TRUE(pane.shows("FX Processor updated!"));
+    EXPECT_EQ(exit_status(pane), 0);
+}
+
+TEST_F(TermEndToEnd, NoChipPrintsTheErrorAndNeverTakesTheTerminalOver) {
+    Tmux pane;
+    // Standard output goes to the terminal; the pane waits for a line first, so that
+    // its output is logged from the start.
+    PaneScript options;
+    options.stdout_to_file = false;
+    options.wait_for_go = true;
+    ASSERT_TRUE(pane.start(80, 50, script(fxsim("--chip none"), options)));
+    pane.tmux("pipe-pane -t e2e -o " + shell_quoted("cat >> " + path("pane.log")));
+    pane.keys("Enter");
+    EXPECT_EQ(exit_status(pane), 1);
+    EXPECT_TRUE(eventually(
+        [&] { return read_file(path("pane.log")).find("exit=1") != std::string::npos; }));
+    const std::string output = read_file(path("pane.log"));
+    EXPECT_NE(output.find("ERROR: EMU8000 not detected!"), std::string::npos) << output;
+    EXPECT_EQ(output.find('\x1b'), std::string::npos) << "no control sequence was sent";
+}
+
+struct EndingSignal {
+    int number;
+    const char *name;
+};
+
+void PrintTo(const EndingSignal &signal, std::ostream *out) {
+    *out << "SIG" << signal.name;
+}
+
+class TermSignals : public TermEndToEnd, public ::testing::WithParamInterface<EndingSignal> {};
+
+// A signal at the key wait leaves the chip as ESC would have (the same transfers), the
+// terminal restored, no closing lines, and exit status 128 + the signal.
+TEST_P(TermSignals, SignalAtTheKeyWaitWritesTheChipBackAndRestoresTheTerminal) {
+    const std::string expected = headless_leave_trace();
+    ASSERT_FALSE(expected.empty());
+    Tmux pane;
+    ASSERT_TRUE(pane.start(80, 50, script(fxsim("--trace " + path("trace")))));
+    ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
+    const pid_t pid = std::atoi(read_file(path("pid")).c_str());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, GetParam().number), 0);
+
+    EXPECT_EQ(exit_status(pane), 128 + GetParam().number);
+    EXPECT_EQ(read_file(path("trace")), expected);
+    EXPECT_EQ(pane.format("#{alternate_on} #{keypad_cursor_flag} #{cursor_flag}"), "0 0 1");
+    EXPECT_EQ(pane.plain().find("FX Processor updated!"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ending, TermSignals,
+                         ::testing::Values(EndingSignal{SIGTERM, "TERM"},
+                                           EndingSignal{SIGINT, "INT"},
+                                           EndingSignal{SIGQUIT, "QUIT"},
+                                           EndingSignal{SIGHUP, "HUP"}),
+                         [](const auto &instance) { return std::string(instance.param.name); });
+
+TEST_F(TermEndToEnd, ClosedTerminalWritesTheChipBack) {
+    const std::string expected = headless_leave_trace();
+    Tmux pane;
+    ASSERT_TRUE(pane.start(80, 50, script(fxsim("--trace " + path("trace")))));
+    ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
+    pane.tmux("kill-server");
+    EXPECT_TRUE(eventually([&] { return read_file(path("trace")) == expected; }))
+        << "the trace a hung-up run leaves:\n"
+        << read_file(path("trace"));
+}
+
+TEST_F(TermEndToEnd, CtrlCIsAKeyNotAnInterrupt) {
+    Tmux pane;
+    ASSERT_TRUE(pane.start(80, 50, script(fxsim("--trace " + path("trace")))));
+    ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
+    pane.keys("C-c");
+    pane.keys("Down");
+    EXPECT_TRUE(eventually([&] { return bright_white(cell_at(pane.screen(), 1, 0)); }))
+        << "the editor still runs after Ctrl-C";
+    pane.keys("Escape");
+    EXPECT_EQ(exit_status(pane), 0);
+}
+
+struct ProbeTerminal {
+    const char *name;
+    const char *term;
+    const char *lang;
+    bool sixteen_colours;
+    const char *glyphs; // row 18 as the terminal shows it
+};
+
+void PrintTo(const ProbeTerminal &terminal, std::ostream *out) {
+    *out << terminal.name;
+}
+
+class TermProbe : public TermEndToEnd, public ::testing::WithParamInterface<ProbeTerminal> {};
+
+// The device alone: the PC palette on terminals with 16 and with 8 colours, the PC
+// glyphs (or '?' where the locale cannot show them), the cursor, and each key
+// translated to the PC's codes.
+TEST_P(TermProbe, PaletteGlyphsCursorAndKeys) {
+    const ProbeTerminal &terminal = GetParam();
+    Tmux pane;
+    PaneScript options;
+    options.env = std::string("LANG=") + terminal.lang + " TERM=" + terminal.term;
+    ASSERT_TRUE(
+        pane.start(80, 50, script(std::string(TERM_PROBE_PATH) + " " + path("keys"), options)));
+    ASSERT_TRUE(pane.shows("status"));
+
+    const Screen screen = pane.screen();
+    ASSERT_EQ(screen.size(), 50u);
+    for (int bg = 0; bg < 16; ++bg) {
+        for (int fg = 0; fg < 16; ++fg) {
+            const Cell &cell = cell_at(screen, bg, fg);
+            EXPECT_EQ(cell.glyph, "X");
+            EXPECT_TRUE(shows_foreground(cell, fg, terminal.sixteen_colours))
+                << "PC colour " << fg << " on " << bg << ": fg " << cell.fg << " bold "
+                << cell.bold;
+            EXPECT_TRUE(shows_background(cell, bg, terminal.sixteen_colours))
+                << "PC colour " << fg << " on " << bg << ": bg " << cell.bg;
+        }
+    }
+    EXPECT_EQ(row_text(screen, 17), terminal.glyphs);
+    EXPECT_EQ(pane.format("#{cursor_x},#{cursor_y}"), "4,19");
+
+    struct KeyCase {
+        const char *keys; // send-keys names, or literal text after "-l "
+        const char *codes;
+    };
+    const KeyCase cases[] = {
+        {"Up", "00 48"},    {"Down", "00 50"},  {"Left", "00 4b"},
+        {"Right", "00 4d"}, {"Home", "00 47"},  {"End", "00 4f"},
+        {"PPage", "00 49"}, {"NPage", "00 51"}, {"IC", "00 52"},
+        {"DC", "00 53"},    {"F1", "00 3b"},    {"F2", "00 3c"},
+        {"F10", "00 44"},   {"BSpace", "08"},   {"Enter", "0d"},
+        {"C-c", "03"},      {"Tab", "09"},      {"-l aZ0+", "61 5a 30 2b"},
+    };
+    std::string expected;
+    for (const KeyCase &key : cases) {
+        pane.tmux(std::string("send-keys -t e2e ") + key.keys);
+        expected += std::string(key.codes) + " ";
+        ASSERT_TRUE(eventually([&] {
+            std::string logged = read_file(path("keys"));
+            for (char &c : logged) {
+                c = c == '\n' ? ' ' : c;
+            }
+            return logged == expected;
+        })) << "after "
+            << key.keys << ": " << read_file(path("keys"));
+    }
+    // ESC alone, promptly: it ends the probe, which then prints its 25-row text.
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.shows("probe done"));
+    EXPECT_EQ(exit_status(pane), 0);
+    const std::string closing = pane.plain();
+    EXPECT_NE(closing.find("probe done\n\nthird row\nexit=0"), std::string::npos) << closing;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TermProbe,
+    ::testing::Values(ProbeTerminal{"Colours16", "tmux-256color", "C.UTF-8", true,
+                                    "\xe2\x98\xba\xe2\x99\xa5\xe2\x96\x91\xe2\x95\x94\xe2\x95\x90"
+                                    "\xe2\x95\x97\xe2\x96\x88\xc3\x9f\xc2\xb0 \xe2\x8c\x82"
+                                    "A"},
+                      ProbeTerminal{"Colours8", "screen", "C.UTF-8", false,
+                                    "\xe2\x98\xba\xe2\x99\xa5\xe2\x96\x91\xe2\x95\x94\xe2\x95\x90"
+                                    "\xe2\x95\x97\xe2\x96\x88\xc3\x9f\xc2\xb0 \xe2\x8c\x82"
+                                    "A"},
+                      ProbeTerminal{"AsciiLocale", "tmux-256color", "C", true, "????????? ?A"}),
+    [](const auto &instance) { return std::string(instance.param.name); });
+
+} // namespace
