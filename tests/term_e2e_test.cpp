@@ -325,9 +325,10 @@ class TermEndToEnd : public ::testing::Test {
     std::string dir_;
 };
 
-TEST_F(TermEndToEnd, EditorSelectionEntryAndCloseWithStdoutRedirected) {
+// Standard input and output are redirected: the device works on the terminal itself.
+TEST_F(TermEndToEnd, EditorSelectionEntryAndCloseWithStdioRedirected) {
     Tmux pane;
-    ASSERT_TRUE(pane.start(80, 50, script(fxsim())));
+    ASSERT_TRUE(pane.start(80, 50, script(fxsim() + " < /dev/null")));
     ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
 
     Screen screen = pane.screen();
@@ -551,6 +552,7 @@ struct ProbeTerminal {
     const char *term;
     const char *lang;
     bool sixteen_colours;
+    bool utf8;
     const char *glyphs; // row 18 as the terminal shows it
 };
 
@@ -592,7 +594,7 @@ TEST_P(TermProbe, PaletteGlyphsCursorAndKeys) {
         const char *keys; // send-keys names, or literal text after "-l "
         const char *codes;
     };
-    const KeyCase cases[] = {
+    std::vector<KeyCase> cases = {
         {"Up", "00 48"},    {"Down", "00 50"},  {"Left", "00 4b"},
         {"Right", "00 4d"}, {"Home", "00 47"},  {"End", "00 4f"},
         {"PPage", "00 49"}, {"NPage", "00 51"}, {"IC", "00 52"},
@@ -600,6 +602,10 @@ TEST_P(TermProbe, PaletteGlyphsCursorAndKeys) {
         {"F10", "00 44"},   {"BSpace", "08"},   {"Enter", "0d"},
         {"C-c", "03"},      {"Tab", "09"},      {"-l aZ0+", "61 5a 30 2b"},
     };
+    if (terminal.utf8) {
+        // A character beyond ASCII comes as its code page 437 byte.
+        cases.push_back({"-l '\xc3\xa9\xc3\xbc!'", "82 81 21"});
+    }
     std::string expected;
     for (const KeyCase &key : cases) {
         pane.tmux(std::string("send-keys -t e2e ") + key.keys);
@@ -613,7 +619,7 @@ TEST_P(TermProbe, PaletteGlyphsCursorAndKeys) {
         })) << "after "
             << key.keys << ": " << read_file(path("keys"));
     }
-    // ESC alone, promptly: it ends the probe, which then prints its 25-row text.
+    // ESC alone: it ends the probe, which then prints its 25-row text.
     pane.keys("Escape");
     ASSERT_TRUE(pane.shows("probe done"));
     EXPECT_EQ(exit_status(pane), 0);
@@ -623,15 +629,16 @@ TEST_P(TermProbe, PaletteGlyphsCursorAndKeys) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TermProbe,
-    ::testing::Values(ProbeTerminal{"Colours16", "tmux-256color", "C.UTF-8", true,
+    ::testing::Values(ProbeTerminal{"Colours16", "tmux-256color", "C.UTF-8", true, true,
                                     "\xe2\x98\xba\xe2\x99\xa5\xe2\x96\x91\xe2\x95\x94\xe2\x95\x90"
                                     "\xe2\x95\x97\xe2\x96\x88\xc3\x9f\xc2\xb0 \xe2\x8c\x82"
                                     "A"},
-                      ProbeTerminal{"Colours8", "screen", "C.UTF-8", false,
+                      ProbeTerminal{"Colours8", "screen", "C.UTF-8", false, true,
                                     "\xe2\x98\xba\xe2\x99\xa5\xe2\x96\x91\xe2\x95\x94\xe2\x95\x90"
                                     "\xe2\x95\x97\xe2\x96\x88\xc3\x9f\xc2\xb0 \xe2\x8c\x82"
                                     "A"},
-                      ProbeTerminal{"AsciiLocale", "tmux-256color", "C", true, "????????? ?A"}),
+                      ProbeTerminal{"AsciiLocale", "tmux-256color", "C", true, false,
+                                    "????????? ?A"}),
     [](const auto &instance) { return std::string(instance.param.name); });
 
 } // namespace
