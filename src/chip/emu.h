@@ -15,9 +15,6 @@ struct EmuPorts {
 // Written only by emu_probe; read by every access.
 extern EmuPorts emu_ports;
 
-inline uint16_t emu_data2_port() {
-    return static_cast<uint16_t>(emu_ports.data1 | 2);
-}
 inline uint16_t emu_ptr_port() {
     return static_cast<uint16_t>(emu_ports.data3 + 2);
 }

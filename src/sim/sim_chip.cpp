@@ -79,7 +79,3 @@ void sim_chip_write(SimChip *chip, uint16_t port, uint16_t value) {
         chip->pointer = static_cast<uint8_t>(value & 0xFF);
     }
 }
-
-uint16_t sim_chip_word(const SimChip *chip, SimDataPort port, uint8_t pointer) {
-    return chip->words[port][pointer];
-}

@@ -40,5 +40,3 @@ void sim_chip_power_up(SimChip *chip, bool present, uint16_t base, bool compact,
 uint16_t sim_chip_read(SimChip *chip, uint16_t port);
 void sim_chip_write(SimChip *chip, uint16_t port, uint16_t value);
 
-// The word a data port holds for a pointer value.
-uint16_t sim_chip_word(const SimChip *chip, SimDataPort port, uint8_t pointer);
