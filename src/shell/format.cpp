@@ -27,42 +27,42 @@ unsigned to_digits(unsigned long value, unsigned base, bool upper, char *digits)
     return count;
 }
 
-void emit_number(FormatSink sink, void *context, const FieldSpec &spec, bool negative,
+void emit_number(FormatSink sink, void *context, const FieldSpec &field, bool negative,
                  unsigned long magnitude, unsigned base, bool upper) {
     char digits[24];
     const unsigned count = to_digits(magnitude, base, upper, digits);
     const unsigned length = count + (negative ? 1 : 0);
-    const unsigned pad = spec.width > length ? spec.width - length : 0;
-    if (!spec.left && !spec.zero) {
+    const unsigned pad = field.width > length ? field.width - length : 0;
+    if (!field.left && !field.zero) {
         emit_repeated(sink, context, ' ', pad);
     }
     if (negative) {
         sink(context, '-');
     }
-    if (!spec.left && spec.zero) {
+    if (!field.left && field.zero) {
         emit_repeated(sink, context, '0', pad);
     }
     for (unsigned i = count; i > 0; --i) {
         sink(context, digits[i - 1]);
     }
-    if (spec.left) {
+    if (field.left) {
         emit_repeated(sink, context, ' ', pad);
     }
 }
 
-void emit_text(FormatSink sink, void *context, const FieldSpec &spec, const char *text) {
+void emit_text(FormatSink sink, void *context, const FieldSpec &field, const char *text) {
     unsigned length = 0;
     while (text[length] != '\0') {
         ++length;
     }
-    const unsigned pad = spec.width > length ? spec.width - length : 0;
-    if (!spec.left) {
+    const unsigned pad = field.width > length ? field.width - length : 0;
+    if (!field.left) {
         emit_repeated(sink, context, ' ', pad);
     }
     for (unsigned i = 0; i < length; ++i) {
         sink(context, text[i]);
     }
-    if (spec.left) {
+    if (field.left) {
         emit_repeated(sink, context, ' ', pad);
     }
 }
@@ -76,18 +76,18 @@ void format_to_sink(FormatSink sink, void *context, const char *format, va_list 
             continue;
         }
         ++p;
-        FieldSpec spec = {false, false, 0};
+        FieldSpec field = {false, false, 0};
         for (;; ++p) {
             if (*p == '-') {
-                spec.left = true;
+                field.left = true;
             } else if (*p == '0') {
-                spec.zero = true;
+                field.zero = true;
             } else {
                 break;
             }
         }
         while (*p >= '0' && *p <= '9') {
-            spec.width = spec.width * 10 + static_cast<unsigned>(*p - '0');
+            field.width = field.width * 10 + static_cast<unsigned>(*p - '0');
             ++p;
         }
         bool is_long = false;
@@ -101,7 +101,7 @@ void format_to_sink(FormatSink sink, void *context, const char *format, va_list 
             const long value = is_long ? va_arg(args, long) : va_arg(args, int);
             const unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value)
                                                       : static_cast<unsigned long>(value);
-            emit_number(sink, context, spec, value < 0, magnitude, 10, false);
+            emit_number(sink, context, field, value < 0, magnitude, 10, false);
             break;
         }
         case 'u':
@@ -109,17 +109,17 @@ void format_to_sink(FormatSink sink, void *context, const char *format, va_list 
         case 'X': {
             const unsigned long value =
                 is_long ? va_arg(args, unsigned long) : va_arg(args, unsigned int);
-            emit_number(sink, context, spec, false, value, *p == 'u' ? 10 : 16, *p == 'X');
+            emit_number(sink, context, field, false, value, *p == 'u' ? 10 : 16, *p == 'X');
             break;
         }
         case 'c': {
             const char text[2] = {static_cast<char>(va_arg(args, int)), '\0'};
-            emit_text(sink, context, spec, text);
+            emit_text(sink, context, field, text);
             break;
         }
         case 's': {
             const char *text = va_arg(args, const char *);
-            emit_text(sink, context, spec, text != nullptr ? text : "(null)");
+            emit_text(sink, context, field, text != nullptr ? text : "(null)");
             break;
         }
         case '%':
