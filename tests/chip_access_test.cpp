@@ -248,28 +248,34 @@ struct ProbeCase {
     const char *name;
     std::vector<uint16_t> standard; // words of the standard layout's test
     std::vector<uint16_t> compact;  // words of the compact layout's test, if it runs
-    int result;
+    bool found;
 };
 
 // Each test stops at its first failing word; a failed standard test goes on to the
 // compact layout.
 TEST(ChipDetection, IdentificationTestStopsAtTheFirstWrongWord) {
     const ProbeCase cases[] = {
-        {"first 0x7800 read is discarded even when wrong", {0x0000, 0x000C, 0x0058, 0x0003}, {}, 0},
-        {"first 0x7800 read is discarded even when right", {0x000C, 0x000D}, {0x000C, 0x0008}, 1},
-        {"wrong 0x7800 ends the test before 0x141D", {0xFFFC, 0xFFF4}, {0x0000, 0x000E}, 1},
+        {"first 0x7800 read is discarded even when wrong",
+         {0x0000, 0x000C, 0x0058, 0x0003},
+         {},
+         true},
+        {"first 0x7800 read is discarded even when right",
+         {0x000C, 0x000D},
+         {0x000C, 0x0008},
+         false},
+        {"wrong 0x7800 ends the test before 0x141D", {0xFFFC, 0xFFF4}, {0x0000, 0x000E}, false},
         {"wrong 0x141D ends the test before 0x141E",
          {0x000C, 0x000C, 0x005A},
          {0x000C, 0x000C, 0x0018},
-         1},
+         false},
         {"wrong 0x141E ends the test",
          {0x000C, 0x000C, 0x0058, 0x0002},
          {0x000C, 0x000C, 0x0058, 0x0001},
-         1},
+         false},
         {"compact layout passes after standard fails",
          {0x000C, 0x000C, 0x0059, 0x0001},
          {0xFFFF, 0xABCC, 0x80D8, 0xFFFB},
-         0},
+         true},
     };
     for (const ProbeCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,7 +283,7 @@ TEST(ChipDetection, IdentificationTestStopsAtTheFirstWrongWord) {
         std::vector<uint16_t> words = c.standard;
         words.insert(words.end(), c.compact.begin(), c.compact.end());
         fake_ports_queue(words);
-        EXPECT_EQ(emu_probe(0x620), c.result);
+        EXPECT_EQ(emu_probe(0x620), c.found);
         const EmuPorts compact_620 = {0x624, 0x628, 0x62C};
         Transfers expected = identification(standard_620, c.standard);
         if (!c.compact.empty()) {

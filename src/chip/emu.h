@@ -35,7 +35,8 @@ void emu_set_reverb_send(uint8_t channel, uint32_t level);
 void emu_set_pan(uint8_t channel, uint32_t level);
 void emu_set_chorus_send(uint8_t channel, uint32_t level);
 
-// 0 when the chip answered at base (standard layout first, then compact), 1 when not.
-int emu_probe(uint16_t base);
+// True when the chip answered at base, standard layout first, then compact; emu_ports
+// then hold that layout's ports.
+bool emu_probe(uint16_t base);
 // True when the chip answered at one of 0x620, 0x640, 0x660, 0x680.
 bool emu_detect();

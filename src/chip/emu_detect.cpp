@@ -24,19 +24,19 @@ bool identification_test() {
 
 } // namespace
 
-int emu_probe(uint16_t base) {
+bool emu_probe(uint16_t base) {
     set_layout(base, static_cast<uint16_t>(base + 0x400), static_cast<uint16_t>(base + 0x800));
     if (identification_test()) {
-        return 0;
+        return true;
     }
     set_layout(static_cast<uint16_t>(base + 4), static_cast<uint16_t>(base + 8),
                static_cast<uint16_t>(base + 12));
-    return identification_test() ? 0 : 1;
+    return identification_test();
 }
 
 bool emu_detect() {
     for (uint16_t base = 0x620; base < 0x6A0; base = static_cast<uint16_t>(base + 0x20)) {
-        if (emu_probe(base) == 0) {
+        if (emu_probe(base)) {
             return true;
         }
     }

@@ -4,7 +4,6 @@
 
 enum {
     EDITOR_VALUE_COLUMN = 24,
-    EDITOR_STATUS_ROW = 50,
     EDITOR_COLOR_SELECTED = 15, // the selected label; text being typed
     EDITOR_COLOR_REDRAWN = 7,   // later redraws
 };

@@ -4,13 +4,14 @@
 FxValues fx_values;
 
 uint16_t *fx_word_slot(uint8_t row) {
-    if (row < FX_FIRST_REVERB_ROW) {
+    switch (FxRegisterTable[row].group) {
+    case Reverb:
+        return &fx_values.reverb[row - FX_FIRST_REVERB_ROW];
+    case Eq:
+        return &fx_values.eq[row - FX_FIRST_EQ_ROW];
+    default:
         return nullptr;
     }
-    if (row < FX_FIRST_EQ_ROW) {
-        return &fx_values.reverb[row - FX_FIRST_REVERB_ROW];
-    }
-    return &fx_values.eq[row - FX_FIRST_EQ_ROW];
 }
 
 namespace {
