@@ -7,12 +7,12 @@
 #include <string>
 
 #include "chip/emu.h"
+#include "console/console.h"
+#include "console/stdout_write.h"
 #include "editor/editor.h"
 #include "fx/fx.h"
 #include "memory_console.h"
-#include "shell/console.h"
 #include "shell/driver.h"
-#include "shell/stdout_write.h"
 #include "sim/sim_chip.h"
 #include "voices/audition.h"
 #include "voices/fm_passthrough.h"
@@ -103,7 +103,7 @@ void BM_ResetBetweenRuns(benchmark::State &state) {
     for (auto _ : state) {
         reset_for_run(&feed);
         benchmark::DoNotOptimize(sim_bus.chip.words);
-        benchmark::DoNotOptimize(memory_console.cells);
+        benchmark::DoNotOptimize(memory_console.grid.cells);
     }
 }
 BENCHMARK(BM_ResetBetweenRuns);

@@ -4,41 +4,24 @@ MemoryConsole memory_console;
 
 namespace {
 
-enum : uint16_t { BLANK = ' ' | 0x07 << 8 };
-
-void blank(uint8_t rows) {
-    memory_console.rows = rows;
-    for (uint16_t &cell : memory_console.cells) {
-        cell = BLANK;
-    }
-    memory_console.cursor_x = 1;
-    memory_console.cursor_y = 1;
-}
-
 void start(ConsoleStart *state) {
-    state->rows = memory_console.rows;
-    state->x = memory_console.cursor_x;
-    state->y = memory_console.cursor_y;
-    const unsigned under_cursor =
-        (memory_console.cursor_y - 1u) * CONSOLE_COLUMNS + (memory_console.cursor_x - 1u);
-    state->attribute = static_cast<uint8_t>(memory_console.cells[under_cursor] >> 8);
+    memory_grid_start(&memory_console.grid, state);
 }
 
 void select_rows(uint8_t rows) {
-    blank(rows);
+    memory_grid_blank(&memory_console.grid, rows, 0x07);
 }
 
 uint16_t read_cell(uint16_t offset) {
-    return memory_console.cells[offset];
+    return memory_grid_read(&memory_console.grid, offset);
 }
 
 void write_cell(uint16_t offset, uint16_t cell) {
-    memory_console.cells[offset] = cell;
+    memory_grid_write(&memory_console.grid, offset, cell);
 }
 
 void place_cursor(uint8_t x, uint8_t y) {
-    memory_console.cursor_x = x;
-    memory_console.cursor_y = y;
+    memory_grid_place_cursor(&memory_console.grid, x, y);
 }
 
 uint8_t get_key() {
@@ -51,7 +34,7 @@ const ConsoleDevice memory_console_device = {start,      select_rows,  read_cell
                                              write_cell, place_cursor, get_key};
 
 void memory_console_reset(uint8_t (*next_key)(void *context), void *key_context) {
-    blank(25);
+    memory_grid_blank(&memory_console.grid, 25, 0x07);
     memory_console.next_key = next_key;
     memory_console.key_context = key_context;
 }

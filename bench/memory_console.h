@@ -3,12 +3,11 @@
 #pragma once
 #include <stdint.h>
 
-#include "shell/console_device.h"
+#include "console/console_device.h"
+#include "platform/memory/memory_grid.h"
 
 struct MemoryConsole {
-    uint8_t rows;
-    uint8_t cursor_x, cursor_y;
-    uint16_t cells[CONSOLE_COLUMNS * CONSOLE_MAX_ROWS];
+    MemoryGrid grid;
     uint8_t (*next_key)(void *context);
     void *key_context;
 };

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/format.h"
+#include "console/format.h"
 
 namespace {
 

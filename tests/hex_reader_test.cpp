@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/hex_reader.h"
+#include "console/hex_reader.h"
 
 namespace {
 

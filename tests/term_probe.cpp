@@ -7,6 +7,7 @@
 // Rows 1-16: row b + 1 holds 'X' in foreground f at column f + 1, background b.
 // Row 18: the glyph bytes of probe_glyphs. Row 50: "status". Cursor: column 5, row 20.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/term/term_device.h"
@@ -23,6 +24,11 @@ void put_text(const ConsoleDevice &device, int x, int y, const char *text, uint8
     }
 }
 
+// No chip to write back: a run the device ends just ends.
+[[noreturn]] void device_ended(int status) {
+    std::exit(status);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -36,7 +42,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     const ConsoleDevice &device = term_device;
-    term_device_init();
+    term_device_init(device_ended);
     ConsoleStart start;
     device.start(&start);
     device.select_rows(50);

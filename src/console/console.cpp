@@ -1,8 +1,8 @@
-#include "shell/console.h"
+#include "console/console.h"
 
 #include <stdarg.h>
 
-#include "shell/format.h"
+#include "console/format.h"
 
 ConsoleState console;
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "shell/console_device.h"
+#include "console/console_device.h"
 
 enum { CONSOLE_MODE_80X25 = 3, CONSOLE_MODE_80X50 = 64 };
 

@@ -1,4 +1,4 @@
-#include "shell/format.h"
+#include "console/format.h"
 
 #include <stdint.h>
 

@@ -1,4 +1,4 @@
-#include "shell/hex_reader.h"
+#include "console/hex_reader.h"
 
 namespace {
 

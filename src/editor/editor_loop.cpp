@@ -1,8 +1,8 @@
 // The command loop: one pass per key, every pass writing all 47 registers first.
+#include "console/console.h"
+#include "console/hex_reader.h"
 #include "editor/editor.h"
 #include "fx/fx.h"
-#include "shell/console.h"
-#include "shell/hex_reader.h"
 #include "voices/audition.h"
 
 uint8_t selected_row;

@@ -1,7 +1,7 @@
 // The editor screen: one line per effects register, label then value.
+#include "console/console.h"
 #include "editor/editor.h"
 #include "fx/fx.h"
-#include "shell/console.h"
 
 namespace {
 

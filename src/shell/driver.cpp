@@ -1,10 +1,10 @@
 #include "shell/driver.h"
 
 #include "chip/emu.h"
+#include "console/console.h"
+#include "console/stdout_write.h"
 #include "editor/editor.h"
 #include "fx/fx.h"
-#include "shell/console.h"
-#include "shell/stdout_write.h"
 #include "voices/audition.h"
 #include "voices/fm_passthrough.h"
 

@@ -1,7 +1,7 @@
 // The whole run, once: detect, silence, load, edit, release, store, set up the
 // pass-through voices, give them the send levels, close.
 #pragma once
-#include "shell/console_device.h"
+#include "console/console_device.h"
 
 enum RunResult { RUN_DONE = 0, RUN_NOT_DETECTED = 1 };
 

@@ -1,7 +1,7 @@
 #include "voices/audition.h"
 
 #include "chip/emu.h"
-#include "shell/console.h"
+#include "console/console.h"
 
 AuditionVoice audition_voice = {128, 128, 128, 0, 53248, 32};
 uint16_t audition_sample = 0;

@@ -6,40 +6,25 @@ HeadlessRun headless_run;
 
 namespace {
 
-void blank(uint8_t rows, uint8_t attribute) {
-    headless_run.screen.rows = rows;
-    for (uint16_t &cell : headless_run.screen.cells) {
-        cell = static_cast<uint16_t>(' ' | (attribute << 8));
-    }
-    headless_run.screen.cursor_x = 1;
-    headless_run.screen.cursor_y = 1;
-}
-
 void start(ConsoleStart *state) {
-    const HeadlessScreen &screen = headless_run.screen;
-    state->rows = screen.rows;
-    state->x = screen.cursor_x;
-    state->y = screen.cursor_y;
-    state->attribute = static_cast<uint8_t>(
-        screen.cells[(screen.cursor_y - 1) * CONSOLE_COLUMNS + (screen.cursor_x - 1)] >> 8);
+    memory_grid_start(&headless_run.screen, state);
 }
 
 // As the PC video BIOS does: the new mode comes up blank in attribute 07.
 void select_rows(uint8_t rows) {
-    blank(rows, 0x07);
+    memory_grid_blank(&headless_run.screen, rows, 0x07);
 }
 
 uint16_t read_cell(uint16_t offset) {
-    return headless_run.screen.cells[offset];
+    return memory_grid_read(&headless_run.screen, offset);
 }
 
 void write_cell(uint16_t offset, uint16_t cell) {
-    headless_run.screen.cells[offset] = cell;
+    memory_grid_write(&headless_run.screen, offset, cell);
 }
 
 void place_cursor(uint8_t x, uint8_t y) {
-    headless_run.screen.cursor_x = x;
-    headless_run.screen.cursor_y = y;
+    memory_grid_place_cursor(&headless_run.screen, x, y);
 }
 
 uint8_t get_key() {
@@ -64,6 +49,5 @@ const ConsoleDevice headless_device = {start,      select_rows,  read_cell,
                                        write_cell, place_cursor, get_key};
 
 void headless_reset(uint8_t normal_color) {
-    headless_run.normal_color = normal_color;
-    blank(25, normal_color);
+    memory_grid_blank(&headless_run.screen, 25, normal_color);
 }

@@ -4,18 +4,12 @@
 
 #include <vector>
 
+#include "console/console_device.h"
 #include "platform/fxsim/key_script.h"
-#include "shell/console_device.h"
-
-struct HeadlessScreen {
-    uint8_t rows;
-    uint8_t cursor_x, cursor_y;
-    uint16_t cells[CONSOLE_COLUMNS * CONSOLE_MAX_ROWS];
-};
+#include "platform/memory/memory_grid.h"
 
 struct HeadlessRun {
-    HeadlessScreen screen;
-    uint8_t normal_color;
+    MemoryGrid screen;
     std::vector<ScriptItem> script;
     size_t next_item;
     void (*on_snap)();

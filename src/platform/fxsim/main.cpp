@@ -43,16 +43,7 @@ void write_snapshot(const char *label) {
     if (run.screen == nullptr) {
         return;
     }
-    if (run.headless) {
-        const HeadlessScreen &screen = headless_run.screen;
-        snapshot_write(run.screen, label, screen.rows, screen.cells, screen.cursor_x,
-                       screen.cursor_y);
-    } else {
-        uint8_t x = 1;
-        uint8_t y = 1;
-        term_device_cursor(&x, &y);
-        snapshot_write(run.screen, label, term_device_rows(), term_device_cells(), x, y);
-    }
+    snapshot_write(run.screen, label, run.headless ? headless_run.screen : term_device_grid());
 }
 
 void snap() {
@@ -75,6 +66,13 @@ void snap() {
 [[noreturn]] void script_ended() {
     std::fprintf(stderr, "fxsim: the key script ended before ESC\n");
     finish(EXIT_SCRIPT_ENDED);
+}
+
+// The terminal ended the run at a key wait (a signal, a closed terminal): the chip is
+// written back as on ESC.
+[[noreturn]] void terminal_ended(int status) {
+    driver_write_back();
+    std::exit(status);
 }
 
 void key_taken(uint8_t code) {
@@ -148,7 +146,7 @@ int main(int argc, char **argv) {
         headless_run.on_key = key_taken;
         device = &headless_device;
     } else {
-        term_device_init();
+        term_device_init(terminal_ended);
     }
     const RunResult result = driver_run(device);
     if (!run.headless) {

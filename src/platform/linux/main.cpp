@@ -1,11 +1,23 @@
 // fxedit for Linux: the editor on the real chip, in this terminal. Arguments are not read.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/linux/port_access.h"
 #include "platform/term/term_device.h"
 #include "shell/driver.h"
+
+namespace {
+
+// The terminal ended the run at a key wait (a signal, a closed terminal): the chip is
+// written back as on ESC.
+[[noreturn]] void terminal_ended(int status) {
+    driver_write_back();
+    std::exit(status);
+}
+
+} // namespace
 
 int main() {
     if (!port_access_open()) {
@@ -14,7 +26,7 @@ int main() {
                      std::strerror(errno));
         return 2;
     }
-    term_device_init();
+    term_device_init(terminal_ended);
     const RunResult result = driver_run(&term_device);
     term_device_finish();
     return result == RUN_DONE ? 0 : 1;

@@ -5,7 +5,6 @@
 
 #include <curses.h>
 #include <langinfo.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
@@ -16,29 +15,21 @@
 #include <string>
 #include <vector>
 
-#include "platform/term/cp437.h"
+#include "platform/memory/cp437.h"
+#include "platform/memory/memory_grid.h"
+#include "platform/posix/write_all.h"
 #include "platform/term/term_keys.h"
 #include "platform/term/term_signals.h"
 #include "platform/term/term_view.h"
-#include "shell/driver.h"
 
 namespace {
 
-constexpr uint16_t BLANK_CELL = 0x0720;
 constexpr uint32_t SHOWN_PAST_GRID = 0x10000;   // a blank in the normal colour beyond the grid
 constexpr uint32_t SHOWN_UNKNOWN = 0xFFFFFFFFu; // not yet written since the last layout
-constexpr uint8_t GRID_MAX_ROWS = CONSOLE_MAX_ROWS;
-constexpr uint16_t GRID_CELLS = CONSOLE_COLUMNS * CONSOLE_MAX_ROWS;
 
 // The PC palette's first eight colours as the terminal numbers them.
 const short pc_to_curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-struct Grid {
-    uint16_t cells[CONSOLE_COLUMNS * CONSOLE_MAX_ROWS];
-    uint8_t rows;
-    uint8_t cursor_x, cursor_y; // from 1
-};
 
 struct Terminal {
     SCREEN *screen;
@@ -55,16 +46,11 @@ struct Terminal {
     short pair_keys[256]; // pair per reduced (fg, bg) key, 0: not allocated yet
     uint8_t queued_scan;
     bool scan_pending;
+    void (*end_run)(int status);
 };
 
-Grid grid = {{}, 25, 1, 1};
+MemoryGrid grid;
 Terminal term;
-
-void blank_grid() {
-    for (uint16_t &cell : grid.cells) {
-        cell = BLANK_CELL;
-    }
-}
 
 void prepare_glyphs() {
     term.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -164,7 +150,8 @@ void present() {
             uint32_t &shown = term.shown[static_cast<size_t>(line * view.columns + column)];
             if (shown != wanted) {
                 put_cell(line, column,
-                         wanted == SHOWN_PAST_GRID ? BLANK_CELL : static_cast<uint16_t>(wanted));
+                         wanted == SHOWN_PAST_GRID ? MEMORY_GRID_BLANK
+                                                   : static_cast<uint16_t>(wanted));
                 shown = wanted;
             }
         }
@@ -194,8 +181,8 @@ void hand_back_at_exit() {
 
 [[noreturn]] void abandon(int status) {
     hand_back();
-    driver_write_back();
-    std::exit(status);
+    term.end_run(status);
+    std::abort(); // end_run does not return
 }
 
 // Called at a key wait: the program is between chip sequences, so the chip can be
@@ -262,20 +249,14 @@ void take_over() {
 }
 
 void start(ConsoleStart *state) {
-    state->rows = grid.rows;
-    state->x = grid.cursor_x;
-    state->y = grid.cursor_y;
-    state->attribute = 0x07;
+    memory_grid_start(&grid, state);
 }
 
 // 50 rows is the editor's mode and takes the terminal over; 25 rows is the closing
 // mode, whose text is shown as plain lines once the terminal is handed back.
 void select_rows(uint8_t rows) {
-    grid.rows = rows > GRID_MAX_ROWS ? GRID_MAX_ROWS : rows;
-    blank_grid();
-    grid.cursor_x = 1;
-    grid.cursor_y = 1;
-    if (grid.rows == GRID_MAX_ROWS) {
+    memory_grid_blank(&grid, rows, 0x07);
+    if (grid.rows == CONSOLE_MAX_ROWS) {
         take_over();
     } else {
         hand_back();
@@ -283,18 +264,15 @@ void select_rows(uint8_t rows) {
 }
 
 uint16_t read_cell(uint16_t offset) {
-    return offset < GRID_CELLS ? grid.cells[offset] : BLANK_CELL;
+    return memory_grid_read(&grid, offset);
 }
 
 void write_cell(uint16_t offset, uint16_t cell) {
-    if (offset < GRID_CELLS) {
-        grid.cells[offset] = cell;
-    }
+    memory_grid_write(&grid, offset, cell);
 }
 
 void place_cursor(uint8_t x, uint8_t y) {
-    grid.cursor_x = x;
-    grid.cursor_y = y;
+    memory_grid_place_cursor(&grid, x, y);
 }
 
 uint8_t get_key() {
@@ -348,20 +326,14 @@ std::string grid_text() {
     std::string text;
     int last = -1;
     for (int row = 0; row < grid.rows; ++row) {
-        for (int column = 0; column < CONSOLE_COLUMNS; ++column) {
-            const uint8_t c = grid.cells[row * CONSOLE_COLUMNS + column] & 0xFF;
-            if (c != ' ' && c != 0) {
-                last = row;
-            }
+        if (memory_grid_text_length(&grid, static_cast<unsigned>(row)) > 0) {
+            last = row;
         }
     }
     for (int row = 0; row <= last; ++row) {
         const uint16_t *line = grid.cells + row * CONSOLE_COLUMNS;
-        int length = CONSOLE_COLUMNS;
-        while (length > 0 && ((line[length - 1] & 0xFF) == ' ' || (line[length - 1] & 0xFF) == 0)) {
-            --length;
-        }
-        for (int column = 0; column < length; ++column) {
+        const unsigned length = memory_grid_text_length(&grid, static_cast<unsigned>(row));
+        for (unsigned column = 0; column < length; ++column) {
             const unsigned char c = line[column] & 0xFF;
             if (term.utf8) {
                 text += cp437_to_utf8(c);
@@ -374,30 +346,14 @@ std::string grid_text() {
     return text;
 }
 
-void write_all(int fd, const std::string &text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        done += static_cast<size_t>(written);
-    }
-}
-
 } // namespace
 
 const ConsoleDevice term_device = {start,      select_rows,  read_cell,
                                    write_cell, place_cursor, get_key};
 
-void term_device_init() {
-    grid.rows = 25;
-    grid.cursor_x = 1;
-    grid.cursor_y = 1;
-    blank_grid();
+void term_device_init(void (*end_run)(int status)) {
+    term.end_run = end_run;
+    memory_grid_blank(&grid, 25, 0x07);
     term_signals_hold();
 }
 
@@ -405,7 +361,8 @@ void term_device_finish() {
     if (term.screen != nullptr) {
         hand_back();
         std::fflush(term.out);
-        write_all(fileno(term.out), grid_text());
+        const std::string text = grid_text();
+        write_all(fileno(term.out), text.data(), text.size());
         delscreen(term.screen);
         term.screen = nullptr;
         std::fclose(term.out);
@@ -415,13 +372,6 @@ void term_device_finish() {
     term_signals_release();
 }
 
-const uint16_t *term_device_cells() {
-    return grid.cells;
-}
-uint8_t term_device_rows() {
-    return grid.rows;
-}
-void term_device_cursor(uint8_t *x, uint8_t *y) {
-    *x = grid.cursor_x;
-    *y = grid.cursor_y;
+const MemoryGrid &term_device_grid() {
+    return grid;
 }

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/term/cp437.h"
+#include "platform/memory/cp437.h"
 
 namespace {
 

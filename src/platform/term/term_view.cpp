@@ -1,6 +1,6 @@
 #include "platform/term/term_view.h"
 
-#include "shell/console_device.h"
+#include "console/console_device.h"
 
 namespace {
 
