@@ -19,11 +19,6 @@ inline uint16_t emu_ptr_port() {
     return static_cast<uint16_t>(emu_ports.data3 + 2);
 }
 
-// Register number in bits 7..5, channel in bits 4..0.
-inline uint16_t emu_pointer_value(RegisterId id) {
-    return static_cast<uint16_t>(((id >> 7) & 0xE0) | (id & 0x1F));
-}
-
 void emu_write_word(uint16_t value, RegisterId id);
 uint16_t emu_read_word(RegisterId id);
 void emu_write_dword(uint32_t value, RegisterId id);

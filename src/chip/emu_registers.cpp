@@ -22,6 +22,11 @@ uint16_t word_port(RegisterId id) {
     return static_cast<uint16_t>(selected_port(id) | ((id & 0x0200) ? 2 : 0));
 }
 
+// Register number in bits 7..5, channel in bits 4..0.
+uint16_t emu_pointer_value(RegisterId id) {
+    return static_cast<uint16_t>(((id >> 7) & 0xE0) | (id & 0x1F));
+}
+
 void select_register(uint16_t pointer) {
     port_write(emu_ptr_port(), pointer);
 }

@@ -10,11 +10,9 @@ enum {
 
 // Screen (editor_screen.cpp)
 void editor_draw_screen();
-void editor_draw_label(uint8_t row);
 void editor_draw_value(uint8_t row);
 void editor_highlight(uint8_t row);
 void editor_unhighlight(uint8_t row);
-uint16_t editor_shown_value(uint8_t row);
 
 // Command loop (editor_loop.cpp)
 extern uint8_t selected_row;

@@ -9,6 +9,17 @@ uint8_t screen_row(uint8_t row) {
     return static_cast<uint8_t>(row + 1);
 }
 
+void editor_draw_label(uint8_t row) {
+    console_goto(1, screen_row(row));
+    console_print("%s", FxRegisterTable[row].label);
+}
+
+// Chorus slots show their low half only; a 32-bit register's high half is never shown.
+uint16_t editor_shown_value(uint8_t row) {
+    const uint16_t *slot = fx_word_slot(row);
+    return slot != nullptr ? *slot : static_cast<uint16_t>(fx_values.chorus[row] & 0xFFFF);
+}
+
 } // namespace
 
 void editor_draw_screen() {
@@ -18,11 +29,6 @@ void editor_draw_screen() {
         editor_draw_label(row);
         editor_draw_value(row);
     }
-}
-
-void editor_draw_label(uint8_t row) {
-    console_goto(1, screen_row(row));
-    console_print("%s", FxRegisterTable[row].label);
 }
 
 void editor_draw_value(uint8_t row) {
@@ -38,10 +44,4 @@ void editor_highlight(uint8_t row) {
 void editor_unhighlight(uint8_t row) {
     console_set_color(EDITOR_COLOR_REDRAWN);
     editor_draw_label(row);
-}
-
-// Chorus slots show their low half only; a 32-bit register's high half is never shown.
-uint16_t editor_shown_value(uint8_t row) {
-    const uint16_t *slot = fx_word_slot(row);
-    return slot != nullptr ? *slot : static_cast<uint16_t>(fx_values.chorus[row] & 0xFFFF);
 }
