@@ -1,5 +1,5 @@
 // The core's formatter against the host's snprintf, on the formats the program uses
-// and the flags, widths and conversions the formatter accepts.
+// and the flag, widths and conversions the formatter accepts.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -46,31 +46,19 @@ void expect_agreement(const char *const (&formats)[F], const Value (&values)[V])
 }
 
 TEST(Format, AgreesWithSnprintf) {
-    const char *const unsigned_formats[] = {"%04x", "%x",  "%X",    "%4X",   "%08x",      "%-6x|",
-                                            "%u",   "%3u", "%-3u|", "%010u", "[%04x]\r\n"};
+    const char *const unsigned_formats[] = {"%04x", "%x",  "%4x",   "%08x",
+                                            "%u",   "%3u", "%010u", "[%04x]\r\n"};
     const unsigned unsigned_values[] = {0, 0x1f, 0xb000, 0xffff, 7, 0x10000, UINT_MAX};
     expect_agreement(unsigned_formats, unsigned_values);
 
-    const char *const long_formats[] = {"%03lu", "%05lu",  "%lu",    "%lx",
-                                        "%08lX", "%-7lu|", "P%03lu "};
+    const char *const long_formats[] = {"%03lu", "%05lu", "%lu",    "%lx",
+                                        "%08lx", "%7lu|", "P%03lu "};
     const unsigned long long_values[] = {0, 7, 32, 128, 255, 53248, 65535, 4294967295UL};
     expect_agreement(long_formats, long_values);
 
-    const char *const int_formats[] = {"%d", "%i", "%5d", "%05d", "%-5d|", "%-05d|", "%1d"};
-    const int int_values[] = {0, 1, -1, 42, -42, 32767, -32768, INT_MAX, INT_MIN};
-    expect_agreement(int_formats, int_values);
-
-    const char *const signed_long_formats[] = {"%ld", "%07ld", "%-12ld|"};
-    const long signed_long_values[] = {0, -1, 2147483647L, -2147483647L - 1, LONG_MIN, LONG_MAX};
-    expect_agreement(signed_long_formats, signed_long_values);
-
-    const char *const text_formats[] = {"%s", "[%s]", "%8s|", "%-8s|", "%2s", "%s\r\n"};
+    const char *const text_formats[] = {"%s", "[%s]", "%8s|", "%2s", "%s\r\n"};
     const char *const text_values[] = {"", "Chorus", "FX Processor updated!", "a\tb"};
     expect_agreement(text_formats, text_values);
-
-    const char *const char_formats[] = {"%c", "%3c|", "%-3c|"};
-    const int char_values[] = {'A', ' ', '%', 0x7f};
-    expect_agreement(char_formats, char_values);
 
     // Texts without a conversion print as they stand, "\r" and "\n" included.
     for (const char *text : {"", "plain", "\r\n", "\r", "\n\n", "100%%", "%%%%", "a%%b"}) {
@@ -81,8 +69,14 @@ TEST(Format, AgreesWithSnprintf) {
     // Several conversions in one format take their arguments in order.
     EXPECT_EQ(core("%s %04x %03lu%%\r\n", "Reverb", 0x1fu, 128UL),
               host("%s %04x %03lu%%\r\n", "Reverb", 0x1fu, 128UL));
-    EXPECT_EQ(core("%-5d%5u%c%lx", -3, 9u, 'z', 0xdeadbeefUL),
-              host("%-5d%5u%c%lx", -3, 9u, 'z', 0xdeadbeefUL));
+    EXPECT_EQ(core("%5u%lx%3s", 9u, 0xdeadbeefUL, "z"), host("%5u%lx%3s", 9u, 0xdeadbeefUL, "z"));
+}
+
+// The program uses no other conversion; one outside the subset is printed as it stands
+// and takes no argument.
+TEST(Format, ConversionsOutsideTheSubsetPrintAsTheyStand) {
+    EXPECT_EQ(core("%d|%c|%X|%s", "text"), "%d|%c|%X|text");
+    EXPECT_EQ(core("%-4u"), "%-4u");
 }
 
 TEST(Format, BufferTruncatesLikeSnprintf) {

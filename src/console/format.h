@@ -1,5 +1,6 @@
 // The core's own formatted output: the subset of printf conversions the program uses.
-// Flags '-' and '0', a field width, the length 'l', and d i u x X c s %.
+// The flag '0', a field width, the length 'l', and u x s %. Any other conversion
+// prints as it stands.
 #pragma once
 #include <stdarg.h>
 #include <stddef.h>

@@ -6,9 +6,10 @@
 
 enum FxGroup : uint8_t { Chorus, Reverb, Eq };
 
+// The label first: a pointer ahead of the 16-bit id packs a row into 8 bytes.
 struct FxRegister {
-    RegisterId id;
     const char *label;
+    RegisterId id;
     FxGroup group;
     uint8_t width; // 16 or 32 bits: word or double-word access
 };
