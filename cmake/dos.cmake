@@ -1,0 +1,179 @@
+# The DOS executables, FXEDIT.COM (the real ports) and FXSIM.COM (the simulated chip):
+# the core sources, unchanged, compiled by the host g++ for 16-bit real mode (-m16:
+# 32-bit instructions behind operand-size prefixes, hence a 386), linked by a linker
+# script to an ELF and copied out flat at offset 0x100.
+#
+# The DOS objects are compiled and linked by custom commands, so nothing of the host
+# build (add_compile_options, the sanitizers, CMAKE_CXX_FLAGS, the build type) reaches
+# them. No libgcc is linked: the 32-bit one assumes a flat 32-bit machine.
+#
+# FXEDIT_DOS: AUTO builds them when g++ accepts -m16, ON requires that, OFF skips them.
+
+set(FXEDIT_DOS AUTO CACHE STRING "Build FXEDIT.COM and FXSIM.COM: AUTO, ON or OFF")
+
+set(FXEDIT_DOS_DIR ${CMAKE_CURRENT_LIST_DIR}/../src/platform/dos)
+get_filename_component(FXEDIT_DOS_DIR ${FXEDIT_DOS_DIR} ABSOLUTE)
+set(FXEDIT_DOS_CHECK_386 ${CMAKE_CURRENT_LIST_DIR}/dos_check_386.sh)
+set(FXEDIT_DOS_SIZE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/dos_size.cmake)
+
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
+                OUTPUT_VARIABLE fxedit_dos_compiler_include OUTPUT_STRIP_TRAILING_WHITESPACE)
+set(FXEDIT_DOS_CXX_FLAGS
+  -m16 -march=i386 -Os -std=c++17
+  # Freestanding: the compiler's own headers only (stdint.h, stddef.h, stdarg.h).
+  -ffreestanding -nostdinc -isystem ${fxedit_dos_compiler_include}
+  -fno-exceptions -fno-rtti -fno-threadsafe-statics
+  -fno-asynchronous-unwind-tables -fno-unwind-tables
+  # A flat .COM has no loader to fill a global offset table.
+  -fno-pie -fno-pic
+  -fno-stack-protector -fcf-protection=none
+  # No floating-point or SIMD register: floating point would need library helpers.
+  -mgeneral-regs-only -mpreferred-stack-boundary=2
+  # Size: arguments in registers, no frame pointer, every function and object in a
+  # section of its own for --gc-sections.
+  -mregparm=3 -fomit-frame-pointer -ffunction-sections -fdata-sections
+  -Wall -Wextra -Wpedantic -Wshadow -Werror)
+# Start-up code and the like: plain assembler through the preprocessor.
+set(FXEDIT_DOS_ASM_FLAGS -m16 -Wall -Wextra -Werror)
+
+if(NOT DEFINED FXEDIT_DOS_COMPILER_OK)
+  # Compiled only, not linked: the host need not have 32-bit libraries.
+  set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+  set(CMAKE_REQUIRED_FLAGS "-m16 -march=i386 -ffreestanding -fno-pie")
+  set(CMAKE_REQUIRED_QUIET ON)
+  include(CheckCXXSourceCompiles)
+  check_cxx_source_compiles("
+    static unsigned short in_word(unsigned short port) {
+        unsigned short value;
+        __asm__ volatile(\"inw %1, %0\" : \"=a\"(value) : \"Nd\"(port));
+        return value;
+    }
+    int f() { return in_word(0x620); }" FXEDIT_DOS_COMPILER_OK)
+  unset(CMAKE_TRY_COMPILE_TARGET_TYPE)
+  unset(CMAKE_REQUIRED_FLAGS)
+  unset(CMAKE_REQUIRED_QUIET)
+endif()
+
+string(TOUPPER "${FXEDIT_DOS}" fxedit_dos_wanted)
+if(fxedit_dos_wanted STREQUAL "AUTO")
+  set(FXEDIT_DOS_BUILD ${FXEDIT_DOS_COMPILER_OK})
+  if(NOT FXEDIT_DOS_COMPILER_OK AND NOT FXEDIT_SAID_NO_DOS)
+    message(STATUS "${CMAKE_CXX_COMPILER} does not accept -m16: FXEDIT.COM and FXSIM.COM not built")
+    set(FXEDIT_SAID_NO_DOS ON CACHE INTERNAL "")
+  endif()
+elseif(FXEDIT_DOS)
+  if(NOT FXEDIT_DOS_COMPILER_OK)
+    message(FATAL_ERROR "FXEDIT_DOS=ON needs a g++ that accepts -m16 (an x86 g++)")
+  endif()
+  set(FXEDIT_DOS_BUILD ON)
+else()
+  set(FXEDIT_DOS_BUILD OFF)
+endif()
+
+# fxedit_add_dos_com(<target> <NAME.COM>
+#                    SOURCES <source>...
+#                    [INCLUDE_DIRECTORIES <dir>...]
+#                    [NO_START]
+#                    [LINKER_SCRIPT <script>]
+#                    [SIZE_GOAL <bytes>])
+#
+# Builds <NAME.COM> in the current binary directory with the DOS toolchain above, as
+# part of `all`, through the custom target <target>. SOURCES are C++ (.cpp) and
+# preprocessed assembler (.S) files, relative to the current source directory or
+# absolute; src/ of the project is always on the include path. Unless NO_START is
+# given, the start-up code (386 check, .bss zeroed, exit through DOS with main's result
+# as the status) and memcpy, memset, memmove and memcmp are linked in, and the program
+# provides `int main()`. With NO_START the sources bring their own `_start` in section
+# .text.start, which the linker script puts at offset 0x100. LINKER_SCRIPT replaces
+# src/platform/dos/com.ld. SIZE_GOAL adds the goal to the size line the build prints.
+#
+# The link fails on static constructors, on any section the linker script does not
+# place, on any linker warning, and on an instruction newer than the 386. Beside the
+# .COM lie <NAME>.elf (symbols, for nm --size-sort) and <NAME>.map. The target's
+# properties FXEDIT_DOS_COM and FXEDIT_DOS_ELF hold their full paths.
+#
+# For example, a resident test helper under tests/dos/ with its own start-up code:
+#   fxedit_add_dos_com(keyfeed_com KEYFEED.COM SOURCES keyfeed.S keyfeed.cpp NO_START)
+#   add_test(NAME ... COMMAND ... $<TARGET_PROPERTY:keyfeed_com,FXEDIT_DOS_COM>)
+function(fxedit_add_dos_com target com_name)
+  cmake_parse_arguments(PARSE_ARGV 2 dos "NO_START" "LINKER_SCRIPT;SIZE_GOAL"
+                        "SOURCES;INCLUDE_DIRECTORIES")
+  if(dos_UNPARSED_ARGUMENTS OR NOT dos_SOURCES)
+    message(FATAL_ERROR "fxedit_add_dos_com(${target} ${com_name} SOURCES ...): "
+                        "bad arguments ${dos_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT FXEDIT_DOS_BUILD)
+    return()
+  endif()
+  set(sources ${dos_SOURCES})
+  if(NOT dos_NO_START)
+    list(APPEND sources ${FXEDIT_DOS_DIR}/start.S ${FXEDIT_DOS_DIR}/memory_functions.cpp)
+  endif()
+  set(script ${FXEDIT_DOS_DIR}/com.ld)
+  if(dos_LINKER_SCRIPT)
+    get_filename_component(script ${dos_LINKER_SCRIPT} ABSOLUTE)
+  endif()
+  set(includes -I${PROJECT_SOURCE_DIR}/src)
+  foreach(dir IN LISTS dos_INCLUDE_DIRECTORIES)
+    get_filename_component(dir ${dir} ABSOLUTE)
+    list(APPEND includes -I${dir})
+  endforeach()
+
+  set(object_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.dos)
+  set(objects)
+  foreach(source IN LISTS sources)
+    get_filename_component(source ${source} ABSOLUTE)
+    file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${source})
+    string(MAKE_C_IDENTIFIER "${shown}" object_name)
+    set(object ${object_dir}/${object_name}.o)
+    if(source MATCHES "\\.S$")
+      set(flags ${FXEDIT_DOS_ASM_FLAGS})
+    else()
+      set(flags ${FXEDIT_DOS_CXX_FLAGS})
+    endif()
+    add_custom_command(OUTPUT ${object}
+      COMMAND ${CMAKE_CXX_COMPILER} ${flags} ${includes} -MD -MF ${object}.d
+              -c ${source} -o ${object}
+      DEPENDS ${source}
+      DEPFILE ${object}.d
+      COMMENT "DOS ${com_name}: compiling ${shown}"
+      VERBATIM)
+    list(APPEND objects ${object})
+  endforeach()
+
+  get_filename_component(stem ${com_name} NAME_WE)
+  set(com ${CMAKE_CURRENT_BINARY_DIR}/${com_name})
+  set(elf ${CMAKE_CURRENT_BINARY_DIR}/${stem}.elf)
+  set(map ${CMAKE_CURRENT_BINARY_DIR}/${stem}.map)
+  set(goal)
+  if(dos_SIZE_GOAL)
+    set(goal -DGOAL=${dos_SIZE_GOAL})
+  endif()
+  add_custom_command(OUTPUT ${com} ${elf} ${map}
+    COMMAND ${CMAKE_LINKER} -m elf_i386 -nostdlib --gc-sections --orphan-handling=error
+            --no-warn-rwx-segments --fatal-warnings -T ${script} -Map ${map} -o ${elf}
+            ${objects}
+    COMMAND bash ${FXEDIT_DOS_CHECK_386} ${CMAKE_OBJDUMP} ${elf}
+    COMMAND ${CMAKE_OBJCOPY} -O binary ${elf} ${com}
+    COMMAND ${CMAKE_COMMAND} -DCOM=${com} ${goal} -P ${FXEDIT_DOS_SIZE_SCRIPT}
+    DEPENDS ${objects} ${script} ${FXEDIT_DOS_CHECK_386} ${FXEDIT_DOS_SIZE_SCRIPT}
+    COMMENT "DOS: linking ${com_name}"
+    VERBATIM)
+  add_custom_target(${target} ALL DEPENDS ${com})
+  set_target_properties(${target} PROPERTIES FXEDIT_DOS_COM ${com} FXEDIT_DOS_ELF ${elf})
+endfunction()
+
+if(FXEDIT_DOS_BUILD)
+  fxedit_add_dos_com(fxedit_com FXEDIT.COM SIZE_GOAL 8192 SOURCES
+    ${FXEDIT_CORE_SOURCES}
+    src/platform/x86/port_io.cpp
+    src/platform/dos/vga_device.cpp
+    src/platform/dos/stdout_write.cpp
+    src/platform/dos/main.cpp)
+  fxedit_add_dos_com(fxsim_com FXSIM.COM SOURCES
+    ${FXEDIT_CORE_SOURCES}
+    ${FXEDIT_SIM_SOURCES}
+    src/platform/dos/vga_device.cpp
+    src/platform/dos/stdout_write.cpp
+    src/platform/dos/sim_main.cpp)
+endif()

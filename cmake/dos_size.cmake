@@ -1,0 +1,12 @@
+# Prints the size of a .COM: cmake -DCOM=FILE [-DGOAL=BYTES] -P dos_size.cmake
+file(SIZE "${COM}" size)
+get_filename_component(name "${COM}" NAME)
+if(NOT GOAL)
+  message("${name}: ${size} bytes")
+elseif(size GREATER GOAL)
+  math(EXPR over "${size} - ${GOAL}")
+  message("${name}: ${size} bytes, ${over} over the goal of ${GOAL}")
+else()
+  math(EXPR spare "${GOAL} - ${size}")
+  message("${name}: ${size} bytes, ${spare} under the goal of ${GOAL}")
+endif()
