@@ -1,0 +1,297 @@
+// FXEDIT.COM and FXSIM.COM end to end in DOSBox. DOSBox has no EMU8000, so FXEDIT.COM
+// takes the not-detected path of a real DOS; FXSIM.COM runs under SNAPKEYS.COM, which
+// serves it a key script through int 16h and dumps the screen at each snap, and its
+// snapshots must be byte for byte those of the host fxsim for the same script.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dosbox_runner.h"
+#include "platform/memory/cp437.h"
+#include "snapkeys_files.h"
+#include "snapkeys_format.h"
+
+extern char **environ;
+
+namespace {
+
+#define SKIP_WITHOUT_DOSBOX()                                                                      \
+    do {                                                                                           \
+        if (!dosbox_installed()) {                                                                 \
+            GTEST_SKIP() << "dosbox is not installed (Debian package dosbox)";                     \
+        }                                                                                          \
+    } while (0)
+
+std::string read_file(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> split_lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream input(text);
+    std::string line;
+    while (std::getline(input, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+struct HostRun {
+    int status = -1;
+    std::string screen; // the --screen file
+};
+
+// The host fxsim headless on the same key script.
+HostRun run_host_fxsim(const std::string &keys, const std::string &normal_color) {
+    char dir[] = "/tmp/fxedit-fxsim-XXXXXX";
+    if (mkdtemp(dir) == nullptr) {
+        ADD_FAILURE() << "mkdtemp failed";
+        return {};
+    }
+    const std::string keys_path = std::string(dir) + "/keys";
+    const std::string screen_path = std::string(dir) + "/screen";
+    std::ofstream(keys_path, std::ios::binary) << keys;
+    std::vector<std::string> args = {FXSIM_PATH, "--keys", keys_path, "--screen", screen_path};
+    if (!normal_color.empty()) {
+        args.insert(args.end(), {"--normal-color", normal_color});
+    }
+    std::vector<char *> argv;
+    for (std::string &arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    HostRun run;
+    if (posix_spawn(&pid, FXSIM_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        run.screen = read_file(screen_path);
+    } else {
+        ADD_FAILURE() << "cannot start " << FXSIM_PATH;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    const std::string remove = std::string("rm -rf '") + dir + "'";
+    if (std::system(remove.c_str()) != 0) {
+        ADD_FAILURE() << "cannot remove " << dir;
+    }
+    return run;
+}
+
+// Where two snapshot files differ: per differing line the snapshot it belongs to, the
+// screen row and, for an attribute row, the columns whose attributes differ.
+std::string describe_differences(const std::string &dos, const std::string &host) {
+    const std::vector<std::string> a = split_lines(dos), b = split_lines(host);
+    std::ostringstream out;
+    std::string label;
+    int row = 0;
+    bool attributes = false;
+    int shown = 0;
+    for (size_t i = 0; i < std::max(a.size(), b.size()) && shown < 12; ++i) {
+        const std::string &line = i < a.size() ? a[i] : b[i];
+        if (line.rfind("== ", 0) == 0) {
+            label = line;
+            row = 0;
+            attributes = false;
+        } else if (line == "-- attributes") {
+            row = 0;
+            attributes = true;
+        } else {
+            ++row;
+        }
+        const std::string left = i < a.size() ? a[i] : "(none)";
+        const std::string right = i < b.size() ? b[i] : "(none)";
+        if (left == right) {
+            continue;
+        }
+        ++shown;
+        if (line.rfind("== ", 0) == 0) {
+            out << "header:\n  DOSBox: '" << left << "'\n  fxsim:  '" << right << "'\n";
+            continue;
+        }
+        out << "in [" << label << "] " << (attributes ? "attributes of row " : "text of row ")
+            << row << ":\n";
+        if (attributes && left.size() == 160 && right.size() == 160) {
+            // Runs of columns with the same pair of attributes.
+            for (size_t column = 0; column < 80;) {
+                const std::string x = left.substr(column * 2, 2), y = right.substr(column * 2, 2);
+                size_t end = column + 1;
+                while (end < 80 && left.substr(end * 2, 2) == x && right.substr(end * 2, 2) == y) {
+                    ++end;
+                }
+                if (x != y) {
+                    out << "  columns " << column + 1 << "-" << end << ": DOSBox " << x
+                        << ", fxsim " << y << "\n";
+                }
+                column = end;
+            }
+        } else {
+            out << "  DOSBox: '" << left << "'\n  fxsim:  '" << right << "'\n";
+        }
+    }
+    return out.str();
+}
+
+// The text of one row of a grid, trailing blanks cut, as a snapshot shows it.
+std::string row_text(const MemoryGrid &grid, unsigned row) {
+    std::string text;
+    for (unsigned column = 0; column < memory_grid_text_length(&grid, row); ++column) {
+        text +=
+            cp437_to_utf8(static_cast<unsigned char>(grid.cells[row * CONSOLE_COLUMNS + column]));
+    }
+    return text;
+}
+
+bool grid_has_attribute(const MemoryGrid &grid, uint8_t attribute) {
+    for (unsigned cell = 0; cell < grid.rows * CONSOLE_COLUMNS; ++cell) {
+        if (grid.cells[cell] >> 8 == attribute) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// FXEDIT.COM > OUT.TXT on a DOS with no EMU8000: the message and ERRORLEVEL 1, and the
+// screen as it was, dumped by SNAPKEYS.COM before and after.
+TEST(DosboxFxedit, NotDetectedWritesTheMessageAndLeavesTheScreen) {
+    SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    dosbox.copy_in(FXEDIT_COM_PATH, "FXEDIT.COM");
+    dosbox.copy_in(SNAPKEYS_COM_PATH, "SNAPKEYS.COM");
+    std::vector<std::string> lines = {"ECHO A screen FXEDIT.COM must leave alone",
+                                      "SNAPKEYS.COM BEFORE.DAT", "FXEDIT.COM > OUT.TXT"};
+    for (const std::string &line : batch_errorlevel_to("LEVEL.TXT", "FX")) {
+        lines.push_back(line);
+    }
+    lines.push_back("SNAPKEYS.COM AFTER.DAT");
+    ASSERT_TRUE(dosbox.run(lines)) << dosbox.log();
+
+    EXPECT_EQ(dosbox.get("OUT.TXT"), "\r\nERROR: EMU8000 not detected!\r\n\r\n");
+    EXPECT_EQ(read_errorlevel(dosbox.get("LEVEL.TXT")), 1);
+
+    const SnapkeysDumps before = snapkeys_read_dumps(dosbox.get("BEFORE.DAT"));
+    const SnapkeysDumps after = snapkeys_read_dumps(dosbox.get("AFTER.DAT"));
+    ASSERT_EQ(before.problem, "");
+    ASSERT_EQ(after.problem, "");
+    ASSERT_EQ(before.screens.size(), 1u);
+    ASSERT_EQ(after.screens.size(), 1u);
+    const MemoryGrid &was = before.screens[0].grid, &is = after.screens[0].grid;
+    bool marked = false;
+    for (unsigned row = 0; row < was.rows; ++row) {
+        marked = marked || row_text(was, row) == "A screen FXEDIT.COM must leave alone";
+    }
+    EXPECT_TRUE(marked) << "the batch file's line is not on the screen before FXEDIT.COM";
+    EXPECT_EQ(is.rows, was.rows);
+    EXPECT_EQ(is.cursor_x, was.cursor_x);
+    EXPECT_EQ(is.cursor_y, was.cursor_y);
+    for (unsigned cell = 0; cell < was.rows * CONSOLE_COLUMNS; ++cell) {
+        EXPECT_EQ(is.cells[cell], was.cells[cell])
+            << "cell at column " << cell % CONSOLE_COLUMNS + 1 << ", row "
+            << cell / CONSOLE_COLUMNS + 1;
+    }
+}
+
+struct Scenario {
+    const char *name;
+    const char *keys;         // the key script
+    const char *normal_color; // set up by SNAPKEYS.COM and given to fxsim; "" for neither
+};
+
+std::ostream &operator<<(std::ostream &out, const Scenario &scenario) {
+    return out << scenario.name;
+}
+
+const Scenario scenarios[] = {
+    {"FirstPaint", "snap esc", ""},
+    {"DownAndUpWrapRound", "snap up snap up snap down snap down snap down snap esc", ""},
+    {"EnterWithBackspaceAndLeft",
+     "down down enter \" 1x\" snap backspace left \"ab\" snap enter snap enter \"-1\" enter snap "
+     "esc",
+     ""},
+    {"PlusAndMinus", "+ snap - - snap down down down down down down - snap + + snap esc", ""},
+    {"AuditionKeys",
+     "space snap z snap . / > ? snap [ ] { } snap ; ' : 0x22 snap k l K L snap o p O P snap space "
+     "snap esc",
+     ""},
+    {"EscToTheClosingScreen", "down + + enter \"7\" enter esc", ""},
+    {"GreyAndFunctionKeysDoNothing", "left right home end f1 tab ctrl-c snap esc", ""},
+    {"KeyScriptEndsBeforeEsc", "down snap +", ""},
+    {"NormalColor", "snap down snap esc", "1e"},
+};
+
+class DosboxFxsim : public testing::TestWithParam<Scenario> {};
+
+// FXSIM.COM under SNAPKEYS.COM in DOSBox gives the snapshots the host fxsim gives.
+TEST_P(DosboxFxsim, SnapshotsAreFxsims) {
+    SKIP_WITHOUT_DOSBOX();
+    const Scenario &scenario = GetParam();
+    std::vector<ScriptItem> items;
+    std::string error, key_file;
+    ASSERT_TRUE(key_script_parse(scenario.keys, &items, &error)) << error;
+    ASSERT_TRUE(snapkeys_key_file(items, &key_file, &error)) << error;
+
+    const HostRun host = run_host_fxsim(scenario.keys, scenario.normal_color);
+    ASSERT_FALSE(host.screen.empty()) << "fxsim wrote no snapshots";
+
+    DosboxRun dosbox;
+    dosbox.copy_in(FXSIM_COM_PATH, "FXSIM.COM");
+    dosbox.copy_in(SNAPKEYS_COM_PATH, "SNAPKEYS.COM");
+    dosbox.put("KEYS.DAT", key_file);
+    ASSERT_TRUE(dosbox.run(
+        {std::string("SNAPKEYS.COM SHOTS.DAT KEYS.DAT FXSIM.COM ") + scenario.normal_color}))
+        << dosbox.log();
+
+    const SnapkeysDumps dumps = snapkeys_read_dumps(dosbox.get("SHOTS.DAT"));
+    ASSERT_EQ(dumps.problem, "") << dosbox.log();
+    ASSERT_FALSE(dumps.failed) << "SNAPKEYS.COM failed at step " << int{dumps.failed_step}
+                               << ", DOS error " << dumps.dos_error;
+    EXPECT_EQ(dumps.flags & END_DUMPS_LOST, 0) << "SNAPKEYS.COM ran out of memory for dumps";
+    EXPECT_EQ(dumps.termination, 0) << "FXSIM.COM did not end through int 21h AH=4Ch";
+    EXPECT_EQ(dumps.keys_left, 0u);
+    if (host.status == 3) {
+        EXPECT_NE(dumps.flags & END_SCRIPT_ENDED, 0) << "FXSIM.COM ended before the keys did";
+    } else {
+        EXPECT_EQ(dumps.flags & END_SCRIPT_ENDED, 0) << "FXSIM.COM waited for more keys";
+        EXPECT_EQ(dumps.exit_code, host.status);
+    }
+
+    const std::string dos = snapkeys_snapshots(dumps);
+    EXPECT_TRUE(dos == host.screen) << describe_differences(dos, host.screen);
+
+    if (*scenario.normal_color != 0) {
+        // The start was the screen fxsim starts from, and the colour reached the editor.
+        const uint8_t color =
+            static_cast<uint8_t>(std::strtoul(scenario.normal_color, nullptr, 16));
+        ASSERT_FALSE(dumps.screens.empty());
+        MemoryGrid blank;
+        memory_grid_blank(&blank, 25, color);
+        const MemoryGrid &start = dumps.screens.front().grid;
+        EXPECT_EQ(dumps.screens.front().kind, SCREEN_START);
+        EXPECT_TRUE(start.rows == 25 && start.cursor_x == 1 && start.cursor_y == 1 &&
+                    std::equal(start.cells, start.cells + 25 * CONSOLE_COLUMNS, blank.cells))
+            << "SNAPKEYS.COM did not set up 25 blank rows in " << scenario.normal_color;
+        EXPECT_TRUE(grid_has_attribute(dumps.screens[1].grid, color)) << "first paint";
+        EXPECT_TRUE(grid_has_attribute(dumps.screens.back().grid, color)) << "closing screen";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, DosboxFxsim, testing::ValuesIn(scenarios),
+                         [](const auto &instance) { return std::string(instance.param.name); });
+
+} // namespace
