@@ -11,10 +11,12 @@
 
 set(FXEDIT_DOS AUTO CACHE STRING "Build FXEDIT.COM and FXSIM.COM: AUTO, ON or OFF")
 
-set(FXEDIT_DOS_DIR ${CMAKE_CURRENT_LIST_DIR}/../src/platform/dos)
-get_filename_component(FXEDIT_DOS_DIR ${FXEDIT_DOS_DIR} ABSOLUTE)
+get_filename_component(FXEDIT_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+set(FXEDIT_DOS_DIR ${FXEDIT_SOURCE_ROOT}/src/platform/dos)
 set(FXEDIT_DOS_CHECK_386 ${CMAKE_CURRENT_LIST_DIR}/dos_check_386.sh)
 set(FXEDIT_DOS_SIZE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/dos_size.cmake)
+# A change of the flags below rebuilds every DOS object.
+set(FXEDIT_DOS_CMAKE ${CMAKE_CURRENT_LIST_FILE})
 
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
                 OUTPUT_VARIABLE fxedit_dos_compiler_include OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -29,9 +31,11 @@ set(FXEDIT_DOS_CXX_FLAGS
   -fno-stack-protector -fcf-protection=none
   # No floating-point or SIMD register: floating point would need library helpers.
   -mgeneral-regs-only -mpreferred-stack-boundary=2
-  # Size: arguments in registers, no frame pointer, every function and object in a
-  # section of its own for --gc-sections.
-  -mregparm=3 -fomit-frame-pointer -ffunction-sections -fdata-sections
+  # Size: arguments in registers, no frame pointer, data aligned only as the ABI asks
+  # (not to 32 bytes for vector loads), compares rather than tables of 4-byte jump
+  # addresses, every function and object in a section of its own for --gc-sections.
+  -mregparm=3 -fomit-frame-pointer -malign-data=abi -fno-jump-tables
+  -ffunction-sections -fdata-sections
   -Wall -Wextra -Wpedantic -Wshadow -Werror)
 # Start-up code and the like: plain assembler through the preprocessor.
 set(FXEDIT_DOS_ASM_FLAGS -m16 -Wall -Wextra -Werror)
@@ -113,7 +117,7 @@ function(fxedit_add_dos_com target com_name)
   if(dos_LINKER_SCRIPT)
     get_filename_component(script ${dos_LINKER_SCRIPT} ABSOLUTE)
   endif()
-  set(includes -I${PROJECT_SOURCE_DIR}/src)
+  set(includes -I${FXEDIT_SOURCE_ROOT}/src)
   foreach(dir IN LISTS dos_INCLUDE_DIRECTORIES)
     get_filename_component(dir ${dir} ABSOLUTE)
     list(APPEND includes -I${dir})
@@ -123,7 +127,7 @@ function(fxedit_add_dos_com target com_name)
   set(objects)
   foreach(source IN LISTS sources)
     get_filename_component(source ${source} ABSOLUTE)
-    file(RELATIVE_PATH shown ${PROJECT_SOURCE_DIR} ${source})
+    file(RELATIVE_PATH shown ${FXEDIT_SOURCE_ROOT} ${source})
     string(MAKE_C_IDENTIFIER "${shown}" object_name)
     set(object ${object_dir}/${object_name}.o)
     if(source MATCHES "\\.S$")
@@ -134,7 +138,7 @@ function(fxedit_add_dos_com target com_name)
     add_custom_command(OUTPUT ${object}
       COMMAND ${CMAKE_CXX_COMPILER} ${flags} ${includes} -MD -MF ${object}.d
               -c ${source} -o ${object}
-      DEPENDS ${source}
+      DEPENDS ${source} ${FXEDIT_DOS_CMAKE}
       DEPFILE ${object}.d
       COMMENT "DOS ${com_name}: compiling ${shown}"
       VERBATIM)
@@ -166,14 +170,14 @@ endfunction()
 if(FXEDIT_DOS_BUILD)
   fxedit_add_dos_com(fxedit_com FXEDIT.COM SIZE_GOAL 8192 SOURCES
     ${FXEDIT_CORE_SOURCES}
-    src/platform/x86/port_io.cpp
-    src/platform/dos/vga_device.cpp
-    src/platform/dos/stdout_write.cpp
-    src/platform/dos/main.cpp)
+    ${FXEDIT_SOURCE_ROOT}/src/platform/x86/port_io.cpp
+    ${FXEDIT_DOS_DIR}/vga_device.cpp
+    ${FXEDIT_DOS_DIR}/stdout_write.cpp
+    ${FXEDIT_DOS_DIR}/main.cpp)
   fxedit_add_dos_com(fxsim_com FXSIM.COM SOURCES
     ${FXEDIT_CORE_SOURCES}
     ${FXEDIT_SIM_SOURCES}
-    src/platform/dos/vga_device.cpp
-    src/platform/dos/stdout_write.cpp
-    src/platform/dos/sim_main.cpp)
+    ${FXEDIT_DOS_DIR}/vga_device.cpp
+    ${FXEDIT_DOS_DIR}/stdout_write.cpp
+    ${FXEDIT_DOS_DIR}/sim_main.cpp)
 endif()

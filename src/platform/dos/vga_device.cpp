@@ -7,23 +7,27 @@ enum : uint16_t {
     BIOS_DATA_SEGMENT = 0x0040, // BIOS data area
     BLANK_CELL = 0x0720         // blank, light grey on black
 };
-enum : uint8_t {
+// Offsets in the BIOS data area. 16 bits wide: a byte-wide 0x84 would be written into
+// the assembly as -124.
+enum : uint16_t {
     BIOS_ACTIVE_PAGE = 0x62, // video page shown
     BIOS_LAST_ROW = 0x84     // rows - 1, EGA and later
 };
 
-// One video BIOS call (int 10h), AX, BX and DX in; AX out in the low half of the
-// result, DX in the high half. A BIOS may change registers it returns nothing in (BP,
-// SI and DI on some, and the high halves of the 32-bit registers on any): all are
-// declared changed and BP is kept around the call.
-__attribute__((noinline)) uint32_t video_bios(uint16_t ax, uint16_t bx, uint16_t dx) {
-    uint32_t a = ax;
-    uint32_t d = dx;
-    __asm__ volatile("push %%ebp\n\tint $0x10\n\tpop %%ebp"
-                     : "+a"(a), "+d"(d), "+b"(bx)
+// One video BIOS call (int 10h) with AX, BX and DX in (their low 16 bits); AX comes
+// back in the low half of the result and DX in the high half. A BIOS may change
+// registers it returns nothing in (BP, SI and DI on some, and the high halves of the
+// 32-bit registers on any): all are declared changed and BP is kept around the call.
+__attribute__((noinline)) uint32_t video_bios(uint32_t ax, uint32_t bx, uint32_t dx) {
+    __asm__ volatile("push %%ebp\n\t"
+                     "int $0x10\n\t"
+                     "pop %%ebp\n\t"
+                     "shl $16, %%edx\n\t"
+                     "mov %%ax, %%dx"
+                     : "+a"(ax), "+b"(bx), "+d"(dx)
                      :
                      : "ecx", "esi", "edi", "cc", "memory");
-    return d << 16 | (a & 0xFFFF);
+    return dx;
 }
 
 // Waits for a key through the BIOS keyboard (int 16h AH=10h, which tells the grey keys
@@ -37,14 +41,15 @@ uint16_t keyboard_bios() {
     return static_cast<uint16_t>(a);
 }
 
-uint8_t bios_data_byte(uint8_t offset) {
+// A byte of the BIOS data area, through GS.
+template <uint16_t OFFSET> uint8_t bios_data_byte() {
     uint8_t value;
-    __asm__ volatile("movb %%gs:(%1), %0" : "=q"(value) : "r"(uint32_t{offset}));
+    __asm__ volatile("movb %%gs:%c1, %0" : "=q"(value) : "i"(OFFSET));
     return value;
 }
 
 uint8_t bios_rows() {
-    return static_cast<uint8_t>(bios_data_byte(BIOS_LAST_ROW) + 1);
+    return static_cast<uint8_t>(bios_data_byte<BIOS_LAST_ROW>() + 1);
 }
 
 uint16_t read_cell(uint16_t offset) {
@@ -60,9 +65,10 @@ void write_cell(uint16_t offset, uint16_t cell) {
 // FS reaches the text memory and GS the BIOS data area for the whole run. ES stays
 // equal to DS: the compiler's string instructions store through ES.
 void start(ConsoleStart *state) {
-    __asm__ volatile("movw %w0, %%fs" : : "r"(TEXT_SEGMENT));
-    __asm__ volatile("movw %w0, %%gs" : : "r"(BIOS_DATA_SEGMENT));
-    const uint16_t page = static_cast<uint16_t>(bios_data_byte(BIOS_ACTIVE_PAGE) << 8);
+    __asm__ volatile("pushw %0\n\tpopw %%fs\n\tpushw %1\n\tpopw %%gs"
+                     :
+                     : "i"(TEXT_SEGMENT), "i"(BIOS_DATA_SEGMENT));
+    const uint32_t page = uint32_t{bios_data_byte<BIOS_ACTIVE_PAGE>()} << 8; // in BH
     const uint32_t cursor = video_bios(0x0300, page, 0); // DH row, DL column, from 0
     state->rows = bios_rows();
     state->x = static_cast<uint8_t>((cursor >> 16) + 1);
@@ -84,7 +90,7 @@ void select_rows(uint8_t rows) {
 }
 
 void place_cursor(uint8_t x, uint8_t y) {
-    video_bios(0x0200, 0, static_cast<uint16_t>((y - 1) << 8 | (x - 1)));
+    video_bios(0x0200, 0, (y - 1u) << 8 | (x - 1u));
 }
 
 // The scan code of a key without a character, given at the next call; 0x100 marks it
