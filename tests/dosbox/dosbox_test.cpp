@@ -230,9 +230,14 @@ const Scenario scenarios[] = {
      "snap esc",
      ""},
     {"EscToTheClosingScreen", "down + + enter \"7\" enter esc", ""},
-    {"GreyAndFunctionKeysDoNothing", "left right home end f1 tab ctrl-c snap esc", ""},
+    // 0x00 0x00 is Ctrl-Break, which the BIOS gives as AX = 0.
+    {"OtherKeysDoNothing", "left right home end f1 tab ctrl-c 0x00 0x00 snap esc", ""},
+    // A character E0h typed with Alt on the keypad comes with scan code 0: not a grey key.
+    {"CharacterE0InAnEntry", "enter 0xe0 snap backspace \"2\" 0xe0 snap enter snap esc", ""},
     {"KeyScriptEndsBeforeEsc", "down snap +", ""},
     {"NormalColor", "snap down snap esc", "1e"},
+    // The normal colour is the attribute under the cursor without the blink bit.
+    {"NormalColorWithBlinkBit", "snap esc", "9e"},
 };
 
 class DosboxFxsim : public testing::TestWithParam<Scenario> {};
@@ -286,8 +291,9 @@ TEST_P(DosboxFxsim, SnapshotsAreFxsims) {
         EXPECT_TRUE(start.rows == 25 && start.cursor_x == 1 && start.cursor_y == 1 &&
                     std::equal(start.cells, start.cells + 25 * CONSOLE_COLUMNS, blank.cells))
             << "SNAPKEYS.COM did not set up 25 blank rows in " << scenario.normal_color;
-        EXPECT_TRUE(grid_has_attribute(dumps.screens[1].grid, color)) << "first paint";
-        EXPECT_TRUE(grid_has_attribute(dumps.screens.back().grid, color)) << "closing screen";
+        const uint8_t normal = color & 0x7F;
+        EXPECT_TRUE(grid_has_attribute(dumps.screens[1].grid, normal)) << "first paint";
+        EXPECT_TRUE(grid_has_attribute(dumps.screens.back().grid, normal)) << "closing screen";
     }
 }
 
