@@ -207,6 +207,44 @@ TEST(DosboxFxedit, NotDetectedWritesTheMessageAndLeavesTheScreen) {
     }
 }
 
+// SNAPKEYS.COM serves a key alike to both peeks and to the read that takes it: a
+// character with its scan code, a grey key as 00h to the standard functions and E0h to
+// the enhanced ones, other keys without a character as 00h to both. A snap is taken at
+// the first peek after it, before the next key is seen.
+TEST(DosboxSnapkeys, ServesEachKeyAlikeToPeeksAndReads) {
+    SKIP_WITHOUT_DOSBOX();
+    std::vector<ScriptItem> items;
+    std::string error, key_file;
+    ASSERT_TRUE(key_script_parse("a snap up 0xe0 f1 ctrl-c esc", &items, &error)) << error;
+    ASSERT_TRUE(snapkeys_key_file(items, &key_file, &error)) << error;
+    DosboxRun dosbox;
+    dosbox.copy_in(KEYPROBE_COM_PATH, "KEYPROBE.COM");
+    dosbox.copy_in(SNAPKEYS_COM_PATH, "SNAPKEYS.COM");
+    dosbox.put("KEYS.DAT", key_file);
+    ASSERT_TRUE(dosbox.run({"SNAPKEYS.COM SHOTS.DAT KEYS.DAT KEYPROBE.COM 07"})) << dosbox.log();
+
+    const SnapkeysDumps dumps = snapkeys_read_dumps(dosbox.get("SHOTS.DAT"));
+    ASSERT_EQ(dumps.problem, "");
+    EXPECT_EQ(dumps.exit_code, 0);
+    EXPECT_EQ(dumps.flags, 0);
+    EXPECT_EQ(dumps.keys_left, 0u);
+    ASSERT_EQ(dumps.screens.size(), 3u); // start, the snap, final
+    // Peek (01h), enhanced peek (11h), read: 00h on even rows, 10h on odd ones.
+    const std::vector<std::string> rows = {
+        "1e61 1e61 1e61", // a
+        "4800 48e0 48e0", // up, a grey key
+        "00e0 00e0 00e0", // E0h as a character
+        "3b00 3b00 3b00", // f1
+        "2e03 2e03 2e03", // ctrl-c
+        "011b 011b 011b", // esc
+    };
+    for (unsigned row = 0; row < rows.size(); ++row) {
+        EXPECT_EQ(row_text(dumps.screens[2].grid, row), rows[row]) << "row " << row + 1;
+    }
+    EXPECT_EQ(row_text(dumps.screens[1].grid, 0), rows[0]);
+    EXPECT_EQ(row_text(dumps.screens[1].grid, 1), "");
+}
+
 struct Scenario {
     const char *name;
     const char *keys;         // the key script
