@@ -204,6 +204,56 @@ bool light_grey(const Cell &cell) {
     return cell.fg == 7 && !cell.bold;
 }
 
+// What a line of /proc/PID/stat says of a process: its state and its start time
+// (fields 3 and 22). With the pid the start time names one process: a pid alone may
+// be another's by the time it is used.
+struct ProcStat {
+    std::string state, started;
+};
+
+ProcStat parse_stat(const std::string &line) {
+    ProcStat stat;
+    const size_t name_end = line.rfind(')'); // the name in parentheses may hold blanks
+    if (name_end == std::string::npos) {
+        return stat;
+    }
+    std::istringstream fields(line.substr(name_end + 1));
+    std::string field;
+    for (int number = 3; number <= 22 && fields >> field; ++number) {
+        if (number == 3) {
+            stat.state = field;
+        } else if (number == 22) {
+            stat.started = field;
+        }
+    }
+    return stat;
+}
+
+ProcStat proc_stat(pid_t pid) {
+    return parse_stat(read_file("/proc/" + std::to_string(pid) + "/stat"));
+}
+
+// A process that is not ours to wait for (the tmux server, the program in its pane),
+// remembered by pid and start time so that it can be ended without hitting another.
+// Without /proc nothing is known of it and it is left alone.
+struct Process {
+    pid_t pid = 0;
+    std::string started;
+
+    bool running() const {
+        if (pid <= 0 || started.empty()) {
+            return false;
+        }
+        const ProcStat now = proc_stat(pid);
+        return now.started == started && now.state != "Z";
+    }
+    void kill_if_running() const {
+        if (running()) {
+            kill(pid, SIGKILL);
+        }
+    }
+};
+
 // A tmux server of our own with one pane; killed with everything in it at the end.
 class Tmux {
   public:
@@ -211,18 +261,28 @@ class Tmux {
         static int count = 0;
         socket_ = "fxedit-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++count);
     }
-    ~Tmux() { tmux("kill-server"); }
+    ~Tmux() {
+        tmux("kill-server");
+        if (!eventually([&] { return !server_.running(); })) {
+            server_.kill_if_running();
+        }
+    }
 
     std::string tmux(const std::string &arguments, int *status = nullptr) const {
         return run_command("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null",
                            status);
     }
-    bool start(int width, int height, const std::string &command) const {
+    bool start(int width, int height, const std::string &command) {
         int status = 0;
         tmux("new-session -d -s e2e -x " + std::to_string(width) + " -y " + std::to_string(height) +
                  " " + shell_quoted(command),
              &status);
-        return status == 0;
+        if (status != 0) {
+            return false;
+        }
+        server_.pid = std::atoi(format("#{pid}").c_str());
+        server_.started = proc_stat(server_.pid).started;
+        return true;
     }
     void keys(const std::string &names) const { tmux("send-keys -t e2e " + names); }
     void text(const std::string &characters) const {
@@ -243,6 +303,7 @@ class Tmux {
 
   private:
     std::string socket_;
+    Process server_;
 };
 
 // How a pane runs the program under test.
@@ -250,6 +311,10 @@ struct PaneScript {
     std::string env = "LANG=C.UTF-8";
     bool stdout_to_file = true; // to "out"; otherwise to the terminal
     bool wait_for_go = false;   // starts only after a line is typed
+    // Ended from outside by design (a signal, the terminal closed): no leak check at exit.
+    // LeakSanitizer stops the process's threads from a tracer child at exit, and a
+    // hangup's SIGCONT can cancel the stop it waits for; the program then spins for ever.
+    bool ended_from_outside = false;
 };
 
 class TermEndToEnd : public ::testing::Test {
@@ -265,21 +330,38 @@ class TermEndToEnd : public ::testing::Test {
     }
     void TearDown() override {
         if (!dir_.empty()) {
+            end_program();
             run_command("rm -rf " + shell_quoted(dir_));
         }
     }
 
+    // The program under test, as the pane script recorded it when it started.
+    Process program() const {
+        return {static_cast<pid_t>(std::atoi(read_file(path("pid")).c_str())),
+                parse_stat(read_file(path("pid.stat"))).started};
+    }
+
+    // The program is the pane's child, not ours: whatever kept it running (a stuck exit,
+    // a lost signal, a test that failed half way), it must not outlive the test.
+    void end_program() const { program().kill_if_running(); }
+
     std::string path(const std::string &name) const { return dir_ + "/" + name; }
 
-    // A pane script: the program under test (its pid in "pid"), then its exit status
-    // on the screen, then a shell that stays.
+    // A pane script: the program under test (its pid in "pid", its /proc stat line in
+    // "pid.stat"), then its exit status on the screen, then a shell that stays.
     std::string script(const std::string &program, const PaneScript &options = {}) const {
         std::ofstream file(path("run.sh"));
         if (options.wait_for_go) {
             file << "read go\n";
         }
-        file << "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " << path("pid") << " env " << options.env
-             << " " << program << (options.stdout_to_file ? " > " + path("out") : "") << "\n"
+        const std::string leaks =
+            options.ended_from_outside
+                ? " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\""
+                : "";
+        file << "sh -c 'echo $$ > \"$0\"; cat /proc/$$/stat > \"$0.stat\" 2>/dev/null; "
+                "exec \"$@\"' "
+             << path("pid") << " env " << options.env << leaks << " " << program
+             << (options.stdout_to_file ? " > " + path("out") : "") << "\n"
              << "echo \"exit=$?\"\n"
              << "exec sleep 600\n";
         return "sh " + path("run.sh");
@@ -505,9 +587,11 @@ TEST_P(TermSignals, SignalAtTheKeyWaitWritesTheChipBackAndRestoresTheTerminal) {
     const std::string expected = headless_leave_trace();
     ASSERT_FALSE(expected.empty());
     Tmux pane;
-    ASSERT_TRUE(pane.start(80, 50, script(fxsim("--trace " + path("trace")))));
+    PaneScript options;
+    options.ended_from_outside = true;
+    ASSERT_TRUE(pane.start(80, 50, script(fxsim("--trace " + path("trace")), options)));
     ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
-    const pid_t pid = std::atoi(read_file(path("pid")).c_str());
+    const pid_t pid = program().pid;
     ASSERT_GT(pid, 0);
     ASSERT_EQ(kill(pid, GetParam().number), 0);
 
@@ -527,7 +611,9 @@ INSTANTIATE_TEST_SUITE_P(Ending, TermSignals,
 TEST_F(TermEndToEnd, ClosedTerminalWritesTheChipBack) {
     const std::string expected = headless_leave_trace();
     Tmux pane;
-    ASSERT_TRUE(pane.start(80, 50, script(fxsim("--trace " + path("trace")))));
+    PaneScript options;
+    options.ended_from_outside = true;
+    ASSERT_TRUE(pane.start(80, 50, script(fxsim("--trace " + path("trace")), options)));
     ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
     pane.tmux("kill-server");
     EXPECT_TRUE(eventually([&] { return read_file(path("trace")) == expected; }))
