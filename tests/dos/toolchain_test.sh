@@ -1,0 +1,103 @@
+#!/bin/bash
+# The DOS toolchain's refusals, each case a table row:
+#   - the 386 scan refuses every instruction a later CPU added (and x87, SIMD), and
+#     passes the 386 instructions the compiler does use;
+#   - the link refuses static constructors, libgcc helpers (none is linked) and any
+#     section the linker script does not place, and links a plain program.
+# Usage: toolchain_test.sh CXX OBJDUMP LD SOURCE_ROOT WORK_DIR -- DOS_CXX_FLAGS...
+set -u
+
+if [ $# -lt 6 ] || [ "$6" != "--" ]; then
+    echo "usage: $0 CXX OBJDUMP LD SOURCE_ROOT WORK_DIR -- DOS_CXX_FLAGS..." >&2
+    exit 2
+fi
+cxx=$1 objdump=$2 ld=$3 root=$4 work=$5
+shift 6
+flags=("$@")
+scan=$root/cmake/dos_check_386.sh
+script=$root/src/platform/dos/com.ld
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+rm -rf "$work"
+mkdir -p "$work" || exit 2
+
+# verdict|instruction (AT&T, in the compiler's 16-bit mode)|what it is
+scan_cases=(
+    "refused|cmovne %ebx, %eax|cmov, Pentium Pro"
+    "refused|bswap %eax|bswap, 486"
+    "refused|cmpxchg %ebx, (%esi)|cmpxchg, 486"
+    "refused|xadd %eax, (%esi)|xadd, 486"
+    "refused|cpuid|cpuid, late 486"
+    "refused|rdtsc|rdtsc, Pentium"
+    "refused|nopw 0(%eax,%eax,1)|multi-byte NOP, Pentium Pro"
+    "refused|endbr32|endbr32, control-flow protection"
+    "refused|ud2|ud2, Pentium Pro"
+    "refused|invlpg (%eax)|invlpg, 486"
+    "refused|fld1|x87"
+    "refused|pxor %xmm0, %xmm0|SSE2"
+    "passed|movzwl %sp, %esp|movzx, 386"
+    "passed|shldl \$4, %eax, %edx|shld, 386"
+    "passed|btl \$3, %eax|bt, 386"
+    "passed|setne %al|setcc, 386"
+    "passed|imull \$80, %eax, %edx|imul with an immediate, 186"
+    "passed|pushl \$0x1234|push of an immediate, 186"
+    "passed|rep stosb|string instruction with a prefix"
+    "passed|movw %dx, %fs:(%eax,%eax)|segment override, scaled index"
+    "passed|nop|one-byte NOP"
+)
+for row in "${scan_cases[@]}"; do
+    IFS='|' read -r verdict instruction what <<<"$row"
+    name=$(tr -c 'a-z0-9' _ <<<"$what")
+    printf '.code16gcc\n.text\n.globl f\nf:\n\t%s\n\tretl\n' "$instruction" >"$work/$name.s"
+    if ! "$cxx" -m16 -c "$work/$name.s" -o "$work/$name.o" 2>"$work/$name.log"; then
+        fail "scan case '$instruction' does not assemble: $(cat "$work/$name.log")"
+        continue
+    fi
+    bash "$scan" "$objdump" "$work/$name.o" >"$work/$name.out" 2>&1
+    status=$?
+    if [ "$verdict" = refused ] && [ $status -ne 1 ]; then
+        fail "the 386 scan passed $instruction ($what); status $status"
+    elif [ "$verdict" = passed ] && [ $status -ne 0 ]; then
+        fail "the 386 scan refused $instruction ($what): $(cat "$work/$name.out")"
+    fi
+done
+
+# verdict|C++ source|what the link must say when it refuses
+link_cases=(
+    "linked|int main() { return 0; }|"
+    "refused|volatile int source = 3; int copy = source; int main() { return copy; }|static constructors"
+    "refused|unsigned long long n = 1000; int main() { return static_cast<int>(n / 3 + n % 7); }|__udivdi3"
+    "refused|__attribute__((section(\".fardata\"))) int far_value = 1; int main() { return far_value; }|orphan section"
+)
+case_number=0
+for row in "${link_cases[@]}"; do
+    IFS='|' read -r verdict source expected <<<"$row"
+    case_number=$((case_number + 1))
+    base=$work/link$case_number
+    printf '%s\n' "$source" >"$base.cpp"
+    if ! "$cxx" "${flags[@]}" -c "$base.cpp" -o "$base.o" 2>"$base.log" ||
+        ! "$cxx" -m16 -c "$root/src/platform/dos/start.S" -o "$base.start.o" 2>>"$base.log"; then
+        fail "link case $case_number does not compile: $(cat "$base.log")"
+        continue
+    fi
+    "$ld" -m elf_i386 -nostdlib --gc-sections --orphan-handling=error --no-warn-rwx-segments \
+        --fatal-warnings -T "$script" -o "$base.elf" "$base.start.o" "$base.o" >"$base.out" 2>&1
+    status=$?
+    if [ "$verdict" = linked ] && [ $status -ne 0 ]; then
+        fail "link case $case_number ($source) did not link: $(cat "$base.out")"
+    elif [ "$verdict" = refused ] && [ $status -eq 0 ]; then
+        fail "link case $case_number ($source) linked; it must fail with '$expected'"
+    elif [ "$verdict" = refused ] && ! grep -q -- "$expected" "$base.out"; then
+        fail "link case $case_number ($source) failed without '$expected': $(cat "$base.out")"
+    fi
+done
+
+if [ $failures -gt 0 ]; then
+    echo "DOS toolchain test FAILED: $failures problem(s)"
+    exit 1
+fi
+echo "DOS toolchain test passed: ${#scan_cases[@]} scan cases, ${#link_cases[@]} link cases"
