@@ -200,11 +200,17 @@ TEST(DosboxFxedit, NotDetectedWritesTheMessageAndLeavesTheScreen) {
     EXPECT_EQ(is.rows, was.rows);
     EXPECT_EQ(is.cursor_x, was.cursor_x);
     EXPECT_EQ(is.cursor_y, was.cursor_y);
+    std::ostringstream changed;
+    unsigned changes = 0;
     for (unsigned cell = 0; cell < was.rows * CONSOLE_COLUMNS; ++cell) {
-        EXPECT_EQ(is.cells[cell], was.cells[cell])
-            << "cell at column " << cell % CONSOLE_COLUMNS + 1 << ", row "
-            << cell / CONSOLE_COLUMNS + 1;
+        if (is.cells[cell] != was.cells[cell] && ++changes <= 8) {
+            changed << "  column " << cell % CONSOLE_COLUMNS + 1 << ", row "
+                    << cell / CONSOLE_COLUMNS + 1 << ": " << std::hex << was.cells[cell]
+                    << " became " << is.cells[cell] << std::dec << "\n";
+        }
     }
+    EXPECT_EQ(changes, 0u) << "cells changed (character | attribute << 8), the first:\n"
+                           << changed.str();
 }
 
 // SNAPKEYS.COM serves a key alike to both peeks and to the read that takes it: a
