@@ -123,7 +123,9 @@ function(fxedit_add_dos_com target com_name)
     list(APPEND includes -I${dir})
   endforeach()
 
+  # Made now: the Makefile generators do not make a custom command's directory.
   set(object_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.dos)
+  file(MAKE_DIRECTORY ${object_dir})
   set(objects)
   foreach(source IN LISTS sources)
     get_filename_component(source ${source} ABSOLUTE)
