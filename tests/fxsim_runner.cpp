@@ -166,14 +166,17 @@ FxsimResult run_fxsim(const std::string &keys, const std::vector<std::string> &a
     TempDir dir;
     const std::string keys_path = dir.path + "/keys";
     write_file(keys_path, keys);
-    std::vector<std::string> all = args;
+    // The caller's options last, so that one can end the command line without its value.
+    std::vector<std::string> all;
     for (const char *option : {"--keys", "keys", "--trace", "trace", "--screen", "screen"}) {
         all.push_back(option[0] == '-' ? option : dir.path + "/" + option);
     }
+    all.insert(all.end(), args.begin(), args.end());
     FxsimResult result;
     result.status = spawn(all, "/dev/null", dir.path + "/out", dir.path + "/err");
     result.out = read_file(dir.path + "/out");
     result.err = read_file(dir.path + "/err");
+    result.trace_created = std::ifstream(dir.path + "/trace").is_open();
     result.trace = parse_trace(read_file(dir.path + "/trace"));
     result.snapshots = parse_snapshots(read_file(dir.path + "/screen"));
     if (!result.snapshots.empty() && result.snapshots.back().label == "final") {

@@ -29,6 +29,7 @@ struct TraceLine {
 struct FxsimResult {
     int status = -1;
     std::string out, err;
+    bool trace_created = false; // the run opened its trace file
     std::vector<TraceLine> trace;
     std::vector<Snapshot> snapshots; // at each snap
     Snapshot final;
@@ -38,7 +39,8 @@ struct FxsimResult {
     std::vector<TraceLine> after_last_key() const;
 };
 
-// keys: the key script text. args: fxsim's options besides --keys, --trace and --screen.
+// keys: the key script text. args: fxsim's options besides --keys, --trace and --screen,
+// which come after those on the command line.
 FxsimResult run_fxsim(const std::string &keys, const std::vector<std::string> &args = {});
 
 // Runs fxsim with exactly these arguments (no files added); for refused options.

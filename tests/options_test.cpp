@@ -18,7 +18,7 @@ TEST(Options, BadInputIsRefusedBeforeAnyTransfer) {
         {"positional argument", {"extra"}, "esc", "'extra'"},
         {"base off the list", {"--chip", "0x600"}, "esc", "'0x600'"},
         {"base with a bad layout", {"--chip", "0x620:tiny"}, "esc", "'0x620:tiny'"},
-        {"chip without a value", {"--chip"}, "esc", "--chip"},
+        {"chip without a value", {"--chip"}, "esc", "option --chip needs a value"},
         {"colour not hex", {"--normal-color", "zz"}, "esc", "'zz'"},
         {"colour too wide", {"--normal-color", "1e7"}, "esc", "'1e7'"},
         {"flag with a value", {"--ptr-stuck=yes"}, "esc", "--ptr-stuck"},
@@ -34,7 +34,7 @@ TEST(Options, BadInputIsRefusedBeforeAnyTransfer) {
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(refusal.named), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
-        EXPECT_TRUE(run.trace.empty());
+        EXPECT_FALSE(run.trace_created) << "the trace is opened only after every check";
     }
 }
 
