@@ -41,9 +41,10 @@ set(FXEDIT_DOS_CXX_FLAGS
 set(FXEDIT_DOS_ASM_FLAGS -m16 -Wall -Wextra -Werror)
 
 if(NOT DEFINED FXEDIT_DOS_COMPILER_OK)
-  # Compiled only, not linked: the host need not have 32-bit libraries.
+  # Every DOS flag, warnings as errors so that an unknown one fails too. Compiled only,
+  # not linked: the host need not have 32-bit libraries.
   set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
-  set(CMAKE_REQUIRED_FLAGS "-m16 -march=i386 -ffreestanding -fno-pie")
+  list(JOIN FXEDIT_DOS_CXX_FLAGS " " CMAKE_REQUIRED_FLAGS)
   set(CMAKE_REQUIRED_QUIET ON)
   include(CheckCXXSourceCompiles)
   check_cxx_source_compiles("
@@ -57,17 +58,22 @@ if(NOT DEFINED FXEDIT_DOS_COMPILER_OK)
   unset(CMAKE_REQUIRED_FLAGS)
   unset(CMAKE_REQUIRED_QUIET)
 endif()
+# The GNU compiler and binutils: the flags, the linker script and the scan are theirs.
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR NOT CMAKE_LINKER OR NOT CMAKE_OBJCOPY
+   OR NOT CMAKE_OBJDUMP)
+  set(FXEDIT_DOS_COMPILER_OK OFF)
+endif()
 
 string(TOUPPER "${FXEDIT_DOS}" fxedit_dos_wanted)
 if(fxedit_dos_wanted STREQUAL "AUTO")
   set(FXEDIT_DOS_BUILD ${FXEDIT_DOS_COMPILER_OK})
   if(NOT FXEDIT_DOS_COMPILER_OK AND NOT FXEDIT_SAID_NO_DOS)
-    message(STATUS "${CMAKE_CXX_COMPILER} does not accept -m16: FXEDIT.COM and FXSIM.COM not built")
+    message(STATUS "FXEDIT.COM and FXSIM.COM not built: they need g++ with -m16 and binutils")
     set(FXEDIT_SAID_NO_DOS ON CACHE INTERNAL "")
   endif()
 elseif(FXEDIT_DOS)
   if(NOT FXEDIT_DOS_COMPILER_OK)
-    message(FATAL_ERROR "FXEDIT_DOS=ON needs a g++ that accepts -m16 (an x86 g++)")
+    message(FATAL_ERROR "FXEDIT_DOS=ON needs g++ with -m16 (an x86 g++) and binutils")
   endif()
   set(FXEDIT_DOS_BUILD ON)
 else()
