@@ -5,43 +5,16 @@
 #include <cstdio>
 
 #include "fxsim_runner.h"
+#include "transfers.h"
 
 namespace {
 
 // The chip at 0x620, standard layout.
-const uint16_t PTR = 0xE22, DATA0 = 0x620, DATA0_HIGH = 0x622, DATA1 = 0xA20, DATA3 = 0xE20;
-// The rewrite of the 47 effects registers that ends every pass.
-const size_t STORE_TRANSFERS = 98;
+const uint16_t PTR = 0xE22, DATA0 = 0x620, DATA1 = 0xA20, DATA3 = 0xE20;
 const int STATUS_ROW = 50;
 // Normal colour 1e (yellow on blue): a redraw in colour 7 shows as 17.
 const char *const NORMAL_COLOR = "1e";
 const int NORMAL = 0x1e, REDRAWN = 0x17;
-
-std::string out(uint16_t port, uint16_t value) {
-    return format_transfer({TraceLine::Out, port, value});
-}
-std::string in(uint16_t port, uint16_t value) {
-    return format_transfer({TraceLine::In, port, value});
-}
-
-std::vector<std::string> joined(const std::vector<std::vector<std::string>> &parts) {
-    std::vector<std::string> all;
-    for (const std::vector<std::string> &part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
-// A word write: the pointer value, then the word.
-std::vector<std::string> word(uint16_t pointer, uint16_t port, uint16_t value) {
-    return {out(PTR, pointer), out(port, value)};
-}
-
-// A double-word write: the pointer value, the low word to port, the high word to port + 2.
-std::vector<std::string> dword(uint16_t pointer, uint16_t port, uint32_t value) {
-    return {out(PTR, pointer), out(port, static_cast<uint16_t>(value)),
-            out(static_cast<uint16_t>(port + 2), static_cast<uint16_t>(value >> 16))};
-}
 
 // A key script built key by key, keeping count of the codes it gives and of its snaps.
 class Script {
@@ -144,20 +117,19 @@ std::string shown(Field field, uint32_t value) {
 std::vector<std::string> field_write(Field field, uint32_t value,
                                      const std::vector<TraceLine> &made) {
     if (field == Attenuation) {
-        return word(0x20, DATA3, static_cast<uint16_t>(0xFF00 | value)); // 0x1800
+        return word(PTR, 0x20, DATA3, static_cast<uint16_t>(0xFF00 | value)); // 0x1800
     }
     if (field == Pitch) {
-        return word(0x00, DATA3, static_cast<uint16_t>(value)); // 0x0800
+        return word(PTR, 0x00, DATA3, static_cast<uint16_t>(value)); // 0x0800
     }
     const uint16_t pointer = field == Pan ? 0xC0 : field == ChorusSend ? 0xE0 : 0x20;
     const bool high_half = field != ReverbSend;
     const uint16_t low = made.size() > 1 ? made[1].value : 0;
     const uint16_t high = made.size() > 3 ? made[3].value : 0;
     const uint16_t byte = static_cast<uint16_t>(value << 8);
-    return {out(PTR, pointer), in(DATA0, low),
-            out(DATA0, high_half ? low : static_cast<uint16_t>((low & 0x00FF) | byte)),
-            in(DATA0_HIGH, high),
-            out(DATA0_HIGH, high_half ? static_cast<uint16_t>((high & 0x00FF) | byte) : high)};
+    return byte_field(PTR, pointer, DATA0, low,
+                      high_half ? low : static_cast<uint16_t>((low & 0x00FF) | byte), high,
+                      high_half ? static_cast<uint16_t>((high & 0x00FF) | byte) : high);
 }
 
 // Row 50 after a redraw of `field`: the settings as text, the field in colour 7, its
@@ -185,12 +157,12 @@ TEST(Audition, OpeningProgramsChannelZeroAndPaintsTheStatusRow) {
     const std::vector<TraceLine> reverb_send(opening.begin() + 11, opening.begin() + 16);
     EXPECT_EQ(format_transfers(opening),
               joined({
-                  word(0x20, DATA3, 0xFF20),                 // 0x1800: attenuation 32
-                  dword(0x00, DATA1, 0x00066FE1),            // 0x0400: Vibes start
-                  dword(0xC0, DATA0, 0x80066FE1),            // 0x6000: pan 128
-                  dword(0xE0, DATA0, 0x800672E9),            // 0x7000: chorus send 128
+                  word(PTR, 0x20, DATA3, 0xFF20),            // 0x1800: attenuation 32
+                  dword(PTR, 0x00, DATA1, 0x00066FE1),       // 0x0400: Vibes start
+                  dword(PTR, 0xC0, DATA0, 0x80066FE1),       // 0x6000: pan 128
+                  dword(PTR, 0xE0, DATA0, 0x800672E9),       // 0x7000: chorus send 128
                   field_write(ReverbSend, 128, reverb_send), // reverb send 128
-                  word(0x00, DATA3, 0xD000),                 // 0x0800: pitch 53248
+                  word(PTR, 0x00, DATA3, 0xD000),            // 0x0800: pitch 53248
               }));
 
     const Snapshot &shot = run.snapshots.at(0);
@@ -375,9 +347,9 @@ TEST(Audition, ExtendedKeysNeverActAsTheKeyOfTheirSecondCode) {
 std::vector<std::string> region_writes(uint32_t start, uint32_t loop_start, uint32_t loop_end,
                                        uint32_t pan, uint32_t chorus_send) {
     return joined({
-        dword(0x00, DATA1, start),                        // 0x0400
-        dword(0xC0, DATA0, pan << 24 | loop_start),       // 0x6000
-        dword(0xE0, DATA0, chorus_send << 24 | loop_end), // 0x7000
+        dword(PTR, 0x00, DATA1, start),                        // 0x0400
+        dword(PTR, 0xC0, DATA0, pan << 24 | loop_start),       // 0x6000
+        dword(PTR, 0xE0, DATA0, chorus_send << 24 | loop_end), // 0x7000
     });
 }
 

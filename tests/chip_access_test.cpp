@@ -9,10 +9,10 @@
 
 #include "chip/emu.h"
 #include "fake_ports.h"
+#include "transfers.h"
 
 namespace {
 
-using Transfers = std::vector<std::string>;
 using Result = std::optional<uint32_t>; // what a read returns; none for a write
 
 const EmuPorts standard_620 = {0x620, 0xA20, 0xE20}; // DATA2 0xA22, PTR 0xE22
@@ -166,29 +166,13 @@ TEST(ChipAccess, RegisterAndByteFieldTransfers) {
 
 // The transfers of one identification test at a layout, given the words its reads
 // get; a test stops after the first word that fails.
-Transfers identification(const EmuPorts &layout, std::vector<uint16_t> words) {
-    const uint16_t ptr = static_cast<uint16_t>(layout.data3 + 2);
-    const uint16_t pointers[] = {0xE0, 0xE0, 0x3D, 0x3E};
-    const uint16_t ports[] = {layout.data3, layout.data3, layout.data1, layout.data1};
-    Transfers transfers;
-    for (size_t i = 0; i < words.size(); ++i) {
-        transfers.push_back(transfer_out(ptr, pointers[i]));
-        transfers.push_back(transfer_in(ports[i], words[i]));
-    }
-    return transfers;
+Transfers identification(const EmuPorts &layout, const std::vector<uint16_t> &words) {
+    return ::identification(layout.data1, layout.data3, words);
 }
 
-Transfers joined(std::initializer_list<Transfers> parts) {
-    Transfers all;
-    for (const Transfers &part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
-// A test failed on the empty bus: both reads of 0x7800 give 0xFFFF.
+// A test failed on the empty bus.
 Transfers empty_bus(const EmuPorts &layout) {
-    return identification(layout, {0xFFFF, 0xFFFF});
+    return identification(layout, EMPTY_BUS_WORDS);
 }
 
 const EmuPorts candidates[] = {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "fxsim_runner.h"
+#include "transfers.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ const Row rows[47] = {
 // or fails the test.
 std::vector<uint32_t> store_pass(const std::vector<TraceLine> &slice) {
     std::vector<uint32_t> words;
-    EXPECT_EQ(slice.size(), 98u) << "a pass writes all 47 registers";
+    EXPECT_EQ(slice.size(), STORE_TRANSFERS) << "a pass writes all 47 registers";
     size_t at = 0;
     auto next = [&](uint16_t port) -> uint16_t {
         if (at >= slice.size()) {
@@ -104,7 +105,7 @@ TEST(Editor, FirstPaint) {
     ASSERT_EQ(run.snapshots.size(), 1u);
     const Snapshot &shot = run.snapshots[0];
     // Detection, silencing, loading and the test note's set-up come before the pass.
-    const std::vector<uint32_t> words = store_pass(tail(run.before_key(0), 98));
+    const std::vector<uint32_t> words = store_pass(tail(run.before_key(0), STORE_TRANSFERS));
     EXPECT_EQ(shot.rows, 50);
     EXPECT_EQ(shot.cursor_x, 24);
     EXPECT_EQ(shot.cursor_y, 1);
@@ -139,7 +140,7 @@ TEST(Editor, EveryPassStoresAllRegistersBeforeItsKeyWait) {
         std::vector<TraceLine> slice = run.before_key(key);
         if (key == 0 || key == 16 || key == 17) {
             // The opening's writes, or an audition key's own, come before the store.
-            slice = tail(slice, 98);
+            slice = tail(slice, STORE_TRANSFERS);
         }
         if (loop_wait[key]) {
             store_pass(slice);
@@ -184,7 +185,7 @@ TEST(Editor, HexEntryOnAReverbRow) {
         EXPECT_EQ(run.snapshots[1].cells(24, 8, 57), shown + std::string(53, ' '));
         EXPECT_EQ(run.snapshots[1].attr(24, 8), 0x07);
         // ESC is followed by the driver's write-back, whose store begins with the edited value.
-        EXPECT_EQ(hex4(store_pass(head(run.after_last_key(), 98))[7]), shown);
+        EXPECT_EQ(hex4(store_pass(head(run.after_last_key(), STORE_TRANSFERS))[7]), shown);
     }
 }
 
@@ -203,7 +204,7 @@ std::vector<uint32_t> row_history(const FxsimResult &run, int row) {
     std::vector<uint32_t> history;
     for (size_t key = 1; key < key_count(run); ++key) {
         std::vector<TraceLine> slice = run.before_key(key);
-        if (slice.size() == 98) {
+        if (slice.size() == STORE_TRANSFERS) {
             history.push_back(store_pass(slice)[static_cast<size_t>(row)]);
         }
     }

@@ -1,11 +1,11 @@
 #include "fake_ports.h"
 
-#include <cstdio>
 #include <deque>
 #include <map>
 #include <utility>
 
 #include "chip/port_io.h"
+#include "transfers.h"
 
 namespace {
 
@@ -21,12 +21,6 @@ struct FakeBus {
 FakeBus &bus() {
     static FakeBus instance;
     return instance;
-}
-
-std::string transfer(const char *direction, uint16_t port, uint16_t value) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%s %04x %04x", direction, port, value);
-    return line;
 }
 
 uint16_t answer(uint16_t port) {
@@ -49,7 +43,7 @@ uint16_t answer(uint16_t port) {
 
 uint16_t port_read(uint16_t port) {
     const uint16_t value = answer(port);
-    bus().log.push_back(transfer_in(port, value));
+    bus().log.push_back(in(port, value));
     return value;
 }
 
@@ -58,7 +52,7 @@ void port_write(uint16_t port, uint16_t value) {
     if (b.chip && port == b.chip_ptr_port) {
         b.chip_pointer = value;
     }
-    b.log.push_back(transfer_out(port, value));
+    b.log.push_back(out(port, value));
 }
 
 void fake_ports_reset() {
@@ -80,12 +74,4 @@ void fake_ports_chip_word(uint16_t port, uint16_t pointer, uint16_t word) {
 
 const std::vector<std::string> &fake_ports_log() {
     return bus().log;
-}
-
-std::string transfer_out(uint16_t port, uint16_t value) {
-    return transfer("out", port, value);
-}
-
-std::string transfer_in(uint16_t port, uint16_t value) {
-    return transfer("in", port, value);
 }

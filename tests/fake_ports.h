@@ -19,8 +19,5 @@ void fake_ports_queue(const std::vector<uint16_t> &words);
 void fake_ports_chip(uint16_t ptr_port);
 void fake_ports_chip_word(uint16_t port, uint16_t pointer, uint16_t word);
 
-// The transfers so far, one per line: "out PPPP VVVV" or "in PPPP VVVV".
+// The transfers so far, as out() and in() of transfers.h write them.
 const std::vector<std::string> &fake_ports_log();
-
-std::string transfer_out(uint16_t port, uint16_t value);
-std::string transfer_in(uint16_t port, uint16_t value);

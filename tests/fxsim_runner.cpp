@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "transfers.h"
+
 extern char **environ;
 
 namespace {
@@ -197,13 +199,14 @@ FxsimResult run_fxsim_raw(const std::vector<std::string> &args, const std::strin
 }
 
 std::string format_transfer(const TraceLine &line) {
-    char text[32];
-    if (line.kind == TraceLine::Key) {
-        std::snprintf(text, sizeof text, "key %02x", line.value);
-    } else {
-        std::snprintf(text, sizeof text, "%s %04x %04x", line.kind == TraceLine::Out ? "out" : "in",
-                      line.port, line.value);
+    if (line.kind == TraceLine::Out) {
+        return out(line.port, line.value);
     }
+    if (line.kind == TraceLine::In) {
+        return in(line.port, line.value);
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "key %02x", line.value);
     return text;
 }
 

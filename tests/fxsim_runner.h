@@ -39,6 +39,9 @@ struct FxsimResult {
     std::vector<TraceLine> after_last_key() const;
 };
 
+// What the simulated chip's identification words read as: detection passes at once.
+const std::vector<uint16_t> SIM_IDENTIFICATION_WORDS = {0x5E0C, 0x5E0C, 0x3D58, 0x3E03};
+
 // keys: the key script text. args: fxsim's options besides --keys, --trace and --screen,
 // which come after those on the command line.
 FxsimResult run_fxsim(const std::string &keys, const std::vector<std::string> &args = {});

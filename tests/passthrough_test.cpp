@@ -5,18 +5,11 @@
 #include <cstdio>
 
 #include "fxsim_runner.h"
+#include "transfers.h"
 
 namespace {
 
-const size_t STORE_TRANSFERS = 98;
 const uint16_t PTR_BIT_12 = 0x1000;
-
-std::string out(uint16_t port, uint16_t value) {
-    return format_transfer({TraceLine::Out, port, value});
-}
-std::string in(uint16_t port, uint16_t value) {
-    return format_transfer({TraceLine::In, port, value});
-}
 
 // The ports of the layout the chip answers at.
 struct Layout {
@@ -41,77 +34,42 @@ const Layout candidates[] = {
 
 // Detection: on the empty bus each failed test reads 0x7800 twice and gives up; the
 // passing test reads 0x7800 twice, then 0x141D and 0x141E. Pointer values only.
-std::vector<std::string> detection(const Layout &chip) {
-    std::vector<std::string> lines;
+Transfers detection(const Layout &chip) {
+    Transfers lines;
     for (size_t i = 0; i < chip.failed_before; ++i) {
-        for (int read = 0; read < 2; ++read) {
-            lines.push_back(out(candidates[i].ptr(), 0x00E0));
-            lines.push_back(in(candidates[i].data3, 0xFFFF));
-        }
+        lines = joined(
+            {lines, identification(candidates[i].data1, candidates[i].data3, EMPTY_BUS_WORDS)});
     }
-    const uint16_t p = chip.ptr();
-    for (const std::string &line :
-         {out(p, 0x00E0), in(chip.data3, 0x5E0C), out(p, 0x00E0), in(chip.data3, 0x5E0C),
-          out(p, 0x003D), in(chip.data1, 0x3D58), out(p, 0x003E), in(chip.data1, 0x3E03)}) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::vector<std::string> joined(const std::vector<std::vector<std::string>> &parts) {
-    std::vector<std::string> all;
-    for (const std::vector<std::string> &part : parts) {
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    return all;
-}
-
-// A word write: the pointer value, then the word.
-std::vector<std::string> word(const Layout &c, uint16_t pointer, uint16_t port, uint16_t value) {
-    return {out(c.ptr(), pointer), out(port, value)};
-}
-
-// A double-word write: the pointer value, the low word to port, the high word to port + 2.
-std::vector<std::string> dword(const Layout &c, uint16_t pointer, uint16_t port, uint32_t value) {
-    return {out(c.ptr(), pointer), out(port, static_cast<uint16_t>(value)),
-            out(static_cast<uint16_t>(port + 2), static_cast<uint16_t>(value >> 16))};
-}
-
-// A byte-field update on DATA0: each half read, then written back.
-std::vector<std::string> byte_field(const Layout &c, uint16_t pointer, uint16_t low_read,
-                                    uint16_t low_written, uint16_t high_read,
-                                    uint16_t high_written) {
-    return {out(c.ptr(), pointer), in(c.data0, low_read), out(c.data0, low_written),
-            in(c.data0_high(), high_read), out(c.data0_high(), high_written)};
+    return joined({lines, identification(chip.data1, chip.data3, SIM_IDENTIFICATION_WORDS)});
 }
 
 // Channels 30 and 31 out of play: note register, attenuation 0xFF, register 3 cleared.
 std::vector<std::string> silencing(const Layout &c) {
     return joined({
-        word(c, 0xBE, c.data1, 0x807F), // 0x541E
-        word(c, 0xBF, c.data1, 0x807F), // 0x541F
-        word(c, 0x3E, c.data3, 0x00FF), // 0x181E
-        word(c, 0x3F, c.data3, 0x00FF), // 0x181F
-        dword(c, 0x7E, c.data0, 0),     // 0x301E
-        dword(c, 0x7F, c.data0, 0),     // 0x301F
+        word(c.ptr(), 0xBE, c.data1, 0x807F), // 0x541E
+        word(c.ptr(), 0xBF, c.data1, 0x807F), // 0x541F
+        word(c.ptr(), 0x3E, c.data3, 0x00FF), // 0x181E
+        word(c.ptr(), 0x3F, c.data3, 0x00FF), // 0x181F
+        dword(c.ptr(), 0x7E, c.data0, 0),     // 0x301E
+        dword(c.ptr(), 0x7F, c.data0, 0),     // 0x301F
     });
 }
 
 // Steps 1 to 12 of the set-up: channel 30, then channel 31.
 std::vector<std::string> channel_setup(const Layout &c) {
     return joined({
-        word(c, 0xBE, c.data1, 0x0080),      // 0x541E
-        dword(c, 0xDE, c.data0, 0xFFFFFFE0), // 0x601E: pan 0xFF
-        dword(c, 0xFE, c.data0, 0x00FFFFE8), // 0x701E
-        dword(c, 0x3E, c.data0, 0x00000000), // 0x101E
-        dword(c, 0x1E, c.data0, 0x00000000), // 0x001E
-        dword(c, 0x1E, c.data1, 0x00FFFFE3), // 0x041E
-        word(c, 0xBF, c.data1, 0x0080),      // 0x541F
-        dword(c, 0xDF, c.data0, 0x00FFFFF0), // 0x601F: pan 0x00
-        dword(c, 0xFF, c.data0, 0x00FFFFF8), // 0x701F
-        dword(c, 0x3F, c.data0, 0x000000FF), // 0x101F
-        dword(c, 0x1F, c.data0, 0x00008000), // 0x001F
-        dword(c, 0x1F, c.data1, 0x00FFFFF3), // 0x041F
+        word(c.ptr(), 0xBE, c.data1, 0x0080),      // 0x541E
+        dword(c.ptr(), 0xDE, c.data0, 0xFFFFFFE0), // 0x601E: pan 0xFF
+        dword(c.ptr(), 0xFE, c.data0, 0x00FFFFE8), // 0x701E
+        dword(c.ptr(), 0x3E, c.data0, 0x00000000), // 0x101E
+        dword(c.ptr(), 0x1E, c.data0, 0x00000000), // 0x001E
+        dword(c.ptr(), 0x1E, c.data1, 0x00FFFFE3), // 0x041E
+        word(c.ptr(), 0xBF, c.data1, 0x0080),      // 0x541F
+        dword(c.ptr(), 0xDF, c.data0, 0x00FFFFF0), // 0x601F: pan 0x00
+        dword(c.ptr(), 0xFF, c.data0, 0x00FFFFF8), // 0x701F
+        dword(c.ptr(), 0x3F, c.data0, 0x000000FF), // 0x101F
+        dword(c.ptr(), 0x1F, c.data0, 0x00008000), // 0x001F
+        dword(c.ptr(), 0x1F, c.data1, 0x00FFFFF3), // 0x041F
     });
 }
 
@@ -120,10 +78,13 @@ std::vector<std::string> channel_setup(const Layout &c) {
 std::vector<std::string> sends(const Layout &c, uint8_t reverb, uint8_t chorus) {
     const uint16_t r = static_cast<uint16_t>(reverb << 8), s = static_cast<uint16_t>(chorus << 8);
     return joined({
-        byte_field(c, 0x3E, 0x0000, r, 0x4828, 0x4828),          // the raw steps' words
-        byte_field(c, 0xFE, 0xFFE8, 0xFFE8, 0x00FF, 0x00FF | s), // step 3's high word
-        byte_field(c, 0x3F, 0x00FF, 0x00FF | r, 0x0000, 0x0000), // step 10's low byte
-        byte_field(c, 0xFF, 0xFFF8, 0xFFF8, 0x00FF, 0x00FF | s), // step 9's high word
+        byte_field(c.ptr(), 0x3E, c.data0, 0x0000, r, 0x4828, 0x4828), // the raw steps' words
+        byte_field(c.ptr(), 0xFE, c.data0, 0xFFE8, 0xFFE8, 0x00FF,
+                   0x00FF | s), // step 3's high word
+        byte_field(c.ptr(), 0x3F, c.data0, 0x00FF, 0x00FF | r, 0x0000,
+                   0x0000), // step 10's low byte
+        byte_field(c.ptr(), 0xFF, c.data0, 0xFFF8, 0xFFF8, 0x00FF,
+                   0x00FF | s), // step 9's high word
     });
 }
 
@@ -267,9 +228,9 @@ void expect_driver_order(const RunCase &c) {
     }
     EXPECT_EQ(walk.take_text(9), joined({
                                      {out(chip.data0_high(), 0x4828)}, // step 17, no pointer
-                                     {out(p, 0x003C), out(chip.data1, 0x0000)}, // 18, 19
-                                     dword(chip, 0x7E, chip.data0, 0xFFFFFFFF), // 0x301E
-                                     dword(chip, 0x7F, chip.data0, 0xFFFFFFFF), // 0x301F
+                                     {out(p, 0x003C), out(chip.data1, 0x0000)},       // 18, 19
+                                     dword(chip.ptr(), 0x7E, chip.data0, 0xFFFFFFFF), // 0x301E
+                                     dword(chip.ptr(), 0x7F, chip.data0, 0xFFFFFFFF), // 0x301F
                                  }))
         << "steps 17 to 21";
 

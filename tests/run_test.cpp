@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fxsim_runner.h"
+#include "transfers.h"
 
 namespace {
 
@@ -26,26 +27,13 @@ const Layout layouts[] = {
     {"0x680", 0xA80, 0xE80}, {"0x680:compact", 0x688, 0x68C},
 };
 
-// A failed test on an empty bus: 0x7800 read twice, the second fails.
-std::vector<std::string> failed_test(const Layout &layout) {
-    char ptr[8], data3[8];
-    std::snprintf(ptr, sizeof ptr, "%04x", layout.data3 + 2);
-    std::snprintf(data3, sizeof data3, "%04x", layout.data3);
-    const std::string write = std::string("out ") + ptr + " 00e0";
-    const std::string read = std::string("in ") + data3 + " ffff";
-    return {write, read, write, read};
+// A failed test on an empty bus.
+Transfers failed_test(const Layout &layout) {
+    return identification(layout.data1, layout.data3, EMPTY_BUS_WORDS);
 }
 
-std::vector<std::string> passing_test(const Layout &layout) {
-    char ptr[8], data1[8], data3[8];
-    std::snprintf(ptr, sizeof ptr, "%04x", layout.data3 + 2);
-    std::snprintf(data1, sizeof data1, "%04x", layout.data1);
-    std::snprintf(data3, sizeof data3, "%04x", layout.data3);
-    const std::string p = std::string("out ") + ptr;
-    return {p + " 00e0", std::string("in ") + data3 + " 5e0c",
-            p + " 00e0", std::string("in ") + data3 + " 5e0c",
-            p + " 003d", std::string("in ") + data1 + " 3d58",
-            p + " 003e", std::string("in ") + data1 + " 3e03"};
+Transfers passing_test(const Layout &layout) {
+    return identification(layout.data1, layout.data3, SIM_IDENTIFICATION_WORDS);
 }
 
 TEST(Run, NoChipPrintsOnlyTheErrorAndLeavesTheScreenAlone) {
