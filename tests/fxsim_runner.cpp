@@ -11,40 +11,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "test_files.h"
 #include "transfers.h"
 
 extern char **environ;
 
 namespace {
-
-std::string read_file(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void write_file(const std::string &path, const std::string &text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-}
-
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char name[] = "/tmp/fxsim-test-XXXXXX";
-        if (mkdtemp(name) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path = name;
-    }
-    ~TempDir() {
-        const std::string command = "rm -rf '" + path + "'";
-        if (std::system(command.c_str()) != 0) {
-            std::fprintf(stderr, "could not remove %s\n", path.c_str());
-        }
-    }
-};
 
 int spawn(const std::vector<std::string> &args, const std::string &in, const std::string &out,
           const std::string &err) {
@@ -165,7 +137,7 @@ std::vector<TraceLine> FxsimResult::after_last_key() const {
 }
 
 FxsimResult run_fxsim(const std::string &keys, const std::vector<std::string> &args) {
-    TempDir dir;
+    TempDir dir("fxsim-test");
     const std::string keys_path = dir.path + "/keys";
     write_file(keys_path, keys);
     // The caller's options last, so that one can end the command line without its value.
@@ -189,7 +161,7 @@ FxsimResult run_fxsim(const std::string &keys, const std::vector<std::string> &a
 }
 
 FxsimResult run_fxsim_raw(const std::vector<std::string> &args, const std::string &stdin_text) {
-    TempDir dir;
+    TempDir dir("fxsim-test");
     write_file(dir.path + "/in", stdin_text);
     FxsimResult result;
     result.status = spawn(args, dir.path + "/in", dir.path + "/out", dir.path + "/err");

@@ -18,21 +18,6 @@ extern char **environ;
 
 namespace {
 
-std::string read_file(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void write_file(const std::string &path, const std::string &bytes) {
-    std::ofstream file(path, std::ios::binary);
-    file << bytes;
-    if (!file) {
-        throw std::runtime_error("cannot write " + path);
-    }
-}
-
 std::string find_dosbox() {
     const char *path = std::getenv("PATH");
     std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
@@ -72,21 +57,9 @@ bool dosbox_installed() {
     return !find_dosbox().empty();
 }
 
-DosboxRun::DosboxRun() {
-    char name[] = "/tmp/fxedit-dosbox-XXXXXX";
-    if (mkdtemp(name) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    dir_ = name;
+DosboxRun::DosboxRun() : scratch_("fxedit-dosbox"), dir_(scratch_.path) {
     if (mkdir((dir_ + "/c").c_str(), 0700) != 0) {
         throw std::runtime_error("cannot make " + dir_ + "/c");
-    }
-}
-
-DosboxRun::~DosboxRun() {
-    const std::string command = "rm -rf '" + dir_ + "'";
-    if (std::system(command.c_str()) != 0) {
-        std::fprintf(stderr, "could not remove %s\n", dir_.c_str());
     }
 }
 

@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 // Whether a dosbox executable is on PATH.
 bool dosbox_installed();
 
 class DosboxRun {
   public:
-    DosboxRun();  // makes the scratch directory
-    ~DosboxRun(); // removes it
+    DosboxRun(); // makes the scratch directory, removed with the run
 
     DosboxRun(const DosboxRun &) = delete;
     DosboxRun &operator=(const DosboxRun &) = delete;
@@ -28,6 +29,7 @@ class DosboxRun {
     const std::string &log() const { return log_; }
 
   private:
+    TempDir scratch_;
     std::string dir_;
     std::string log_;
 };
