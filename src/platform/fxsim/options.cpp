@@ -62,7 +62,8 @@ bool parse_chip(const std::string &text, FxsimOptions *options) {
 
 } // namespace
 
-bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::string *error) {
+bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::string *error,
+                         const std::vector<ExtraOption> &extra) {
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
         std::string value;
@@ -73,8 +74,14 @@ bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::stri
             name.resize(equals);
             has_value = true;
         }
+        const ExtraOption *own = nullptr;
+        for (const ExtraOption &option : extra) {
+            if (name == option.name) {
+                own = &option;
+            }
+        }
         const bool takes_value = name == "--chip" || name == "--keys" || name == "--trace" ||
-                                 name == "--screen" || name == "--normal-color";
+                                 name == "--screen" || name == "--normal-color" || own != nullptr;
         if (takes_value && !has_value) {
             if (i + 1 >= argc) {
                 *error = "option " + name + " needs a value";
@@ -85,7 +92,9 @@ bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::stri
             *error = "option " + name + " takes no value: '" + argv[i] + "'";
             return false;
         }
-        if (name == "--chip") {
+        if (own != nullptr) {
+            *own->value = value;
+        } else if (name == "--chip") {
             if (!parse_chip(value, options)) {
                 *error = "--chip must be none or 0x620, 0x640, 0x660 or 0x680, optionally "
                          "with :compact, not '" +

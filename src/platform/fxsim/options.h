@@ -3,6 +3,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 struct FxsimOptions {
     bool chip_present = true;
@@ -16,7 +17,16 @@ struct FxsimOptions {
     bool help = false;
 };
 
+// An option a program adds to these (fxpc's --cpu): it takes a value, kept as given for
+// the program to check.
+struct ExtraOption {
+    const char *name;
+    std::string *value;
+};
+
 // Fills options from argv; on a bad option returns false with the reason in error.
-bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::string *error);
+// extra: the caller's own options besides fxsim's.
+bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::string *error,
+                         const std::vector<ExtraOption> &extra = {});
 
 extern const char fxsim_usage[];
