@@ -1,0 +1,219 @@
+// fxpc: a DOS .COM in an emulated PC against the simulated chip, with fxsim's headless
+// options, key scripts, trace and snapshots, so that FXEDIT.COM and fxsim can be held
+// to the same transfers and screens.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pc.h"
+#include "platform/fxsim/key_script.h"
+#include "platform/fxsim/options.h"
+#include "platform/fxsim/snapshot.h"
+#include "platform/fxsim/trace.h"
+#include "sim/sim_chip.h"
+
+namespace {
+
+enum ExitStatus {
+    EXIT_BAD_OPTIONS = 2,
+    EXIT_SCRIPT_ENDED = 3,
+    EXIT_UNSUPPORTED = 5 // a call or transfer the emulated PC does not provide
+};
+
+const char fxpc_usage_head[] =
+    "usage: fxpc PROGRAM.COM [options]   run a .COM in an emulated PC on the simulated chip\n";
+const char fxpc_usage_cpu[] =
+    "  --cpu 8086|286|386           the processor the program finds (default 386)\n";
+
+[[noreturn]] void refuse(const std::string &reason) {
+    std::fprintf(stderr, "fxpc: %s\n", reason.c_str());
+    std::exit(EXIT_BAD_OPTIONS);
+}
+
+// fxsim's option lines, under fxpc's own first line.
+void print_usage() {
+    const char *options = std::strchr(fxsim_usage, '\n');
+    std::fputs(fxpc_usage_head, stderr);
+    std::fputs(options != nullptr ? options + 1 : fxsim_usage, stderr);
+    std::fputs(fxpc_usage_cpu, stderr);
+}
+
+std::vector<uint8_t> load_program(const std::string &path) {
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        refuse("cannot open program '" + path + "': " + std::strerror(errno));
+    }
+    std::vector<uint8_t> image(PC_COM_LIMIT + 1);
+    const size_t size = std::fread(image.data(), 1, image.size(), file);
+    const bool failed = std::ferror(file) != 0;
+    const int error = errno;
+    std::fclose(file);
+    if (failed) {
+        refuse("cannot read program '" + path + "': " + std::strerror(error));
+    }
+    if (size == 0) {
+        refuse("program '" + path + "' is empty");
+    }
+    if (size > PC_COM_LIMIT) {
+        refuse("program '" + path + "' is larger than 65,280 bytes, the most a .COM can be");
+    }
+    image.resize(size);
+    return image;
+}
+
+std::string read_key_script(const std::string &path) {
+    if (path == "-") {
+        return std::string(std::istreambuf_iterator<char>(std::cin),
+                           std::istreambuf_iterator<char>());
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        refuse("cannot open key script '" + path + "'");
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::FILE *open_output(const std::string &path, const char *what) {
+    std::FILE *file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        refuse(std::string("cannot open ") + what + " file '" + path + "' for writing");
+    }
+    return file;
+}
+
+struct FxpcRun {
+    std::vector<ScriptItem> script;
+    size_t next_item = 0;
+    TraceFile trace;
+    std::FILE *screen = nullptr;
+    unsigned snapshots = 0;
+    EmulatedPc *pc = nullptr;
+};
+
+void write_snapshot(FxpcRun *run, const char *label) {
+    if (run->screen == nullptr) {
+        return;
+    }
+    static MemoryGrid grid;
+    run->pc->screen(&grid);
+    snapshot_write(run->screen, label, grid);
+}
+
+// A key wait, as fxsim's headless device serves it: the snaps before the next key,
+// then the key, traced.
+bool next_key(FxpcRun *run, uint8_t *code) {
+    while (run->next_item < run->script.size()) {
+        const ScriptItem item = run->script[run->next_item++];
+        if (item.snap) {
+            char label[32];
+            std::snprintf(label, sizeof label, "snapshot %u", ++run->snapshots);
+            write_snapshot(run, label);
+            continue;
+        }
+        trace_key(&run->trace, item.code);
+        *code = item.code;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        print_usage();
+        return 0;
+    }
+    if (argc < 2 || argv[1][0] == '-') {
+        refuse("the first argument is the .COM to run (fxpc --help lists the options)");
+    }
+    const std::string program = argv[1];
+    // The options after the program, as fxsim reads its own.
+    std::vector<char *> option_args = {argv[0]};
+    option_args.insert(option_args.end(), argv + 2, argv + argc);
+    FxsimOptions options;
+    std::string cpu_name = "386";
+    std::string error;
+    if (!fxsim_parse_options(static_cast<int>(option_args.size()), option_args.data(), &options,
+                             &error, {{"--cpu", &cpu_name}})) {
+        refuse(error + " (fxpc --help lists the options)");
+    }
+    if (options.help) {
+        print_usage();
+        return 0;
+    }
+    PcConfig config;
+    if (cpu_name == "386") {
+        config.cpu = PcCpu::I386;
+    } else if (cpu_name == "286") {
+        config.cpu = PcCpu::I286;
+    } else if (cpu_name == "8086") {
+        config.cpu = PcCpu::I8086;
+    } else {
+        refuse("--cpu must be 8086, 286 or 386, not '" + cpu_name + "'");
+    }
+
+    // Everything that can be refused is checked before the program runs.
+    config.image = load_program(program);
+    static FxpcRun run;
+    const bool has_script = !options.keys_path.empty();
+    if (has_script) {
+        const std::string text = read_key_script(options.keys_path);
+        if (!key_script_parse(text, &run.script, &error)) {
+            refuse("key script '" + options.keys_path + "' " + error);
+        }
+    }
+    if (!options.trace_path.empty()) {
+        run.trace.file = open_output(options.trace_path, "trace");
+        static char buffer[1 << 16];
+        std::setvbuf(run.trace.file, buffer, _IOFBF, sizeof buffer);
+    }
+    if (!options.screen_path.empty()) {
+        run.screen = open_output(options.screen_path, "screen");
+    }
+
+    sim_chip_power_up(&sim_bus.chip, options.chip_present, options.base, options.compact,
+                      options.ptr_stuck);
+    if (run.trace.file != nullptr) {
+        sim_bus.observer = trace_transfer;
+        sim_bus.observer_context = &run.trace;
+    }
+
+    config.normal_color = options.normal_color;
+    config.next_key = [](uint8_t *code) { return next_key(&run, code); };
+    config.write_stdout = [](const uint8_t *data, size_t size) {
+        std::fwrite(data, 1, size, stdout);
+    };
+    EmulatedPc pc(std::move(config));
+    run.pc = &pc;
+    const PcResult result = pc.run();
+
+    int status = result.status;
+    if (result.end == PcEnd::KeysEnded) {
+        std::fprintf(stderr, has_script ? "fxpc: the key script ended before ESC\n"
+                                        : "fxpc: the program waits for a key and there is no "
+                                          "key script (--keys)\n");
+        status = EXIT_SCRIPT_ENDED;
+    } else if (result.end == PcEnd::Unsupported) {
+        std::fprintf(stderr, "fxpc: %s\n", result.message.c_str());
+        status = EXIT_UNSUPPORTED;
+    }
+    write_snapshot(&run, "final");
+    std::fflush(stdout);
+    if (run.trace.file != nullptr) {
+        std::fclose(run.trace.file);
+    }
+    if (run.screen != nullptr) {
+        std::fclose(run.screen);
+    }
+    return status;
+}

@@ -1,0 +1,428 @@
+#include "pc.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <utility>
+
+#include "chip/port_io.h"
+
+namespace {
+
+constexpr uint32_t MEMORY_SIZE = 0x100000;
+constexpr uint16_t PSP_SEGMENT = 0x1000;
+constexpr uint32_t PSP = uint32_t{PSP_SEGMENT} << 4;
+constexpr uint16_t ENTRY = 0x100;
+constexpr uint16_t STACK_TOP = 0xFFFE;
+// The segment above the program's memory, as DOS puts it in the prefix.
+constexpr uint16_t MEMORY_END_SEGMENT = 0xA000;
+constexpr uint32_t TEXT_MEMORY = 0xB8000;
+constexpr uint32_t TEXT_MEMORY_SIZE = 0x8000; // what a text mode set clears
+constexpr uint16_t VGA_BLANK = 0x0720;
+
+// The BIOS data area and the fields of it a video BIOS keeps.
+constexpr uint32_t BDA = 0x400;
+enum : uint32_t {
+    BDA_MEMORY_KIB = BDA + 0x13,   // word
+    BDA_VIDEO_MODE = BDA + 0x49,   // byte
+    BDA_COLUMNS = BDA + 0x4A,      // word
+    BDA_PAGE_SIZE = BDA + 0x4C,    // word, bytes
+    BDA_PAGE_START = BDA + 0x4E,   // word, offset of the active page
+    BDA_CURSOR = BDA + 0x50,       // 8 words: column, then row, per page
+    BDA_CURSOR_SHAPE = BDA + 0x60, // word: end line, then start line
+    BDA_ACTIVE_PAGE = BDA + 0x62,  // byte
+    BDA_CRTC_PORT = BDA + 0x63,    // word
+    BDA_LAST_ROW = BDA + 0x84,     // byte, rows - 1
+    BDA_CHAR_HEIGHT = BDA + 0x85,  // word, scan lines
+};
+constexpr uint8_t VIDEO_PAGES = 8;
+constexpr uint8_t TEXT_COLUMNS = 80;
+
+// Unicorn does not stop on an address of its own here: every end of a run is a hook's.
+constexpr uint64_t NO_END_ADDRESS = ~uint64_t{0};
+
+std::string hex(unsigned value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", digits, value);
+    return text;
+}
+
+void check(uc_err err, const char *what) {
+    if (err != UC_ERR_OK) {
+        throw std::runtime_error(std::string("fxpc: ") + what + ": " + uc_strerror(err));
+    }
+}
+
+} // namespace
+
+// Unicorn 2.0 does not free the bitmap it keeps of a page that holds both code and
+// data written to (as every .COM does) when the engine is closed. Under the leak
+// checker of a sanitized build that is Unicorn's leak, not this program's.
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libunicorn.so\n";
+}
+extern "C" const char *__lsan_default_options() {
+    return "print_suppressions=0";
+}
+
+EmulatedPc::EmulatedPc(PcConfig config) : config_(std::move(config)), memory_(MEMORY_SIZE, 0xCC) {
+    if (config_.image.empty() || config_.image.size() > PC_COM_LIMIT) {
+        throw std::invalid_argument("fxpc: a .COM is 1 to 65,280 bytes");
+    }
+
+    // The BIOS data area of a VGA in mode 3, 80x25, cursor at the top left.
+    for (uint32_t address = BDA; address < BDA + 0x100; ++address) {
+        byte_at(address) = 0;
+    }
+    set_word_at(BDA_MEMORY_KIB, 640);
+    byte_at(BDA_VIDEO_MODE) = 3;
+    set_word_at(BDA_COLUMNS, TEXT_COLUMNS);
+    set_word_at(BDA_PAGE_SIZE, 0x1000);
+    set_word_at(BDA_CURSOR_SHAPE, 0x0607);
+    set_word_at(BDA_CRTC_PORT, 0x3D4);
+    byte_at(BDA_LAST_ROW) = 24;
+    set_word_at(BDA_CHAR_HEIGHT, 16);
+    // The screen the program starts on: blanks in the normal colour.
+    blank_text_memory(static_cast<uint16_t>(' ' | config_.normal_color << 8));
+
+    // The program segment prefix: int 20h at its start, an empty command tail.
+    for (uint32_t address = PSP; address < PSP + ENTRY; ++address) {
+        byte_at(address) = 0;
+    }
+    byte_at(PSP + 0x00) = 0xCD;
+    byte_at(PSP + 0x01) = 0x20;
+    set_word_at(PSP + 0x02, MEMORY_END_SEGMENT);
+    for (uint32_t fcb : {PSP + 0x5C, PSP + 0x6C}) {
+        for (uint32_t i = 1; i <= 11; ++i) {
+            byte_at(fcb + i) = ' ';
+        }
+    }
+    byte_at(PSP + 0x80) = 0;
+    byte_at(PSP + 0x81) = '\r';
+    for (size_t i = 0; i < config_.image.size(); ++i) {
+        byte_at(PSP + ENTRY + static_cast<uint32_t>(i)) = config_.image[i];
+    }
+    // DOS pushes a zero word, so that a near return reaches the int 20h at offset 0.
+    set_word_at(PSP + STACK_TOP, 0);
+
+    check(uc_open(UC_ARCH_X86, UC_MODE_16, &uc_), "cannot open the emulator");
+    check(uc_mem_map_ptr(uc_, 0, MEMORY_SIZE, UC_PROT_ALL, memory_.data()), "cannot map memory");
+    // The registers as MS-DOS leaves them for a .COM.
+    for (int segment : {UC_X86_REG_CS, UC_X86_REG_DS, UC_X86_REG_ES, UC_X86_REG_SS}) {
+        set_reg16(segment, PSP_SEGMENT);
+    }
+    set_reg16(UC_X86_REG_FS, 0);
+    set_reg16(UC_X86_REG_GS, 0);
+    set_reg16(UC_X86_REG_SP, STACK_TOP);
+    set_reg16(UC_X86_REG_AX, 0);
+    set_reg16(UC_X86_REG_BX, 0);
+    set_reg16(UC_X86_REG_CX, 0x00FF);
+    set_reg16(UC_X86_REG_DX, PSP_SEGMENT);
+    set_reg16(UC_X86_REG_SI, ENTRY);
+    set_reg16(UC_X86_REG_DI, STACK_TOP);
+    set_reg16(UC_X86_REG_BP, 0x091C);
+    uint64_t flags = 0x0202;
+    check(uc_reg_write(uc_, UC_X86_REG_EFLAGS, &flags), "cannot set FLAGS");
+
+    uc_hook hook;
+    check(uc_hook_add(uc_, &hook, UC_HOOK_INTR, reinterpret_cast<void *>(on_interrupt), this, 1, 0),
+          "cannot hook interrupts");
+    check(uc_hook_add(uc_, &hook, UC_HOOK_INSN, reinterpret_cast<void *>(on_in), this, 1, 0,
+                      UC_X86_INS_IN),
+          "cannot hook in");
+    check(uc_hook_add(uc_, &hook, UC_HOOK_INSN, reinterpret_cast<void *>(on_out), this, 1, 0,
+                      UC_X86_INS_OUT),
+          "cannot hook out");
+    if (config_.cpu != PcCpu::I386) {
+        check(uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void *>(on_code_for_cpu), this,
+                          1, 0),
+              "cannot hook instructions");
+    }
+}
+
+EmulatedPc::~EmulatedPc() {
+    if (uc_ != nullptr) {
+        uc_close(uc_);
+    }
+}
+
+PcResult EmulatedPc::run() {
+    const uc_err err = uc_emu_start(uc_, PSP + ENTRY, NO_END_ADDRESS, 0, 0);
+    if (!ended_) {
+        const std::string where = hex(reg16(UC_X86_REG_CS), 4) + ":" + hex(reg16(UC_X86_REG_IP), 4);
+        result_.end = PcEnd::Unsupported;
+        result_.message = err != UC_ERR_OK ? std::string("the processor stopped at ") + where +
+                                                 ": " + uc_strerror(err)
+                                           : "the processor stopped at " + where;
+    }
+    return result_;
+}
+
+void EmulatedPc::screen(MemoryGrid *grid) const {
+    const unsigned rows = byte_at(BDA_LAST_ROW) + 1u;
+    grid->rows =
+        static_cast<uint8_t>(rows > unsigned{CONSOLE_MAX_ROWS} ? unsigned{CONSOLE_MAX_ROWS} : rows);
+    for (uint32_t i = 0; i < MEMORY_GRID_CELLS; ++i) {
+        grid->cells[i] = word_at(TEXT_MEMORY + 2 * i);
+    }
+    grid->cursor_x = static_cast<uint8_t>(byte_at(BDA_CURSOR) + 1);
+    grid->cursor_y = static_cast<uint8_t>(byte_at(BDA_CURSOR + 1) + 1);
+}
+
+void EmulatedPc::on_interrupt(uc_engine *, uint32_t number, void *self) {
+    EmulatedPc *pc = static_cast<EmulatedPc *>(self);
+    if (pc->ended_) {
+        return;
+    }
+    switch (number) {
+    case 0x10:
+        pc->video_bios();
+        break;
+    case 0x16:
+        pc->keyboard_bios();
+        break;
+    case 0x20:
+        pc->end(PcEnd::Exit, 0, "");
+        break;
+    case 0x21:
+        pc->dos();
+        break;
+    default:
+        pc->unsupported(number, nullptr);
+        break;
+    }
+}
+
+// int 10h: mode 3, the 8x8 font for 50 rows, the cursor, the cell under the cursor.
+void EmulatedPc::video_bios() {
+    const uint16_t ax = reg16(UC_X86_REG_AX);
+    const uint16_t bx = reg16(UC_X86_REG_BX);
+    const uint8_t ah = static_cast<uint8_t>(ax >> 8);
+    const uint8_t al = static_cast<uint8_t>(ax);
+    const uint8_t page = static_cast<uint8_t>(bx >> 8);
+    const std::string ax_text = "AX=" + hex(ax, 4) + "h";
+    switch (ah) {
+    case 0x00: // set mode: 80x25 colour text only
+        if (al != 0x03) {
+            unsupported(0x10, ax_text.c_str());
+            return;
+        }
+        byte_at(BDA_VIDEO_MODE) = 3;
+        set_word_at(BDA_COLUMNS, TEXT_COLUMNS);
+        set_word_at(BDA_PAGE_SIZE, 0x1000);
+        set_word_at(BDA_PAGE_START, 0);
+        for (uint32_t i = 0; i < 2u * VIDEO_PAGES; ++i) {
+            byte_at(BDA_CURSOR + i) = 0;
+        }
+        set_word_at(BDA_CURSOR_SHAPE, 0x0607);
+        byte_at(BDA_ACTIVE_PAGE) = 0;
+        byte_at(BDA_LAST_ROW) = 24;
+        set_word_at(BDA_CHAR_HEIGHT, 16);
+        blank_text_memory(VGA_BLANK);
+        return;
+    case 0x02: // set cursor position: BH page, DH row, DL column
+        if (page >= VIDEO_PAGES) {
+            break;
+        }
+        set_word_at(BDA_CURSOR + 2u * page, reg16(UC_X86_REG_DX));
+        return;
+    case 0x03: // read cursor position and shape
+        if (page >= VIDEO_PAGES) {
+            break;
+        }
+        set_reg16(UC_X86_REG_DX, word_at(BDA_CURSOR + 2u * page));
+        set_reg16(UC_X86_REG_CX, word_at(BDA_CURSOR_SHAPE));
+        return;
+    case 0x08: { // read character and attribute at the cursor
+        if (page >= VIDEO_PAGES) {
+            break;
+        }
+        const uint32_t column = byte_at(BDA_CURSOR + 2u * page);
+        const uint32_t row = byte_at(BDA_CURSOR + 2u * page + 1);
+        const uint32_t offset =
+            page * uint32_t{word_at(BDA_PAGE_SIZE)} + 2 * (row * word_at(BDA_COLUMNS) + column);
+        set_reg16(UC_X86_REG_AX, word_at(TEXT_MEMORY + (offset & (TEXT_MEMORY_SIZE - 1))));
+        return;
+    }
+    case 0x11: // character generator: only AL=12h, the 8x8 font of block 0 (50 rows)
+        if (al != 0x12 || (bx & 0xFF) != 0) {
+            unsupported(0x10, (ax_text + " BL=" + hex(bx & 0xFF, 2) + "h").c_str());
+            return;
+        }
+        byte_at(BDA_LAST_ROW) = 49;
+        set_word_at(BDA_CHAR_HEIGHT, 8);
+        set_word_at(BDA_PAGE_SIZE, 50 * TEXT_COLUMNS * 2);
+        return;
+    default:
+        break;
+    }
+    unsupported(0x10, page >= VIDEO_PAGES && ah >= 0x02 && ah <= 0x08
+                          ? ("AH=" + hex(ah, 2) + "h BH=" + hex(page, 2) + "h").c_str()
+                          : nullptr);
+}
+
+// int 16h AH=00h or 10h: the next key of the script. A key without a character is
+// two codes there, 0 and the scan code, and one key here: AL=0, AH the scan code.
+// Every other code comes with scan code 0, as a character typed on the keypad with
+// Alt does, so that E0h too is a character and not a grey key.
+void EmulatedPc::keyboard_bios() {
+    const uint8_t ah = static_cast<uint8_t>(reg16(UC_X86_REG_AX) >> 8);
+    if (ah != 0x00 && ah != 0x10) {
+        unsupported(0x16, nullptr);
+        return;
+    }
+    uint8_t code = 0;
+    if (!config_.next_key(&code)) {
+        end(PcEnd::KeysEnded, 0, "");
+        return;
+    }
+    uint8_t scan_code = 0;
+    if (code == 0 && !config_.next_key(&scan_code)) {
+        end(PcEnd::KeysEnded, 0, "");
+        return;
+    }
+    set_reg16(UC_X86_REG_AX, static_cast<uint16_t>(scan_code << 8 | code));
+}
+
+// int 21h: write to standard output, the string output of the start-up's message,
+// exit.
+void EmulatedPc::dos() {
+    const uint16_t ax = reg16(UC_X86_REG_AX);
+    const uint8_t ah = static_cast<uint8_t>(ax >> 8);
+    const uint32_t ds = uint32_t{reg16(UC_X86_REG_DS)} << 4;
+    const uint16_t dx = reg16(UC_X86_REG_DX);
+    switch (ah) {
+    case 0x09: { // write the string at DS:DX up to '$'
+        std::vector<uint8_t> text;
+        for (uint32_t i = 0; i < 0x10000; ++i) {
+            const uint8_t c = byte_at(ds + ((dx + i) & 0xFFFF));
+            if (c == '$') {
+                break;
+            }
+            text.push_back(c);
+        }
+        config_.write_stdout(text.data(), text.size());
+        return;
+    }
+    case 0x40: { // write CX bytes at DS:DX to handle BX
+        const uint16_t bx = reg16(UC_X86_REG_BX);
+        if (bx != 1) {
+            unsupported(0x21, ("AH=40h BX=" + hex(bx, 4) + "h").c_str());
+            return;
+        }
+        const uint16_t cx = reg16(UC_X86_REG_CX);
+        std::vector<uint8_t> data(cx);
+        for (uint32_t i = 0; i < cx; ++i) {
+            data[i] = byte_at(ds + ((dx + i) & 0xFFFF));
+        }
+        config_.write_stdout(data.data(), data.size());
+        set_reg16(UC_X86_REG_AX, cx);
+        uint64_t flags = 0;
+        uc_reg_read(uc_, UC_X86_REG_EFLAGS, &flags);
+        flags &= ~uint64_t{1}; // CF clear: written
+        uc_reg_write(uc_, UC_X86_REG_EFLAGS, &flags);
+        return;
+    }
+    case 0x4C:
+        end(PcEnd::Exit, ax & 0xFF, "");
+        return;
+    default:
+        unsupported(0x21, nullptr);
+        return;
+    }
+}
+
+uint32_t EmulatedPc::on_in(uc_engine *, uint32_t port, int size, void *self) {
+    EmulatedPc *pc = static_cast<EmulatedPc *>(self);
+    if (pc->ended_) {
+        return 0xFFFFFFFF;
+    }
+    if (size != 2) {
+        pc->end(PcEnd::Unsupported, 0,
+                "unsupported " + std::to_string(8 * size) + "-bit in from port " + hex(port, 4) +
+                    "h");
+        return 0xFFFFFFFF;
+    }
+    return port_read(static_cast<uint16_t>(port));
+}
+
+void EmulatedPc::on_out(uc_engine *, uint32_t port, int size, uint32_t value, void *self) {
+    EmulatedPc *pc = static_cast<EmulatedPc *>(self);
+    if (pc->ended_) {
+        return;
+    }
+    if (size != 2) {
+        pc->end(PcEnd::Unsupported, 0,
+                "unsupported " + std::to_string(8 * size) + "-bit out to port " + hex(port, 4) +
+                    "h");
+        return;
+    }
+    port_write(static_cast<uint16_t>(port), static_cast<uint16_t>(value));
+}
+
+// An 8086 or a 286 differs from a 386 in real mode only in FLAGS bits 12-15, and a
+// program sees those only through pushf: the word it pushed is corrected before the
+// next instruction. An 8086 reads them all set, a 286 bits 12-14 (IOPL, NT) clear.
+void EmulatedPc::on_code_for_cpu(uc_engine *, uint64_t address, uint32_t, void *self) {
+    EmulatedPc *pc = static_cast<EmulatedPc *>(self);
+    if (pc->flags_pushed_) {
+        const uint32_t top = (uint32_t{pc->reg16(UC_X86_REG_SS)} << 4) + pc->reg16(UC_X86_REG_SP);
+        const uint16_t pushed = pc->word_at(top);
+        pc->set_word_at(top, pc->config_.cpu == PcCpu::I8086
+                                 ? static_cast<uint16_t>(pushed | 0xF000)
+                                 : static_cast<uint16_t>(pushed & ~0x7000));
+    }
+    pc->flags_pushed_ = pc->byte_at(static_cast<uint32_t>(address)) == 0x9C;
+}
+
+void EmulatedPc::blank_text_memory(uint16_t cell) {
+    for (uint32_t offset = 0; offset < TEXT_MEMORY_SIZE; offset += 2) {
+        set_word_at(TEXT_MEMORY + offset, cell);
+    }
+}
+
+void EmulatedPc::end(PcEnd how, int status, const std::string &message) {
+    ended_ = true;
+    result_.end = how;
+    result_.status = status;
+    result_.message = message;
+    uc_emu_stop(uc_);
+}
+
+// Names the interrupt, the function (AH, or detail) and where the program called it.
+void EmulatedPc::unsupported(uint32_t number, const char *detail) {
+    const uint16_t ip = reg16(UC_X86_REG_IP);
+    const uint32_t cs = uint32_t{reg16(UC_X86_REG_CS)} << 4;
+    // The hook runs with IP after the instruction: int n is two bytes, int3 one.
+    uint16_t at = ip;
+    if (byte_at(cs + static_cast<uint16_t>(ip - 2)) == 0xCD &&
+        byte_at(cs + static_cast<uint16_t>(ip - 1)) == number) {
+        at = static_cast<uint16_t>(ip - 2);
+    } else if (number == 3 && byte_at(cs + static_cast<uint16_t>(ip - 1)) == 0xCC) {
+        at = static_cast<uint16_t>(ip - 1);
+    }
+    const std::string function =
+        detail != nullptr ? detail : "AH=" + hex(reg16(UC_X86_REG_AX) >> 8, 2) + "h";
+    end(PcEnd::Unsupported, 0,
+        "unsupported int " + hex(number, 2) + "h " + function + " at " +
+            hex(reg16(UC_X86_REG_CS), 4) + ":" + hex(at, 4));
+}
+
+uint16_t EmulatedPc::reg16(int id) const {
+    uint64_t value = 0;
+    uc_reg_read(uc_, id, &value);
+    return static_cast<uint16_t>(value);
+}
+
+void EmulatedPc::set_reg16(int id, uint16_t value) {
+    uint64_t wide = value;
+    uc_reg_write(uc_, id, &wide);
+}
+
+uint16_t EmulatedPc::word_at(uint32_t address) const {
+    return static_cast<uint16_t>(byte_at(address) | byte_at(address + 1) << 8);
+}
+
+void EmulatedPc::set_word_at(uint32_t address, uint16_t value) {
+    byte_at(address) = static_cast<uint8_t>(value);
+    byte_at(address + 1) = static_cast<uint8_t>(value >> 8);
+}

@@ -1,0 +1,86 @@
+// The emulated PC that runs a DOS .COM: a 16-bit x86 in Unicorn with 1 MiB of memory,
+// every I/O port transfer on the simulated chip's bus (src/sim), and a BIOS and DOS
+// just large enough for what FXEDIT.COM calls. A call it does not provide ends the run
+// with a message naming it, so a new dependency shows at once.
+#pragma once
+#include <stdint.h>
+
+#include <unicorn/unicorn.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/memory/memory_grid.h"
+
+// The largest .COM: the 64 KiB segment less the program segment prefix.
+constexpr size_t PC_COM_LIMIT = 0x10000 - 0x100;
+
+// The processor the program sees when it tests FLAGS bits 12-15 (pushf after popf).
+enum class PcCpu { I8086, I286, I386 };
+
+enum class PcEnd {
+    Exit,        // int 21h AH=4Ch or int 20h; status is the exit status
+    KeysEnded,   // a key wait found no key left
+    Unsupported, // an interrupt, function or transfer the PC does not provide; message
+                 // names it
+};
+
+struct PcResult {
+    PcEnd end = PcEnd::Exit;
+    int status = 0;
+    std::string message;
+};
+
+struct PcConfig {
+    std::vector<uint8_t> image; // the .COM, 1 to PC_COM_LIMIT bytes
+    PcCpu cpu = PcCpu::I386;
+    uint8_t normal_color = 0x07; // the attribute of the blank screen at start
+    // A key wait (int 16h): the next key code, false when there is none.
+    std::function<bool(uint8_t *code)> next_key;
+    // What the program writes to standard output (int 21h on handle 1), as written.
+    std::function<void(const uint8_t *data, size_t size)> write_stdout;
+};
+
+class EmulatedPc {
+  public:
+    explicit EmulatedPc(PcConfig config);
+    ~EmulatedPc();
+    EmulatedPc(const EmulatedPc &) = delete;
+    EmulatedPc &operator=(const EmulatedPc &) = delete;
+
+    // Runs the program from its first instruction until it exits or the run is ended.
+    PcResult run();
+    // The text screen as a snapshot shows it: the cells of page 0, the rows and the
+    // cursor from the BIOS data area.
+    void screen(MemoryGrid *grid) const;
+    // For the benchmark's instruction count.
+    uc_engine *engine() const { return uc_; }
+
+  private:
+    static void on_interrupt(uc_engine *uc, uint32_t number, void *self);
+    static uint32_t on_in(uc_engine *uc, uint32_t port, int size, void *self);
+    static void on_out(uc_engine *uc, uint32_t port, int size, uint32_t value, void *self);
+    static void on_code_for_cpu(uc_engine *uc, uint64_t address, uint32_t size, void *self);
+
+    void video_bios();
+    void keyboard_bios();
+    void dos();
+    void blank_text_memory(uint16_t cell);
+    void end(PcEnd how, int status, const std::string &message);
+    void unsupported(uint32_t number, const char *detail);
+
+    uint16_t reg16(int id) const;
+    void set_reg16(int id, uint16_t value);
+    uint8_t &byte_at(uint32_t address) { return memory_[address & 0xFFFFF]; }
+    uint8_t byte_at(uint32_t address) const { return memory_[address & 0xFFFFF]; }
+    uint16_t word_at(uint32_t address) const;
+    void set_word_at(uint32_t address, uint16_t value);
+
+    PcConfig config_;
+    std::vector<uint8_t> memory_;
+    uc_engine *uc_ = nullptr;
+    bool ended_ = false;
+    PcResult result_;
+    bool flags_pushed_ = false; // the instruction before was pushf (--cpu 8086 or 286)
+};
