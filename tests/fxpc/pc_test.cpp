@@ -1,0 +1,515 @@
+// The emulated PC itself: small programs made here for one BIOS or DOS call each, the
+// processor check of FXEDIT.COM's start-up, bad input, and the calls it refuses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tool_runner.h"
+
+namespace {
+
+typedef std::vector<uint8_t> Bytes;
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes &part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+const Bytes EXIT_WITH_AL = {0xB4, 0x4C, 0xCD, 0x21};       // mov ah,4Ch; int 21h
+const Bytes AL_FROM_AH = {0x88, 0xE0};                     // mov al,ah
+const Bytes ES_BIOS_DATA = {0xB8, 0x40, 0x00, 0x8E, 0xC0}; // mov ax,40h; mov es,ax
+const Bytes ES_TEXT = {0xB8, 0x00, 0xB8, 0x8E, 0xC0};      // mov ax,0B800h; mov es,ax
+const Bytes SET_MODE_3 = {0xB8, 0x03, 0x00, 0xCD, 0x10};
+const Bytes FONT_8X8 = {0xB8, 0x12, 0x11, 0x31, 0xDB, 0xCD, 0x10}; // ax=1112h, bx=0
+const Bytes READ_KEY = {0xB4, 0x10, 0xCD, 0x16};
+
+// A snapshot of rows blank rows in one attribute, as fxsim writes it.
+std::string blank_snapshot(const std::string &label, int rows, int x, int y,
+                           const std::string &attribute, const std::string &first_row = "",
+                           const std::string &first_attributes = "") {
+    std::string text = "== " + label + " rows " + std::to_string(rows) + " cursor " +
+                       std::to_string(x) + "," + std::to_string(y) + "\n";
+    for (int row = 0; row < rows; ++row) {
+        text += (row == 0 ? first_row : "") + "\n";
+    }
+    text += "-- attributes\n";
+    for (int row = 0; row < rows; ++row) {
+        std::string line;
+        for (int column = 0; column < 80; ++column) {
+            line += attribute;
+        }
+        if (row == 0 && !first_attributes.empty()) {
+            line.replace(0, first_attributes.size(), first_attributes);
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
+struct SmallProgram {
+    std::string name;
+    Bytes code;
+    std::string keys;
+    std::vector<std::string> args;
+    int status;
+    std::string out;    // standard output, exactly
+    std::string trace;  // exactly
+    std::string screen; // exactly, when not empty
+};
+
+// Test names and messages show the case by its name.
+void PrintTo(const SmallProgram &c, std::ostream *os) {
+    *os << c.name;
+}
+
+std::vector<SmallProgram> small_programs() {
+    return {
+        // A near return reaches the int 20h at the start of the prefix through the zero
+        // word DOS leaves on the stack.
+        {"ReturnEndsThroughPrefix", {0xC3}, "", {}, 0, "", "", ""},
+        {"ExitStatusFromAl", {0xB8, 0x2A, 0x4C, 0xCD, 0x21}, "", {}, 42, "", "", ""},
+        // The command tail: length 0, then CR (0 + 0Dh = 13).
+        {"EmptyCommandTail",
+         concat({{0xA0, 0x80, 0x00, 0x02, 0x06, 0x81, 0x00}, EXIT_WITH_AL}),
+         "",
+         {},
+         13,
+         "",
+         "",
+         ""},
+        // Memory the program did not bring reads 0CCh, in its segment and beyond it.
+        {"MemoryPastImageIsCC",
+         concat({{0xA0, 0x00, 0x02}, EXIT_WITH_AL}),
+         "",
+         {},
+         0xCC,
+         "",
+         "",
+         ""},
+        {"MemoryElsewhereIsCC",
+         concat({{0xB8, 0x00, 0x50, 0x8E, 0xD8, 0xA0, 0x00, 0x00}, EXIT_WITH_AL}),
+         "",
+         {},
+         0xCC,
+         "",
+         "",
+         ""},
+        // int 21h AH=40h: the bytes as written, AX the count written.
+        {"WriteToStandardOutput",
+         concat({{0xBA, 0x11, 0x01, 0xB9, 0x04, 0x00, 0xBB, 0x01, 0x00, 0xB4, 0x40, 0xCD, 0x21},
+                 EXIT_WITH_AL,
+                 {'A', '\r', '\n', 'B'}}),
+         "",
+         {},
+         4,
+         "A\r\nB",
+         "",
+         ""},
+        // int 21h AH=09h: up to the '$'.
+        {"WriteString",
+         concat({{0xBA, 0x0C, 0x01, 0xB4, 0x09, 0xCD, 0x21, 0xB8, 0x00, 0x4C, 0xCD, 0x21},
+                 {'h', 'i', '\r', '\n', '$', 'x'}}),
+         "",
+         {},
+         0,
+         "hi\r\n",
+         "",
+         ""},
+        // int 16h: a key without a character is the script's two codes as AL=0 and AH
+        // the scan code, traced as the two codes; others come with scan code 0.
+        {"ExtendedKeyAl",
+         concat({READ_KEY, EXIT_WITH_AL}),
+         "down",
+         {},
+         0,
+         "",
+         "key 00\nkey 50\n",
+         ""},
+        {"ExtendedKeyAh",
+         concat({READ_KEY, AL_FROM_AH, EXIT_WITH_AL}),
+         "down",
+         {},
+         0x50,
+         "",
+         "key 00\nkey 50\n",
+         ""},
+        {"ExtendedKeyAcrossSnap",
+         concat({READ_KEY, AL_FROM_AH, EXIT_WITH_AL}),
+         "0x00 snap 0x41",
+         {},
+         0x41,
+         "",
+         "key 00\nkey 41\n",
+         ""},
+        {"CharacterAl", concat({READ_KEY, EXIT_WITH_AL}), "a", {}, 0x61, "", "key 61\n", ""},
+        {"CharacterAh",
+         concat({READ_KEY, AL_FROM_AH, EXIT_WITH_AL}),
+         "a",
+         {},
+         0,
+         "",
+         "key 61\n",
+         ""},
+        {"E0IsACharacter",
+         concat({READ_KEY, AL_FROM_AH, EXIT_WITH_AL}),
+         "0xe0",
+         {},
+         0,
+         "",
+         "key e0\n",
+         ""},
+        {"OldKeyRead",
+         concat({{0xB4, 0x00, 0xCD, 0x16}, EXIT_WITH_AL}),
+         "0x33",
+         {},
+         0x33,
+         "",
+         "key 33\n",
+         ""},
+        {"KeysRunOutInExtendedKey",
+         concat({READ_KEY, EXIT_WITH_AL}),
+         "0x00",
+         {},
+         3,
+         "",
+         "key 00\n",
+         ""},
+        // The BIOS data area: 25 rows at start, 50 after the 8x8 font, 80 columns.
+        {"RowsAtStart",
+         concat({ES_BIOS_DATA, {0x26, 0xA0, 0x84, 0x00}, EXIT_WITH_AL}),
+         "",
+         {},
+         24,
+         "",
+         "",
+         ""},
+        {"RowsWithFont8x8",
+         concat({SET_MODE_3, FONT_8X8, ES_BIOS_DATA, {0x26, 0xA0, 0x84, 0x00}, EXIT_WITH_AL}),
+         "",
+         {},
+         49,
+         "",
+         "",
+         ""},
+        {"Columns",
+         concat({ES_BIOS_DATA, {0x26, 0xA0, 0x4A, 0x00}, EXIT_WITH_AL}),
+         "",
+         {},
+         80,
+         "",
+         "",
+         ""},
+        // The cursor set and read back (row 7, column 5), and the attribute under it.
+        {"CursorReadBack",
+         concat({{0xB4, 0x02, 0xB7, 0x00, 0xBA, 0x05, 0x07, 0xCD, 0x10, 0xB4, 0x03, 0xB7, 0x00,
+                  0xCD, 0x10, 0x88, 0xF0},
+                 EXIT_WITH_AL}),
+         "",
+         {},
+         7,
+         "",
+         "",
+         ""},
+        {"AttributeUnderCursor",
+         concat({{0xB4, 0x08, 0xB7, 0x00, 0xCD, 0x10}, AL_FROM_AH, EXIT_WITH_AL}),
+         "",
+         {"--normal-color", "1e"},
+         0x1E,
+         "",
+         "",
+         ""},
+        // Snapshots read the text memory, and rows and cursor from the BIOS data area; a
+        // mode set blanks the screen in attribute 07 and homes the cursor.
+        {"SnapshotsFollowTextMemory",
+         concat({ES_TEXT,
+                 {0x26, 0xC7, 0x06, 0x00, 0x00, 0x58, 0x1E},             // es:[0] = 1E58h
+                 {0xB4, 0x02, 0xB7, 0x00, 0xBA, 0x03, 0x02, 0xCD, 0x10}, // cursor row 2, col 3
+                 READ_KEY,
+                 SET_MODE_3,
+                 READ_KEY,
+                 FONT_8X8,
+                 READ_KEY,
+                 {0xCD, 0x20}}),
+         "snap a snap a snap a",
+         {"--normal-color", "70"},
+         0,
+         "",
+         "key 61\nkey 61\nkey 61\n",
+         blank_snapshot("snapshot 1", 25, 4, 3, "70", "X", "1e") +
+             blank_snapshot("snapshot 2", 25, 1, 1, "07") +
+             blank_snapshot("snapshot 3", 50, 1, 1, "07") +
+             blank_snapshot("final", 50, 1, 1, "07")},
+    };
+}
+
+class Small : public ::testing::TestWithParam<SmallProgram> {};
+
+TEST_P(Small, RunsAsAPcRunsIt) {
+    const SmallProgram &p = GetParam();
+    ScratchDir dir;
+    const ToolRun run = run_fxpc_files(write_com(dir, "T.COM", p.code), p.keys, p.args);
+    EXPECT_EQ(run.status, p.status) << run.err;
+    EXPECT_EQ(run.out, p.out);
+    EXPECT_EQ(run.trace, p.trace);
+    if (!p.screen.empty()) {
+        EXPECT_EQ(run.screen, p.screen);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, Small, ::testing::ValuesIn(small_programs()),
+                         [](const ::testing::TestParamInfo<SmallProgram> &param) {
+                             return param.param.name;
+                         });
+
+// A call or transfer the PC does not provide: one line naming it, status 5.
+struct Refused {
+    std::string name;
+    Bytes code;
+    std::string message; // the whole of standard error, or its start when it ends in '*'
+};
+
+// Test names and messages show the case by its name.
+void PrintTo(const Refused &c, std::ostream *os) {
+    *os << c.name;
+}
+
+std::vector<Refused> refused_calls() {
+    return {
+        {"DiskBios", {0xCD, 0x13}, "fxpc: unsupported int 13h AH=00h at 1000:0100\n"},
+        {"VideoGetMode",
+         {0xB4, 0x0F, 0xCD, 0x10},
+         "fxpc: unsupported int 10h AH=0Fh at 1000:0102\n"},
+        {"VideoGraphicsMode",
+         {0xB8, 0x13, 0x00, 0xCD, 0x10},
+         "fxpc: unsupported int 10h AX=0013h at 1000:0103\n"},
+        {"VideoOtherFont",
+         {0xB8, 0x11, 0x11, 0x31, 0xDB, 0xCD, 0x10},
+         "fxpc: unsupported int 10h AX=1111h BL=00h at 1000:0105\n"},
+        {"VideoCursorPage8",
+         {0xB4, 0x02, 0xB7, 0x08, 0xCD, 0x10},
+         "fxpc: unsupported int 10h AH=02h BH=08h at 1000:0104\n"},
+        {"KeyboardStatus",
+         {0xB4, 0x01, 0xCD, 0x16},
+         "fxpc: unsupported int 16h AH=01h at 1000:0102\n"},
+        {"DosOpen", {0xB4, 0x3D, 0xCD, 0x21}, "fxpc: unsupported int 21h AH=3Dh at 1000:0102\n"},
+        {"DosWriteOtherHandle",
+         {0xBB, 0x02, 0x00, 0xB4, 0x40, 0xCD, 0x21},
+         "fxpc: unsupported int 21h AH=40h BX=0002h at 1000:0105\n"},
+        // Off the end of the program into the 0CCh that fills memory: int3.
+        {"RunsOffTheEnd", {0x90}, "fxpc: unsupported int 03h AH=00h at 1000:0101\n"},
+        {"ByteOut", {0xB0, 0x01, 0xE6, 0x80}, "fxpc: unsupported 8-bit out to port 0080h\n"},
+        {"ByteIn", {0xBA, 0x20, 0x06, 0xEC}, "fxpc: unsupported 8-bit in from port 0620h\n"},
+        {"DwordIn",
+         {0xBA, 0x20, 0x06, 0x66, 0xED},
+         "fxpc: unsupported 32-bit in from port 0620h\n"},
+        {"FetchBeyondMemory",
+         {0xEA, 0x10, 0x00, 0xFF, 0xFF},
+         "fxpc: the processor stopped at FFFF:0010*"},
+    };
+}
+
+class Unsupported : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(Unsupported, StopsTheRunNamingIt) {
+    const Refused &r = GetParam();
+    ScratchDir dir;
+    const ToolRun run = run_fxpc_files(write_com(dir, "T.COM", r.code), "esc", {});
+    EXPECT_EQ(run.status, 5);
+    if (r.message.back() == '*') {
+        EXPECT_EQ(run.err.substr(0, r.message.size() - 1),
+                  r.message.substr(0, r.message.size() - 1));
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    } else {
+        EXPECT_EQ(run.err, r.message);
+    }
+    EXPECT_EQ(run.trace, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, Unsupported, ::testing::ValuesIn(refused_calls()),
+                         [](const ::testing::TestParamInfo<Refused> &param) {
+                             return param.param.name;
+                         });
+
+// FXEDIT.COM's start-up finds an older processor: one line, status 255, no port touched,
+// the screen as it was.
+struct OldCpu {
+    std::string name;
+    std::vector<std::string> args;
+    std::string attribute;
+};
+
+// Test names and messages show the case by its name.
+void PrintTo(const OldCpu &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class Processor : public ::testing::TestWithParam<OldCpu> {};
+
+TEST_P(Processor, TooOldForFxedit) {
+    const OldCpu &c = GetParam();
+    const ToolRun run = run_fxpc_files(FXEDIT_COM_PATH, "down esc", c.args);
+    EXPECT_EQ(run.status, 255) << run.err;
+    EXPECT_EQ(run.out, "This program needs a 386 or later.\r\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.trace_written);
+    EXPECT_EQ(run.trace, "");
+    EXPECT_EQ(run.screen, blank_snapshot("final", 25, 1, 1, c.attribute));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cpus, Processor,
+    ::testing::Values(OldCpu{"I286", {"--cpu", "286"}, "07"},
+                      OldCpu{"I8086", {"--cpu", "8086"}, "07"},
+                      OldCpu{"I286Joined", {"--cpu=286", "--normal-color", "1e"}, "1e"},
+                      OldCpu{"I8086NormalColor", {"--normal-color", "1e", "--cpu", "8086"}, "1e"}),
+    [](const ::testing::TestParamInfo<OldCpu> &param) { return param.param.name; });
+
+TEST(Processor, A386RunsFxeditAsFxsim) {
+    const ToolRun sim = run_fxsim_files("down + esc", {});
+    const ToolRun pc = run_fxpc_files(FXEDIT_COM_PATH, "down + esc", {"--cpu", "386"});
+    EXPECT_EQ(pc.status, 0) << pc.err;
+    EXPECT_EQ(pc.trace, sim.trace);
+    EXPECT_EQ(pc.screen, sim.screen);
+}
+
+// Bad input: one line on standard error, status 2, before anything is touched; an
+// output file named on the command line keeps what it held.
+enum class Program { Fxedit, Missing, Empty, TooLarge, Directory, None, AfterOption };
+
+struct BadInput {
+    std::string name;
+    Program program;
+    std::vector<std::string> args; // "@bad-keys", "@unclosed-keys": a key script made here
+    std::string message;           // fxpc's own refusals: a part of the line; empty: fxsim's line
+};
+
+// Test names and messages show the case by its name.
+void PrintTo(const BadInput &c, std::ostream *os) {
+    *os << c.name;
+}
+
+std::vector<BadInput> bad_inputs() {
+    return {
+        {"ComMissing", Program::Missing, {}, "cannot open program '"},
+        {"ComEmpty", Program::Empty, {}, "is empty"},
+        {"ComTooLarge", Program::TooLarge, {}, "is larger than 65,280 bytes"},
+        {"ComDirectory", Program::Directory, {}, "cannot read program '"},
+        {"NoProgram", Program::None, {}, "the first argument is the .COM to run"},
+        {"OptionBeforeProgram", Program::AfterOption, {}, "the first argument is the .COM to run"},
+        {"CpuUnknown",
+         Program::Fxedit,
+         {"--cpu", "486"},
+         "--cpu must be 8086, 286 or 386, not '486'"},
+        {"CpuNoValue", Program::Fxedit, {"--cpu"}, "option --cpu needs a value"},
+        {"CpuEmpty", Program::Fxedit, {"--cpu="}, "--cpu must be 8086, 286 or 386, not ''"},
+        // What fxsim refuses, refused with fxsim's words.
+        {"ChipBad", Program::Fxedit, {"--chip", "0x600"}, ""},
+        {"ChipNoValue", Program::Fxedit, {"--chip"}, ""},
+        {"ColorNotHex", Program::Fxedit, {"--normal-color", "zz"}, ""},
+        {"ColorTooWide", Program::Fxedit, {"--normal-color", "1e7"}, ""},
+        {"FlagWithValue", Program::Fxedit, {"--ptr-stuck=yes"}, ""},
+        {"UnknownOption", Program::Fxedit, {"--frobnicate"}, ""},
+        {"Positional", Program::Fxedit, {"MORE.COM"}, ""},
+        {"KeysMissing", Program::Fxedit, {"--keys", "/nonexistent/keys"}, ""},
+        {"KeysNoName", Program::Fxedit, {"--keys="}, ""},
+        {"KeysBadToken", Program::Fxedit, {"--keys", "@bad-keys"}, ""},
+        {"KeysUnclosedQuote", Program::Fxedit, {"--keys", "@unclosed-keys"}, ""},
+        {"TraceUnwritable", Program::Fxedit, {"--trace", "/nonexistent/dir/trace"}, ""},
+    };
+}
+
+class Refusal : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(Refusal, OneLineStatusTwoNothingLost) {
+    const BadInput &b = GetParam();
+    ScratchDir dir;
+    write_file(dir.file("bad-keys"), "down\nbogus esc\n");
+    write_file(dir.file("unclosed-keys"), "enter \"1f enter\n");
+    std::vector<std::string> options;
+    for (const std::string &arg : b.args) {
+        options.push_back(arg[0] == '@' ? dir.file(arg.substr(1)) : arg);
+    }
+    const std::string kept = dir.file("kept");
+    write_file(kept, "kept\n");
+    std::vector<std::string> args;
+    switch (b.program) {
+    case Program::Fxedit:
+        args = {FXEDIT_COM_PATH};
+        break;
+    case Program::Missing:
+        args = {dir.file("MISSING.COM")};
+        break;
+    case Program::Empty:
+        args = {write_com(dir, "EMPTY.COM", {})};
+        break;
+    case Program::TooLarge:
+        args = {write_com(dir, "LARGE.COM", Bytes(65281, 0x90))};
+        break;
+    case Program::Directory:
+        args = {dir.file("")};
+        break;
+    case Program::None:
+        break;
+    case Program::AfterOption:
+        args = {"--chip", "none", FXEDIT_COM_PATH};
+        break;
+    }
+    if (b.program != Program::None) {
+        args.insert(args.end(), {"--screen", kept});
+    }
+    args.insert(args.end(), options.begin(), options.end());
+    const ToolRun run = run_raw(FXPC_PATH, args, "esc");
+
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.err.rfind("fxpc: ", 0), 0u) << run.err;
+    if (!b.message.empty()) {
+        EXPECT_NE(run.err.find(b.message), std::string::npos) << run.err;
+    } else {
+        std::vector<std::string> sim_args = {"--screen", dir.file("sim-kept")};
+        sim_args.insert(sim_args.end(), options.begin(), options.end());
+        const ToolRun sim = run_raw(FXSIM_PATH, sim_args, "esc");
+        ASSERT_EQ(sim.status, 2) << sim.err;
+        std::string expected = sim.err;
+        for (size_t at = expected.find("fxsim"); at != std::string::npos;
+             at = expected.find("fxsim", at)) {
+            expected.replace(at, 5, "fxpc");
+        }
+        EXPECT_EQ(run.err, expected);
+    }
+    EXPECT_EQ(read_file(kept), "kept\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Refusal, ::testing::ValuesIn(bad_inputs()),
+                         [](const ::testing::TestParamInfo<BadInput> &param) {
+                             return param.param.name;
+                         });
+
+TEST(Refusal, TheLargestComRuns) {
+    ScratchDir dir;
+    Bytes code(65280, 0x90);
+    code[0] = 0xCD; // int 20h
+    code[1] = 0x20;
+    const ToolRun run = run_raw(FXPC_PATH, {write_com(dir, "LARGEST.COM", code)});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Help, ListsFxsimsOptionsAndCpu) {
+    const ToolRun run = run_raw(FXPC_PATH, {"--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char *option :
+         {"--chip", "--keys", "--trace", "--screen", "--normal-color", "--ptr-stuck", "--cpu"}) {
+        EXPECT_NE(run.err.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(run.err.rfind("usage: fxpc PROGRAM.COM", 0), 0u) << run.err;
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+// Runs fxsim and fxpc as the user does, and reads back what a run left: exit status,
+// standard output and error, and the trace and screen files as written.
+#pragma once
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+struct ToolRun {
+    int status = -1;
+    std::string out, err;
+    std::string trace, screen; // the files' bytes
+    bool trace_written = false, screen_written = false;
+};
+
+// fxsim --keys K --trace T --screen S args...
+ToolRun run_fxsim_files(const std::string &keys, const std::vector<std::string> &args);
+// fxpc program --keys K --trace T --screen S args...
+ToolRun run_fxpc_files(const std::string &program, const std::string &keys,
+                       const std::vector<std::string> &args);
+// tool args..., standard input from stdin_text; no file added.
+ToolRun run_raw(const std::string &tool, const std::vector<std::string> &args,
+                const std::string &stdin_text = "");
+
+// A scratch directory, removed with everything in it.
+class ScratchDir {
+  public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir &) = delete;
+    ScratchDir &operator=(const ScratchDir &) = delete;
+    std::string file(const std::string &name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+std::string read_file(const std::string &path);
+void write_file(const std::string &path, const std::string &bytes);
+// A .COM of these bytes in dir; returns its path.
+std::string write_com(const ScratchDir &dir, const std::string &name,
+                      const std::vector<uint8_t> &bytes);
