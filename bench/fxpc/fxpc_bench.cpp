@@ -1,0 +1,159 @@
+// fxpc_bench: the x86 instructions FXEDIT.COM executes in the emulated PC, on the
+// simulated chip at 0x620, from one key wait to the next (one editor pass) for a few
+// keys, and for a whole run, beside the port transfers of the same stretch. An editor
+// pass writes all 47 registers (98 port writes); the goal is at most 4,000
+// instructions a pass.
+//
+// Counted per translation block with the block's instruction count from Unicorn, and
+// held to a count taken one instruction at a time. A rep-prefixed string instruction
+// counts once per repetition, as Unicorn runs it.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "instruction_count.h"
+#include "pc.h"
+#include "platform/fxsim/key_script.h"
+#include "sim/sim_chip.h"
+
+namespace {
+
+constexpr uint64_t PASS_GOAL = 4000;
+
+struct Transfers {
+    uint64_t writes = 0, reads = 0;
+};
+
+void count_transfer(void *context, bool write, uint16_t, uint16_t) {
+    Transfers *transfers = static_cast<Transfers *>(context);
+    ++(write ? transfers->writes : transfers->reads);
+}
+
+// Where the run stood when the program took a key: the first code of each key wait.
+struct Mark {
+    uint64_t instructions;
+    Transfers transfers;
+};
+
+struct Run {
+    std::vector<Mark> waits; // one per key wait, in order
+    Mark end;                // when the program exited
+    PcResult result;
+};
+
+template <class Counter> Run run(const std::vector<uint8_t> &image, const std::string &keys) {
+    std::vector<ScriptItem> script;
+    std::string error;
+    if (!key_script_parse(keys, &script, &error)) {
+        std::fprintf(stderr, "fxpc_bench: %s\n", error.c_str());
+        std::exit(1);
+    }
+    Transfers transfers;
+    sim_chip_power_up(&sim_bus.chip, true, 0x620, false, false);
+    sim_bus.observer = count_transfer;
+    sim_bus.observer_context = &transfers;
+
+    Run result;
+    size_t next = 0;
+    std::unique_ptr<Counter> counter;
+    uint64_t last_wait = ~uint64_t{0};
+    PcConfig config;
+    config.image = image;
+    config.next_key = [&](uint8_t *code) {
+        while (next < script.size() && script[next].snap) {
+            ++next;
+        }
+        if (next >= script.size()) {
+            return false;
+        }
+        *code = script[next++].code;
+        // The scan code of an extended key is taken in the same wait.
+        if (counter->count() != last_wait) {
+            last_wait = counter->count();
+            result.waits.push_back({last_wait, transfers});
+        }
+        return true;
+    };
+    config.write_stdout = [](const uint8_t *, size_t) {};
+    EmulatedPc pc(std::move(config));
+    counter = std::make_unique<Counter>(pc.engine());
+    result.result = pc.run();
+    result.end = {counter->count(), transfers};
+    sim_bus.observer = nullptr;
+    if constexpr (std::is_same_v<Counter, InstructionCounter>) {
+        if (!counter->exact()) {
+            std::fprintf(stderr, "fxpc_bench: a block's instruction count was not known\n");
+            std::exit(1);
+        }
+    }
+    return result;
+}
+
+Mark between(const Mark &from, const Mark &to) {
+    return {
+        to.instructions - from.instructions,
+        {to.transfers.writes - from.transfers.writes, to.transfers.reads - from.transfers.reads}};
+}
+
+void print_row(const char *what, const Mark &mark, bool pass) {
+    std::printf("%-44s %8llu %6llu+%-5llu%s\n", what,
+                static_cast<unsigned long long>(mark.instructions),
+                static_cast<unsigned long long>(mark.transfers.writes),
+                static_cast<unsigned long long>(mark.transfers.reads),
+                !pass                            ? ""
+                : mark.instructions <= PASS_GOAL ? "  within the goal"
+                                                 : "  OVER THE GOAL");
+}
+
+} // namespace
+
+int main() {
+    std::ifstream file(FXEDIT_COM_PATH, std::ios::binary);
+    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
+    if (image.empty()) {
+        std::fprintf(stderr, "fxpc_bench: cannot read %s\n", FXEDIT_COM_PATH);
+        return 1;
+    }
+    // Key waits: 0 start, 1 Down, 2 +, 3 Enter, 4 '1', 5 'f', 6 Enter, 7 ], 8 Esc.
+    const std::string keys = "down + enter \"1f\" enter ] esc";
+    const Run counted = run<InstructionCounter>(image, keys);
+    const Run stepped = run<InstructionStepCounter>(image, keys);
+    if (counted.result.end != PcEnd::Exit || counted.waits.size() != 8) {
+        std::fprintf(stderr, "fxpc_bench: the run did not go as the key script says\n");
+        return 1;
+    }
+    bool same = stepped.end.instructions == counted.end.instructions &&
+                stepped.waits.size() == counted.waits.size();
+    for (size_t i = 0; same && i < counted.waits.size(); ++i) {
+        same = stepped.waits[i].instructions == counted.waits[i].instructions;
+    }
+    if (!same) {
+        std::fprintf(stderr, "fxpc_bench: the block count and the step count differ\n");
+        return 1;
+    }
+
+    const std::vector<Mark> &w = counted.waits;
+    std::printf("FXEDIT.COM in fxpc, chip at 0x620; key script: %s\n\n", keys.c_str());
+    std::printf("%-44s %8s %12s\n", "from one key wait to the next", "x86 ins", "writes+reads");
+    print_row("Down", between(w[0], w[1]), true);
+    print_row("+", between(w[1], w[2]), true);
+    print_row("Enter \"1f\" Enter: Enter (the entry opens)", between(w[2], w[3]), false);
+    print_row("  '1' (typed, shown)", between(w[3], w[4]), false);
+    print_row("  'f'", between(w[4], w[5]), false);
+    print_row("  Enter (the value taken, the pass)", between(w[5], w[6]), true);
+    print_row("  the whole entry, four keys", between(w[2], w[6]), false);
+    print_row("] (reverb send up, an audition key)", between(w[6], w[7]), true);
+    std::printf("\n");
+    print_row("start to the first key wait", between({0, {}}, w[0]), false);
+    print_row("Esc to the exit", between(w[7], counted.end), false);
+    print_row("the whole run", counted.end, false);
+    std::printf("\ngoal: at most %llu instructions an editor pass; the block count equals the "
+                "count taken one instruction at a time\n",
+                static_cast<unsigned long long>(PASS_GOAL));
+    return 0;
+}
