@@ -170,6 +170,26 @@ TEST_P(Compare, FxeditComMatchesFxsim) {
     EXPECT_EQ(pc.err, renamed(sim.err, "fxsim", "fxpc"));
 }
 
+TEST(Compare, KeysFromStandardInput) {
+    const std::string keys = "down enter \"1f\" enter snap esc";
+    ScratchDir dir;
+    const ToolRun sim = run_raw(
+        FXSIM_PATH,
+        {"--keys", "-", "--trace", dir.file("sim.trace"), "--screen", dir.file("sim.screen")},
+        keys);
+    const ToolRun pc = run_raw(FXPC_PATH,
+                               {FXEDIT_COM_PATH, "--keys", "-", "--trace", dir.file("pc.trace"),
+                                "--screen", dir.file("pc.screen")},
+                               keys);
+    EXPECT_EQ(sim.status, 0) << sim.err;
+    EXPECT_EQ(pc.status, 0) << pc.err;
+    EXPECT_TRUE(
+        same_file("the trace", read_file(dir.file("pc.trace")), read_file(dir.file("sim.trace"))));
+    EXPECT_TRUE(same_file("the screen file", read_file(dir.file("pc.screen")),
+                          read_file(dir.file("sim.screen"))));
+    EXPECT_NE(read_file(dir.file("pc.trace")).find("key 66\n"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scripts, Compare, ::testing::ValuesIn(comparisons()),
                          [](const ::testing::TestParamInfo<Comparison> &param) {
                              return param.param.name;

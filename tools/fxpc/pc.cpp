@@ -58,7 +58,7 @@ void check(uc_err err, const char *what) {
 // data written to (as every .COM does) when the engine is closed. Under the leak
 // checker of a sanitized build that is Unicorn's leak, not this program's.
 extern "C" const char *__lsan_default_suppressions() {
-    return "leak:libunicorn.so\n";
+    return "leak:tb_invalidate_phys_page_fast\n";
 }
 extern "C" const char *__lsan_default_options() {
     return "print_suppressions=0";
