@@ -1,0 +1,608 @@
+// The whole program on the simulated chip, in process, with the fuzz input as its key
+// stream. Each key wait checks what the run did since the last one:
+//
+// - A wait of the command loop follows exactly one store of the 47 registers (98
+//   writes), preceded only by the writes of the key just acted on (an audition key's
+//   own, or nothing); a key read by the line entry or the second code of an extended
+//   key follows no transfer at all.
+// - The store writes what the screen shows and what fx_values holds; from one command
+//   wait to the next only the register the key acted on changes, and only as the key
+//   says (+ and - by one, Enter the shown half only, nothing without a digit typed).
+// - selected_row is 0-46 and moves only by Up and Down, wrapping; each audition field
+//   stays in its range and moves only by its own keys.
+// - The screen: at a command wait rows 1-47 show each register's label (bright white
+//   for the selected one) and value, row 50 the audition settings, and the cursor is
+//   on the selected value. At every wait, nothing is drawn outside the editor's
+//   cells (see check_outside).
+//
+// A violation prints what failed and aborts, which libFuzzer reports with the input.
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include "chip/emu.h"
+#include "console/console.h"
+#include "console/stdout_write.h"
+#include "editor/editor.h"
+#include "fx/fx.h"
+#include "platform/memory/memory_grid.h"
+#include "shell/driver.h"
+#include "sim/sim_chip.h"
+#include "transfers.h"
+#include "voices/audition.h"
+
+namespace {
+
+// At most this many keys come from one input; the rest of it is ignored.
+const size_t MAX_KEYS = 4096;
+// After the input, Enter and ESC in turn end the run from any state within four keys.
+const size_t CLOSING_KEYS = 8;
+
+// The simulated chip at 0x620, standard layout.
+const uint16_t PTR = 0xE22, DATA1 = 0xA20, DATA2 = 0xA22;
+
+enum : uint8_t {
+    KEY_EXTENDED = 0x00,
+    KEY_BACKSPACE = 0x08,
+    KEY_ENTER = 0x0D,
+    KEY_ESC = 0x1B,
+    SCAN_UP = 0x48,
+    SCAN_LEFT = 0x4B,
+    SCAN_DOWN = 0x50,
+    NORMAL = 0x07,
+    SELECTED = 0x0F,
+};
+
+enum { REGISTERS = 47, VALUE_COLUMN = 24, LAST_EDITOR_COLUMN = 27, STATUS_ROW = 50 };
+enum { ENTRY_CHARACTERS = 4 };
+
+// The registers as they reach the chip: pointer value, word (or high word) through
+// DATA2, two words.
+struct Row {
+    const char *label;
+    uint8_t pointer;
+    bool data2;
+    bool dword;
+};
+
+const Row rows[REGISTERS] = {
+    {"3409  Chs Mod. Volume", 0x69, false, false}, {"340c  Chorus Delay", 0x6C, false, false},
+    {"3603  Chs Mod. Depth", 0x63, true, false},   {"1409  Chorus ?", 0x29, false, true},
+    {"140a  Chs Mod. Freq.", 0x2A, false, true},   {"140d  Chorus ?", 0x2D, false, true},
+    {"140e  Chorus ?", 0x2E, false, true},         {"2403  Reverb Volume", 0x43, false, false},
+    {"2405  Reverb ?", 0x45, false, false},        {"361f  Reverb ?", 0x7F, true, false},
+    {"2407  Reverb ?", 0x47, false, false},        {"2614  Reverb ?", 0x54, true, false},
+    {"2616  Reverb ?", 0x56, true, false},         {"240f  Reverb ?", 0x4F, false, false},
+    {"2417  Reverb ?", 0x57, false, false},        {"241f  Reverb ?", 0x5F, false, false},
+    {"2607  Reverb ?", 0x47, true, false},         {"260f  Reverb ?", 0x4F, true, false},
+    {"2617  Reverb ?", 0x57, true, false},         {"261d  Reverb ?", 0x5D, true, false},
+    {"261f  Reverb ?", 0x5F, true, false},         {"3401  Reverb ?", 0x61, false, false},
+    {"3403  Reverb ?", 0x63, false, false},        {"2409  Reverb ?", 0x49, false, false},
+    {"240b  Reverb ?", 0x4B, false, false},        {"2411  Reverb ?", 0x51, false, false},
+    {"2413  Reverb ?", 0x53, false, false},        {"2419  Reverb ?", 0x59, false, false},
+    {"241b  Reverb ?", 0x5B, false, false},        {"2601  Reverb ?", 0x41, true, false},
+    {"2603  Reverb ?", 0x43, true, false},         {"2609  Reverb ?", 0x49, true, false},
+    {"260b  Reverb ?", 0x4B, true, false},         {"2611  Reverb ?", 0x51, true, false},
+    {"2613  Reverb ?", 0x53, true, false},         {"3601  EQ     ?", 0x61, true, false},
+    {"3611  EQ     ?", 0x71, true, false},         {"3411  EQ     ?", 0x71, false, false},
+    {"3413  EQ     ?", 0x73, false, false},        {"341B  EQ     ?", 0x7B, false, false},
+    {"3607  EQ     ?", 0x67, true, false},         {"360B  EQ     ?", 0x6B, true, false},
+    {"360D  EQ     ?", 0x6D, true, false},         {"3617  EQ     ?", 0x77, true, false},
+    {"3619  EQ     ?", 0x79, true, false},         {"3615  EQ     ?", 0x75, true, false},
+    {"361D  EQ     ?", 0x7D, true, false},
+};
+
+// The audition settings the keys step, with their keys (small down, small up, large
+// down, large up), range, and where row 50 shows them.
+struct Field {
+    uint32_t AuditionVoice::*value;
+    char keys[4];
+    uint32_t upper;
+    int column, digits;
+};
+
+const Field fields[] = {
+    {&AuditionVoice::pan, {'.', '/', '>', '?'}, 255, 6, 3},
+    {&AuditionVoice::reverb_send, {'[', ']', '{', '}'}, 255, 15, 3},
+    {&AuditionVoice::chorus_send, {';', '\'', ':', '"'}, 255, 24, 3},
+    {&AuditionVoice::attenuation, {'k', 'l', 'K', 'L'}, 255, 45, 3},
+    {&AuditionVoice::pitch, {'o', 'p', 'O', 'P'}, 65535, 34, 5},
+};
+const size_t FIELD_COUNT = sizeof fields / sizeof fields[0];
+const char *const sample_names[2] = {"Vibes", "Snare"};
+
+// Row 50's fixed text and fields, by column from 1: "Pan: 128 Rvb: 128 Chs: 128 Vibes
+// 53248 Vol: 032". Its other columns (9, 18, 27, 33, 39, 44 and 48 to 80) stay blank.
+struct Span {
+    int first, last;
+};
+const Span status_spans[] = {{1, 8}, {10, 17}, {19, 26}, {28, 32}, {34, 38}, {40, 43}, {45, 47}};
+
+bool in_status_field(int x) {
+    for (const Span &span : status_spans) {
+        if (x >= span.first && x <= span.last) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What the next key wait is.
+enum class Wait { Command, Scan, Entry, EntryScan, Ended };
+
+struct Transfer {
+    bool write;
+    uint16_t port, value;
+};
+
+struct Harness {
+    const uint8_t *input;
+    size_t size;
+    size_t served; // keys given, from the input and after it
+    Wait wait;
+    bool first_command;
+    // As they stood at the last command wait, and the key taken there.
+    uint8_t command;
+    uint8_t row;
+    AuditionVoice voice;
+    uint16_t sample;
+    uint32_t stored[REGISTERS];
+    uint8_t scan; // the second code of the last extended key of the command loop
+    // The line entry as typed so far.
+    char entry[ENTRY_CHARACTERS];
+    size_t entry_length;
+    bool entry_digit; // a hexadecimal digit was ever among the text that ended the entry
+    std::vector<Transfer> transfers; // since the last key wait
+    MemoryGrid grid;
+};
+
+Harness harness;
+
+// The core's and the simulated chip's globals as the process starts, restored before
+// every run so that each run starts as a fresh process would.
+struct StartState {
+    EmuPorts ports;
+    FxValues values;
+    AuditionVoice voice;
+    uint16_t sample;
+    uint8_t row;
+    ConsoleState console_state;
+    SimBus bus;
+};
+StartState *start_state;
+
+[[noreturn]] void fail(const char *what, int line) {
+    fprintf(stderr, "editor_fuzz.cpp:%d: check failed: %s (at key %zu of %zu from the input)\n",
+            line, what, harness.served, harness.size);
+    abort();
+}
+
+#define CHECK(condition)                                                                           \
+    do {                                                                                           \
+        if (!(condition)) {                                                                        \
+            fail(#condition, __LINE__);                                                            \
+        }                                                                                          \
+    } while (0)
+
+uint16_t cell(int x, int y) {
+    return harness.grid.cells[(y - 1) * CONSOLE_COLUMNS + (x - 1)];
+}
+uint8_t char_at(int x, int y) {
+    return static_cast<uint8_t>(cell(x, y) & 0xFF);
+}
+uint8_t attr_at(int x, int y) {
+    return static_cast<uint8_t>(cell(x, y) >> 8);
+}
+
+// The cells the editor never draws in, at every key wait. Each must be a blank (the
+// character 0x20) in the normal colour (07), except that on rows 1-47 the line entry
+// clears its row to the end in the entry colour, so there a blank may also carry
+// attribute 0F: the same blank cell on the screen, only its invisible foreground
+// differs. Rows 48 and 49 are blank whole; on row 50 only the status row's fields
+// and their captions may hold anything.
+void check_outside() {
+    const MemoryGrid &grid = harness.grid;
+    CHECK(grid.rows == CONSOLE_MAX_ROWS);
+    for (int y = 1; y <= REGISTERS; ++y) {
+        for (int x = LAST_EDITOR_COLUMN + 1; x <= CONSOLE_COLUMNS; ++x) {
+            CHECK(char_at(x, y) == ' ');
+            CHECK(attr_at(x, y) == NORMAL || attr_at(x, y) == SELECTED);
+        }
+    }
+    for (int y = REGISTERS + 1; y <= STATUS_ROW; ++y) {
+        for (int x = 1; x <= CONSOLE_COLUMNS; ++x) {
+            if (y == STATUS_ROW && in_status_field(x)) {
+                continue;
+            }
+            CHECK(cell(x, y) == MEMORY_GRID_BLANK);
+        }
+    }
+}
+
+// Text drawn at (x, y) in attribute.
+bool shows(int x, int y, const char *text, uint8_t attribute) {
+    for (size_t i = 0; text[i] != '\0'; ++i) {
+        const int column = x + static_cast<int>(i);
+        if (char_at(column, y) != static_cast<uint8_t>(text[i]) ||
+            attr_at(column, y) != attribute) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The store that ends a command wait's transfers: the pointer and the word (or both
+// words) of every register in table order, nothing else. Returns the words written.
+void read_store(const Transfer *store, uint32_t *words) {
+    size_t at = 0;
+    auto next = [&](uint16_t port) -> uint16_t {
+        const Transfer &transfer = store[at++];
+        CHECK(transfer.write);
+        CHECK(transfer.port == port);
+        return transfer.value;
+    };
+    for (size_t r = 0; r < REGISTERS; ++r) {
+        const Row &row = rows[r];
+        CHECK(next(PTR) == row.pointer);
+        if (row.dword) {
+            const uint32_t low = next(DATA1);
+            words[r] = static_cast<uint32_t>(next(DATA2)) << 16 | low;
+        } else {
+            words[r] = next(row.data2 ? DATA2 : DATA1);
+        }
+    }
+    CHECK(at == STORE_TRANSFERS);
+}
+
+uint32_t held_value(size_t r) {
+    if (r < FX_CHORUS_COUNT) {
+        const uint32_t value = fx_values.chorus[r];
+        return rows[r].dword ? value : value & 0xFFFF;
+    }
+    if (r < FX_FIRST_EQ_ROW) {
+        return fx_values.reverb[r - FX_FIRST_REVERB_ROW];
+    }
+    return fx_values.eq[r - FX_FIRST_EQ_ROW];
+}
+
+// The transfers an audition key makes before the store: a word write (pointer, word),
+// a byte-field update (pointer, two reads, two writes), or the sample region (three
+// double words).
+size_t audition_transfers(uint8_t key) {
+    if (key == ' ') {
+        return 2;
+    }
+    if (key == 'z') {
+        return 9;
+    }
+    for (size_t f = 0; f < FIELD_COUNT; ++f) {
+        if (memchr(fields[f].keys, key, 4) != nullptr) {
+            return fields[f].value == &AuditionVoice::attenuation ||
+                           fields[f].value == &AuditionVoice::pitch
+                       ? 2
+                       : 5;
+        }
+    }
+    return 0;
+}
+
+void check_audition(uint8_t key) {
+    const AuditionVoice &now = audition_voice;
+    const AuditionVoice &before = harness.voice;
+    for (size_t f = 0; f < FIELD_COUNT; ++f) {
+        const Field &field = fields[f];
+        const uint32_t value = now.*field.value;
+        const uint32_t old = before.*field.value;
+        CHECK(value <= field.upper);
+        const char *hit = static_cast<const char *>(memchr(field.keys, key, 4));
+        if (hit == nullptr) {
+            CHECK(value == old);
+            continue;
+        }
+        // A small step moves by one, a large one by one to five, each stopping at the
+        // end of the range.
+        const long step = hit - field.keys;
+        const bool down = step == 0 || step == 2;
+        const long most = step < 2 ? 1 : 5;
+        const long delta = static_cast<long>(value) - static_cast<long>(old);
+        if (old == (down ? 0 : field.upper)) {
+            CHECK(delta == 0);
+        } else if (down) {
+            CHECK(delta <= -1 && delta >= -most);
+        } else {
+            CHECK(delta >= 1 && delta <= most);
+        }
+    }
+    CHECK(now.note_on <= 1);
+    CHECK(now.note_on == (key == ' ' ? !before.note_on : before.note_on));
+    CHECK(audition_sample <= 1);
+    CHECK(audition_sample == (key == 'z' ? !harness.sample : harness.sample));
+}
+
+void check_status_row() {
+    char expected[CONSOLE_COLUMNS + 1];
+    const AuditionVoice &voice = audition_voice;
+    snprintf(expected, sizeof expected, "Pan: %03u Rvb: %03u Chs: %03u %s %05u Vol: %03u",
+             static_cast<unsigned>(voice.pan), static_cast<unsigned>(voice.reverb_send),
+             static_cast<unsigned>(voice.chorus_send), sample_names[audition_sample],
+             static_cast<unsigned>(voice.pitch), static_cast<unsigned>(voice.attenuation));
+    CHECK(shows(1, STATUS_ROW, expected, NORMAL));
+}
+
+void check_registers_shown(const uint32_t *words) {
+    for (size_t r = 0; r < REGISTERS; ++r) {
+        const int y = static_cast<int>(r) + 1;
+        const char *label = rows[r].label;
+        const int length = static_cast<int>(strlen(label));
+        CHECK(shows(1, y, label, r == selected_row ? SELECTED : NORMAL));
+        for (int x = length + 1; x < VALUE_COLUMN; ++x) {
+            CHECK(cell(x, y) == MEMORY_GRID_BLANK);
+        }
+        char value[8];
+        snprintf(value, sizeof value, "%04x", static_cast<unsigned>(words[r] & 0xFFFF));
+        CHECK(shows(VALUE_COLUMN, y, value, NORMAL));
+    }
+}
+
+// What the last command key may have done to the registers.
+void check_register_changes(const uint32_t *words) {
+    const uint8_t key = harness.command;
+    for (size_t r = 0; r < REGISTERS; ++r) {
+        const uint32_t before = harness.stored[r];
+        if (r != harness.row) {
+            CHECK(words[r] == before);
+            continue;
+        }
+        const uint32_t mask = rows[r].dword ? 0xFFFFFFFFu : 0xFFFFu;
+        if (key == '+') {
+            CHECK(words[r] == ((before + 1) & mask));
+        } else if (key == '-') {
+            CHECK(words[r] == ((before - 1) & mask));
+        } else if (key == KEY_ENTER) {
+            // Only the shown half is typed over; text without a digit changes nothing.
+            CHECK((words[r] & 0xFFFF0000u) == (before & 0xFFFF0000u));
+            if (!harness.entry_digit) {
+                CHECK(words[r] == before);
+            }
+        } else {
+            CHECK(words[r] == before);
+        }
+    }
+}
+
+void check_selection() {
+    CHECK(selected_row < REGISTERS);
+    uint8_t expected = harness.row;
+    if (harness.command == KEY_EXTENDED) {
+        if (harness.scan == SCAN_UP) {
+            expected = static_cast<uint8_t>((harness.row + REGISTERS - 1) % REGISTERS);
+        } else if (harness.scan == SCAN_DOWN) {
+            expected = static_cast<uint8_t>((harness.row + 1) % REGISTERS);
+        }
+    }
+    CHECK(selected_row == expected);
+}
+
+void check_command_wait() {
+    const std::vector<Transfer> &transfers = harness.transfers;
+    CHECK(transfers.size() >= STORE_TRANSFERS);
+    if (!harness.first_command) {
+        CHECK(transfers.size() == audition_transfers(harness.command) + STORE_TRANSFERS);
+    }
+    uint32_t words[REGISTERS];
+    read_store(transfers.data() + transfers.size() - STORE_TRANSFERS, words);
+    for (size_t r = 0; r < REGISTERS; ++r) {
+        CHECK(words[r] == held_value(r));
+    }
+    if (harness.first_command) {
+        CHECK(selected_row == 0);
+        CHECK(words[5] == 0x8000 && words[6] == 0);
+    } else {
+        check_register_changes(words);
+        check_selection();
+        check_audition(harness.command);
+    }
+    check_registers_shown(words);
+    check_status_row();
+    CHECK(harness.grid.cursor_x == VALUE_COLUMN && harness.grid.cursor_y == selected_row + 1);
+
+    harness.first_command = false;
+    harness.row = selected_row;
+    harness.voice = audition_voice;
+    harness.sample = audition_sample;
+    memcpy(harness.stored, words, sizeof words);
+}
+
+// Inside a line entry: the typed text in the entry colour from the value column, the
+// rest of the value's cells cleared in it, the cursor after the text.
+void check_entry_wait() {
+    const int y = selected_row + 1;
+    CHECK(selected_row == harness.row);
+    for (int i = 0; i < ENTRY_CHARACTERS; ++i) {
+        const int x = VALUE_COLUMN + i;
+        const uint8_t shown = i < static_cast<int>(harness.entry_length)
+                                  ? static_cast<uint8_t>(harness.entry[i])
+                                  : static_cast<uint8_t>(' ');
+        CHECK(char_at(x, y) == shown);
+        CHECK(attr_at(x, y) == SELECTED);
+    }
+    CHECK(harness.grid.cursor_y == y);
+    CHECK(harness.grid.cursor_x == VALUE_COLUMN + static_cast<int>(harness.entry_length));
+}
+
+bool is_hex_digit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+void erase_last() {
+    if (harness.entry_length > 0) {
+        --harness.entry_length;
+    }
+}
+
+uint8_t next_key() {
+    Harness &h = harness;
+    uint8_t key;
+    if (h.served < h.size) {
+        key = h.input[h.served];
+    } else {
+        // Enter then ESC: ESC leaves the command loop, Enter ends a line entry first.
+        CHECK(h.served < h.size + CLOSING_KEYS);
+        key = (h.served - h.size) % 2 == 0 ? KEY_ENTER : KEY_ESC;
+    }
+    ++h.served;
+    return key;
+}
+
+// The device's key wait: every check, then the next key, then what the key makes the
+// next wait.
+uint8_t key_wait() {
+    Harness &h = harness;
+    check_outside();
+    switch (h.wait) {
+    case Wait::Command:
+        check_command_wait();
+        break;
+    case Wait::Entry:
+        CHECK(h.transfers.empty());
+        check_entry_wait();
+        break;
+    case Wait::Scan:
+    case Wait::EntryScan:
+        CHECK(h.transfers.empty());
+        break;
+    case Wait::Ended:
+        fail("a key wait after ESC left the command loop", __LINE__);
+    }
+    h.transfers.clear();
+
+    const uint8_t key = next_key();
+    switch (h.wait) {
+    case Wait::Command:
+        h.command = key;
+        h.wait = key == KEY_EXTENDED ? Wait::Scan
+                 : key == KEY_ENTER  ? Wait::Entry
+                 : key == KEY_ESC    ? Wait::Ended
+                                     : Wait::Command;
+        h.entry_length = 0;
+        h.entry_digit = false;
+        break;
+    case Wait::Scan:
+        h.scan = key;
+        h.wait = Wait::Command;
+        break;
+    case Wait::Entry:
+        if (key == KEY_ENTER) {
+            for (size_t i = 0; i < h.entry_length; ++i) {
+                h.entry_digit = h.entry_digit || is_hex_digit(h.entry[i]);
+            }
+            h.wait = Wait::Command;
+        } else if (key == KEY_EXTENDED) {
+            h.wait = Wait::EntryScan;
+        } else if (key == KEY_BACKSPACE) {
+            erase_last();
+        } else if (h.entry_length < ENTRY_CHARACTERS) {
+            h.entry[h.entry_length++] = static_cast<char>(key);
+        }
+        break;
+    case Wait::EntryScan:
+        // Of the extended keys only Left edits the line, as Backspace.
+        if (key == SCAN_LEFT) {
+            erase_last();
+        }
+        h.wait = Wait::Entry;
+        break;
+    case Wait::Ended:
+        break;
+    }
+    return key;
+}
+
+void observe(void *, bool write, uint16_t port, uint16_t value) {
+    harness.transfers.push_back({write, port, value});
+}
+
+void device_start(ConsoleStart *state) {
+    memory_grid_start(&harness.grid, state);
+}
+void device_select_rows(uint8_t rows_wanted) {
+    memory_grid_blank(&harness.grid, rows_wanted, NORMAL);
+}
+uint16_t device_read_cell(uint16_t offset) {
+    return memory_grid_read(&harness.grid, offset);
+}
+void device_write_cell(uint16_t offset, uint16_t value) {
+    memory_grid_write(&harness.grid, offset, value);
+}
+void device_place_cursor(uint8_t x, uint8_t y) {
+    memory_grid_place_cursor(&harness.grid, x, y);
+}
+
+const ConsoleDevice device = {device_start,      device_select_rows,  device_read_cell,
+                              device_write_cell, device_place_cursor, key_wait};
+
+void restore_start_state() {
+    emu_ports = start_state->ports;
+    fx_values = start_state->values;
+    audition_voice = start_state->voice;
+    audition_sample = start_state->sample;
+    selected_row = start_state->row;
+    console = start_state->console_state;
+    sim_bus = start_state->bus;
+}
+
+// The closing stages after ESC: the note released, then the store of what the screen
+// showed last, then the pass-through set-up; the screen back at 25 rows.
+void check_closing(RunResult result, bool note_was_on) {
+    CHECK(result == RUN_DONE);
+    CHECK(harness.wait == Wait::Ended);
+    CHECK(audition_voice.note_on == 0);
+    const size_t release = note_was_on ? 2 : 0;
+    CHECK(harness.transfers.size() >= release + STORE_TRANSFERS);
+    uint32_t words[REGISTERS];
+    read_store(harness.transfers.data() + release, words);
+    CHECK(memcmp(words, harness.stored, sizeof words) == 0);
+    CHECK(harness.grid.rows == 25);
+    CHECK(shows(1, 1, "FX Processor updated!", NORMAL));
+}
+
+} // namespace
+
+// The chip always answers here, so the not-detected message is never written.
+void stdout_write(const char *text) {
+    fprintf(stderr, "unexpected standard output: %s\n", text);
+    abort();
+}
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    start_state = new StartState{emu_ports,    fx_values, audition_voice, audition_sample,
+                                 selected_row, console,   sim_bus};
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    restore_start_state();
+    sim_chip_power_up(&sim_bus.chip, true, 0x620, false, false);
+    sim_bus.observer = observe;
+    sim_bus.observer_context = nullptr;
+
+    Harness &h = harness;
+    h.input = data;
+    h.size = size < MAX_KEYS ? size : MAX_KEYS;
+    h.served = 0;
+    h.wait = Wait::Command;
+    h.first_command = true;
+    h.command = 0;
+    h.entry_length = 0;
+    h.entry_digit = false;
+    h.transfers.clear();
+    memory_grid_blank(&h.grid, 25, NORMAL);
+
+    const RunResult result = driver_run(&device);
+    check_closing(result, h.voice.note_on != 0);
+    return 0;
+}
