@@ -1,0 +1,127 @@
+# What a user downloads and installs: the version header, the Linux installation and its
+# Debian package, the DOS zip with its manual, and the README's picture of the editor.
+# Included from the top CMakeLists.txt once fxsim, fxedit and the .COM targets exist.
+include(GNUInstallDirs)
+
+# The project's version, set once in project(fxedit VERSION ...), as a header for the
+# programs: #include "fxedit_version.h" gives FXEDIT_VERSION ("1.0.0") and its parts.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/fxedit_version.h.in
+               ${PROJECT_BINARY_DIR}/generated/fxedit_version.h @ONLY)
+add_library(fxversion INTERFACE)
+target_include_directories(fxversion INTERFACE ${PROJECT_BINARY_DIR}/generated)
+target_link_libraries(fxsim PRIVATE fxversion)
+if(TARGET fxedit)
+  target_link_libraries(fxedit PRIVATE fxversion)
+endif()
+
+# ---- Linux: cmake --install ----------------------------------------------------------
+install(TARGETS fxsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/man/fxsim.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(TARGET fxedit)
+  install(TARGETS fxedit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/man/fxedit.1
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+# The README with its picture beside it, where the README's link looks for it.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/editor-screen.png
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+
+# ---- Linux: the Debian package (cmake --build BUILD --target package) --------------------
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME fxedit)
+set(CPACK_PACKAGE_VENDOR "The fxedit developers")
+set(CPACK_PACKAGE_CONTACT "The fxedit developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "full-screen editor for the EMU8000 effects processor (chorus, reverb, EQ)")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "fxedit shows the 47 chorus, reverb and EQ registers of the EMU8000 wavetable\n\
+chip in hexadecimal, writes every change to the chip before the next key and\n\
+sounds a test note through the effects. fxsim is the same editor on a\n\
+simulated chip, in the terminal or headless from a key script.")
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The dependencies (ncurses, the C and C++ libraries) as dpkg-shlibdeps finds them in the
+# executables; stated by hand where it is missing.
+find_program(FXEDIT_DPKG_SHLIBDEPS dpkg-shlibdeps)
+mark_as_advanced(FXEDIT_DPKG_SHLIBDEPS)
+if(FXEDIT_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6")
+endif()
+set(CPACK_SOURCE_GENERATOR "")
+include(CPack)
+set(FXEDIT_DEB_NAME fxedit_${PROJECT_VERSION})
+
+# ---- DOS: fxedit-VERSION-dos.zip -------------------------------------------------------
+# FXEDIT.TXT, the DOS user's manual, is made from docs/dos/FXEDIT.TXT.in and the README's
+# own sections (key tables, the DOS notes), so the two say the same.
+add_executable(fxedit_dosdoc tools/dosdoc/dosdoc_main.cpp tools/dosdoc/dosdoc.cpp)
+target_include_directories(fxedit_dosdoc PRIVATE tools/dosdoc)
+target_link_libraries(fxedit_dosdoc PRIVATE fxmemory)
+set(FXEDIT_DOS_MANUAL_TEMPLATE ${PROJECT_SOURCE_DIR}/docs/dos/FXEDIT.TXT.in)
+
+if(TARGET fxedit_com AND TARGET fxsim_com)
+  set(stage ${PROJECT_BINARY_DIR}/dos-zip)
+  file(MAKE_DIRECTORY ${stage})
+  set(FXEDIT_DOS_ZIP ${PROJECT_BINARY_DIR}/fxedit-${PROJECT_VERSION}-dos.zip)
+  get_target_property(fxedit_com_file fxedit_com FXEDIT_DOS_COM)
+  get_target_property(fxsim_com_file fxsim_com FXEDIT_DOS_COM)
+  add_custom_command(OUTPUT ${stage}/FXEDIT.TXT
+    COMMAND fxedit_dosdoc ${PROJECT_SOURCE_DIR}/README.md ${FXEDIT_DOS_MANUAL_TEMPLATE}
+            ${PROJECT_VERSION} ${stage}/FXEDIT.TXT
+    DEPENDS fxedit_dosdoc ${PROJECT_SOURCE_DIR}/README.md ${FXEDIT_DOS_MANUAL_TEMPLATE}
+    COMMENT "DOS: FXEDIT.TXT from the README"
+    VERBATIM)
+  add_custom_command(OUTPUT ${FXEDIT_DOS_ZIP}
+    COMMAND ${CMAKE_COMMAND} -E copy ${fxedit_com_file} ${stage}/FXEDIT.COM
+    COMMAND ${CMAKE_COMMAND} -E copy ${fxsim_com_file} ${stage}/FXSIM.COM
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${FXEDIT_DOS_ZIP}
+    COMMAND ${CMAKE_COMMAND} -E tar cf ${FXEDIT_DOS_ZIP} --format=zip
+            FXEDIT.COM FXSIM.COM FXEDIT.TXT
+    WORKING_DIRECTORY ${stage}
+    DEPENDS ${fxedit_com_file} ${fxsim_com_file} fxedit_com fxsim_com ${stage}/FXEDIT.TXT
+    COMMENT "DOS: fxedit-${PROJECT_VERSION}-dos.zip"
+    VERBATIM)
+  add_custom_target(dos_zip ALL DEPENDS ${FXEDIT_DOS_ZIP})
+  set_target_properties(dos_zip PROPERTIES FXEDIT_DOS_ZIP ${FXEDIT_DOS_ZIP})
+endif()
+
+# ---- The README's picture: docs/editor-screen.png ---------------------------------------
+# fxsim headless runs docs/editor-screen.keys; its first snapshot, 80x50 cells, is drawn in
+# the 16 colours of the PC with a console font from Debian's console-data package. The
+# build draws it into the build tree; `--target update_editor_screen` copies it over the
+# committed one, and a test checks the two are byte for byte the same.
+add_executable(fxedit_screenshot tools/screenshot/screenshot_main.cpp
+               tools/screenshot/psf_font.cpp tools/screenshot/png_writer.cpp
+               tools/screenshot/screen_render.cpp)
+target_include_directories(fxedit_screenshot PRIVATE tools/screenshot)
+target_link_libraries(fxedit_screenshot PRIVATE fxmemory)
+set(FXEDIT_CONSOLE_FONT /usr/share/consolefonts/default8x16.psf.gz CACHE FILEPATH
+    "PC console font (PSF, may be gzipped) for the README's picture: Debian's console-data")
+set(FXEDIT_EDITOR_SCREEN_KEYS ${PROJECT_SOURCE_DIR}/docs/editor-screen.keys)
+set(FXEDIT_EDITOR_SCREEN_PNG ${PROJECT_SOURCE_DIR}/docs/editor-screen.png)
+set(FXEDIT_EDITOR_SCREEN_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/editor_screen.cmake)
+if(EXISTS ${FXEDIT_CONSOLE_FONT})
+  set(drawn ${PROJECT_BINARY_DIR}/docs/editor-screen.png)
+  add_custom_command(OUTPUT ${drawn}
+    COMMAND ${CMAKE_COMMAND} -DFXSIM=$<TARGET_FILE:fxsim>
+            -DRENDER=$<TARGET_FILE:fxedit_screenshot> -DFONT=${FXEDIT_CONSOLE_FONT}
+            -DKEYS=${FXEDIT_EDITOR_SCREEN_KEYS} -DOUT=${drawn} -P ${FXEDIT_EDITOR_SCREEN_SCRIPT}
+    DEPENDS fxsim fxedit_screenshot ${FXEDIT_EDITOR_SCREEN_KEYS} ${FXEDIT_CONSOLE_FONT}
+            ${FXEDIT_EDITOR_SCREEN_SCRIPT}
+    COMMENT "The README's picture of the editor screen"
+    VERBATIM)
+  add_custom_target(editor_screen ALL DEPENDS ${drawn})
+  add_custom_target(update_editor_screen
+    COMMAND ${CMAKE_COMMAND} -E copy ${drawn} ${FXEDIT_EDITOR_SCREEN_PNG}
+    DEPENDS ${drawn}
+    COMMENT "docs/editor-screen.png from the build's drawing"
+    VERBATIM)
+elseif(NOT FXEDIT_SAID_NO_CONSOLE_FONT)
+  message(STATUS "${FXEDIT_CONSOLE_FONT} not found: the README's picture is not drawn "
+                 "(install console-data)")
+  set(FXEDIT_SAID_NO_CONSOLE_FONT ON CACHE INTERNAL "")
+endif()
