@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "test_files.h"
 #include "transfers.h"
 
@@ -18,10 +20,10 @@ extern char **environ;
 
 namespace {
 
-int spawn(const std::vector<std::string> &args, const std::string &in, const std::string &out,
-          const std::string &err) {
+// Runs program with args, standard streams from and to the files named.
+int spawn_program(std::string program, const std::vector<std::string> &args, const std::string &in,
+                  const std::string &out, const std::string &err) {
     std::vector<char *> argv;
-    std::string program = FXSIM_PATH;
     argv.push_back(program.data());
     std::vector<std::string> copies = args;
     for (std::string &arg : copies) {
@@ -43,6 +45,45 @@ int spawn(const std::vector<std::string> &args, const std::string &in, const std
     waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+int spawn(const std::vector<std::string> &args, const std::string &in, const std::string &out,
+          const std::string &err) {
+    return spawn_program(FXSIM_PATH, args, in, out, err);
+}
+
+#ifdef FXPC_PATH
+// Every a in text replaced by b.
+std::string replaced(std::string text, const std::string &a, const std::string &b) {
+    for (size_t at = 0; (at = text.find(a, at)) != std::string::npos; at += b.size()) {
+        text.replace(at, a.size(), b);
+    }
+    return text;
+}
+
+// The same run on FXEDIT.COM itself, in the emulated PC: its trace and screen files and
+// exit status must be fxsim's byte for byte, its output fxsim's with DOS line ends, and
+// its complaints fxsim's under its own name.
+void expect_fxedit_com_agrees(const TempDir &dir, const std::vector<std::string> &args,
+                              int fxsim_status) {
+    std::vector<std::string> all = {FXEDIT_COM_PATH};
+    for (const char *option : {"--keys", "keys", "--trace", "pc.trace", "--screen", "pc.screen"}) {
+        all.push_back(option[0] == '-' ? option : dir.path + "/" + option);
+    }
+    all.insert(all.end(), args.begin(), args.end());
+    const int status =
+        spawn_program(FXPC_PATH, all, "/dev/null", dir.path + "/pc.out", dir.path + "/pc.err");
+    EXPECT_EQ(status, fxsim_status) << "fxpc FXEDIT.COM exit status";
+    EXPECT_EQ(read_file(dir.path + "/pc.out"), replaced(read_file(dir.path + "/out"), "\n", "\r\n"))
+        << "fxpc FXEDIT.COM standard output";
+    EXPECT_TRUE(read_file(dir.path + "/pc.trace") == read_file(dir.path + "/trace"))
+        << "fxpc FXEDIT.COM trace differs from fxsim's";
+    EXPECT_TRUE(read_file(dir.path + "/pc.screen") == read_file(dir.path + "/screen"))
+        << "fxpc FXEDIT.COM snapshots differ from fxsim's";
+    EXPECT_EQ(read_file(dir.path + "/pc.err"),
+              replaced(read_file(dir.path + "/err"), "fxsim", "fxpc"))
+        << "fxpc FXEDIT.COM standard error";
+}
+#endif
 
 std::vector<TraceLine> parse_trace(const std::string &text) {
     std::vector<TraceLine> lines;
@@ -137,7 +178,7 @@ std::vector<TraceLine> FxsimResult::after_last_key() const {
 }
 
 FxsimResult run_fxsim(const std::string &keys, const std::vector<std::string> &args) {
-    TempDir dir("fxsim-test");
+    TempDir dir("fxedit-scenario");
     const std::string keys_path = dir.path + "/keys";
     write_file(keys_path, keys);
     // The caller's options last, so that one can end the command line without its value.
@@ -148,6 +189,9 @@ FxsimResult run_fxsim(const std::string &keys, const std::vector<std::string> &a
     all.insert(all.end(), args.begin(), args.end());
     FxsimResult result;
     result.status = spawn(all, "/dev/null", dir.path + "/out", dir.path + "/err");
+#ifdef FXPC_PATH
+    expect_fxedit_com_agrees(dir, args, result.status);
+#endif
     result.out = read_file(dir.path + "/out");
     result.err = read_file(dir.path + "/err");
     result.trace_created = std::ifstream(dir.path + "/trace").is_open();
@@ -161,7 +205,7 @@ FxsimResult run_fxsim(const std::string &keys, const std::vector<std::string> &a
 }
 
 FxsimResult run_fxsim_raw(const std::vector<std::string> &args, const std::string &stdin_text) {
-    TempDir dir("fxsim-test");
+    TempDir dir("fxedit-scenario");
     write_file(dir.path + "/in", stdin_text);
     FxsimResult result;
     result.status = spawn(args, dir.path + "/in", dir.path + "/out", dir.path + "/err");
