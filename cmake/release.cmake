@@ -15,12 +15,20 @@ if(TARGET fxedit)
 endif()
 
 # ---- Linux: cmake --install ----------------------------------------------------------
+# The manual pages' sources are docs/man/*.1.in, man's own format; the build puts the
+# version in.
+set(FXEDIT_MAN_PAGES fxsim.1)
+if(TARGET fxedit)
+  list(APPEND FXEDIT_MAN_PAGES fxedit.1)
+endif()
+set(FXEDIT_MAN_DIR ${PROJECT_BINARY_DIR}/man)
+foreach(page IN LISTS FXEDIT_MAN_PAGES)
+  configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page}.in ${FXEDIT_MAN_DIR}/${page} @ONLY)
+  install(FILES ${FXEDIT_MAN_DIR}/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
 install(TARGETS fxsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/man/fxsim.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 if(TARGET fxedit)
   install(TARGETS fxedit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/docs/man/fxedit.1
-          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 # The README with its picture beside it, where the README's link looks for it.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
