@@ -12,8 +12,8 @@
 //   stays in its range and moves only by its own keys.
 // - The screen: at a command wait rows 1-47 show each register's label (bright white
 //   for the selected one) and value, row 50 the audition settings, and the cursor is
-//   on the selected value. At every wait, nothing is drawn outside the editor's
-//   cells (see check_outside).
+//   on the selected value; inside a line entry the typed text shows where it is
+//   typed. Nothing is ever drawn outside the editor's cells (see may_write).
 //
 // A violation prints what failed and aborts, which libFuzzer reports with the input.
 #include <stddef.h>
@@ -198,29 +198,24 @@ uint8_t attr_at(int x, int y) {
     return static_cast<uint8_t>(cell(x, y) >> 8);
 }
 
-// The cells the editor never draws in, at every key wait. Each must be a blank (the
-// character 0x20) in the normal colour (07), except that on rows 1-47 the line entry
-// clears its row to the end in the entry colour, so there a blank may also carry
-// attribute 0F: the same blank cell on the screen, only its invisible foreground
-// differs. Rows 48 and 49 are blank whole; on row 50 only the status row's fields
-// and their captions may hold anything.
-void check_outside() {
-    const MemoryGrid &grid = harness.grid;
-    CHECK(grid.rows == CONSOLE_MAX_ROWS);
-    for (int y = 1; y <= REGISTERS; ++y) {
-        for (int x = LAST_EDITOR_COLUMN + 1; x <= CONSOLE_COLUMNS; ++x) {
-            CHECK(char_at(x, y) == ' ');
-            CHECK(attr_at(x, y) == NORMAL || attr_at(x, y) == SELECTED);
-        }
+// The cells the editor never draws in. While the editor runs, each write there must
+// leave a blank (the character 0x20) in the normal colour (07), except that on rows
+// 1-47 the line entry clears its row to the end in the entry colour, so there a blank
+// may also carry attribute 0F: the same blank cell on the screen, only its invisible
+// foreground differs. Rows 48 and 49 stay blank whole; on row 50 only the status row's
+// fields and their captions may hold anything. Checked at each write rather than at
+// each key wait, so that nothing drawn and then overwritten before the next wait
+// escapes, and cheaply enough for long key streams.
+bool may_write(uint16_t offset, uint16_t value) {
+    if (offset >= CONSOLE_COLUMNS * harness.grid.rows) {
+        return false;
     }
-    for (int y = REGISTERS + 1; y <= STATUS_ROW; ++y) {
-        for (int x = 1; x <= CONSOLE_COLUMNS; ++x) {
-            if (y == STATUS_ROW && in_status_field(x)) {
-                continue;
-            }
-            CHECK(cell(x, y) == MEMORY_GRID_BLANK);
-        }
+    const int x = offset % CONSOLE_COLUMNS + 1, y = offset / CONSOLE_COLUMNS + 1;
+    if (y <= REGISTERS) {
+        return x <= LAST_EDITOR_COLUMN || value == MEMORY_GRID_BLANK ||
+               value == (' ' | SELECTED << 8);
     }
+    return (y == STATUS_ROW && in_status_field(x)) || value == MEMORY_GRID_BLANK;
 }
 
 // Text drawn at (x, y) in attribute.
@@ -333,18 +328,46 @@ void check_status_row() {
     CHECK(shows(1, STATUS_ROW, expected, NORMAL));
 }
 
+// What columns 1-27 of a register's row show at a command wait: its label (bright white
+// when selected), blanks, its value's low half as four lower-case hex digits.
+void draw_expected_row(size_t r, uint32_t word, bool selected, uint16_t *cells) {
+    const char *label = rows[r].label;
+    for (int x = 1; x <= LAST_EDITOR_COLUMN; ++x) {
+        cells[x - 1] = MEMORY_GRID_BLANK;
+    }
+    for (size_t i = 0; label[i] != '\0'; ++i) {
+        cells[i] = static_cast<uint16_t>(static_cast<uint8_t>(label[i]) |
+                                         (selected ? SELECTED : NORMAL) << 8);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const unsigned digit = word >> (12 - 4 * i) & 0xF;
+        cells[VALUE_COLUMN - 1 + i] =
+            static_cast<uint16_t>("0123456789abcdef"[digit] | NORMAL << 8);
+    }
+}
+
+// Rows are redrawn into the expected image only when their word or selection changed
+// (the image depends on nothing else, so it stands from run to run), then compared
+// whole: cheap enough for every command wait of a long stream.
+struct ExpectedRow {
+    bool drawn;
+    uint32_t word;
+    bool selected;
+    uint16_t cells[LAST_EDITOR_COLUMN];
+};
+ExpectedRow expected_rows[REGISTERS];
+
 void check_registers_shown(const uint32_t *words) {
     for (size_t r = 0; r < REGISTERS; ++r) {
-        const int y = static_cast<int>(r) + 1;
-        const char *label = rows[r].label;
-        const int length = static_cast<int>(strlen(label));
-        CHECK(shows(1, y, label, r == selected_row ? SELECTED : NORMAL));
-        for (int x = length + 1; x < VALUE_COLUMN; ++x) {
-            CHECK(cell(x, y) == MEMORY_GRID_BLANK);
+        ExpectedRow &row = expected_rows[r];
+        const bool selected = r == selected_row;
+        if (!row.drawn || row.word != words[r] || row.selected != selected) {
+            row.drawn = true;
+            row.word = words[r];
+            row.selected = selected;
+            draw_expected_row(r, words[r], selected, row.cells);
         }
-        char value[8];
-        snprintf(value, sizeof value, "%04x", static_cast<unsigned>(words[r] & 0xFFFF));
-        CHECK(shows(VALUE_COLUMN, y, value, NORMAL));
+        CHECK(memcmp(harness.grid.cells + r * CONSOLE_COLUMNS, row.cells, sizeof row.cells) == 0);
     }
 }
 
@@ -462,7 +485,7 @@ uint8_t next_key() {
 // next wait.
 uint8_t key_wait() {
     Harness &h = harness;
-    check_outside();
+    CHECK(h.grid.rows == CONSOLE_MAX_ROWS);
     switch (h.wait) {
     case Wait::Command:
         check_command_wait();
@@ -536,6 +559,12 @@ uint16_t device_read_cell(uint16_t offset) {
     return memory_grid_read(&harness.grid, offset);
 }
 void device_write_cell(uint16_t offset, uint16_t value) {
+    // The closing lines after ESC are no part of the editor's screen.
+    if (harness.wait != Wait::Ended && !may_write(offset, value)) {
+        fprintf(stderr, "cell %04x written at column %d, row %d\n", value,
+                offset % CONSOLE_COLUMNS + 1, offset / CONSOLE_COLUMNS + 1);
+        fail("a cell outside the editor's written", __LINE__);
+    }
     memory_grid_write(&harness.grid, offset, value);
 }
 void device_place_cursor(uint8_t x, uint8_t y) {
