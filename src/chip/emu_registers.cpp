@@ -7,15 +7,11 @@ EmuPorts emu_ports;
 
 namespace {
 
+// The port index of an id selects a field of EmuPorts by its position.
+uint16_t EmuPorts::*const port_fields[3] = {&EmuPorts::data0, &EmuPorts::data1, &EmuPorts::data3};
+
 uint16_t selected_port(RegisterId id) {
-    switch ((id >> 10) & 3) {
-    case 0:
-        return emu_ports.data0;
-    case 1:
-        return emu_ports.data1;
-    default:
-        return emu_ports.data3;
-    }
+    return emu_ports.*port_fields[(id >> 10) & 3];
 }
 
 uint16_t word_port(RegisterId id) {

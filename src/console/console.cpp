@@ -58,7 +58,12 @@ void put_glyph(char c) {
 }
 
 // "\r" returns to column 1 and "\n" moves one row down; neither implies the other.
+// Printable characters, nearly all that is printed, are tested for first.
 void put_char(void *, char c) {
+    if (static_cast<uint8_t>(c) >= ' ') {
+        put_glyph(c);
+        return;
+    }
     switch (c) {
     case '\r':
         console.x = 1;
