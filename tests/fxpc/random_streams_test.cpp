@@ -1,0 +1,68 @@
+// FXEDIT.COM in fxpc against fxsim on random key streams from a fixed seed: every key
+// the program knows, keys it does not, value entries with anything typed into them,
+// snapshots anywhere, streams that end with ESC and streams that run out. Each stream
+// must give both the same exit status and byte-identical trace and snapshot files.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tool_runner.h"
+
+namespace {
+
+// Key script tokens a stream is drawn from, the editor's and the test note's keys
+// weighted up by appearing more than once.
+const char *const tokens[] = {
+    "up",    "down",  "up",   "down", "left", "right", "home",      "end",    "f1",
+    "enter", "enter", "+",    "-",    "+",    "-",     "space",     "z",      ".",
+    "/",     ">",     "?",    "[",    "]",    "{",     "}",         ";",      "'",
+    ":",     "0x22",  "k",    "l",    "K",    "L",     "o",         "p",      "O",
+    "P",     "0",     "7",    "f",    "x",    "g",     "backspace", "tab",    "ctrl-c",
+    "0x00",  "0xe0",  "0xff", "0x7f", "snap", "snap",  "\"-1\"",    "\"0x\"", "esc"};
+
+struct Stream {
+    std::string keys;
+    std::vector<std::string> args;
+};
+
+Stream random_stream(std::mt19937 &random) {
+    const std::vector<std::vector<std::string>> chips = {
+        {}, {"--chip", "0x660:compact"}, {"--chip", "0x680"}, {"--chip", "none"}};
+    Stream stream;
+    stream.args = chips[std::uniform_int_distribution<size_t>(0, chips.size() - 1)(random)];
+    if (std::uniform_int_distribution<int>(0, 3)(random) == 0) {
+        stream.args.insert(stream.args.end(), {"--normal-color", "1e"});
+    }
+    const int length = std::uniform_int_distribution<int>(1, 60)(random);
+    std::uniform_int_distribution<size_t> pick(0, std::size(tokens) - 1);
+    for (int i = 0; i < length; ++i) {
+        stream.keys += tokens[pick(random)];
+        stream.keys += ' ';
+    }
+    // Most streams leave the editor; the others run out, in any state.
+    if (std::uniform_int_distribution<int>(0, 4)(random) != 0) {
+        stream.keys += "enter esc esc";
+    }
+    return stream;
+}
+
+TEST(RandomStreams, FxeditComLeavesFxsimsTraceAndSnapshots) {
+    std::mt19937 random(20261222);
+    for (int n = 0; n < 300; ++n) {
+        const Stream stream = random_stream(random);
+        std::string options;
+        for (const std::string &arg : stream.args) {
+            options += " " + arg;
+        }
+        SCOPED_TRACE("stream " + std::to_string(n) + ":" + options + " keys: " + stream.keys);
+        const ToolRun fxsim = run_fxsim_files(stream.keys, stream.args);
+        const ToolRun fxpc = run_fxpc_files(FXEDIT_COM_PATH, stream.keys, stream.args);
+        ASSERT_EQ(fxpc.status, fxsim.status);
+        ASSERT_TRUE(fxpc.trace == fxsim.trace) << "traces differ";
+        ASSERT_TRUE(fxpc.screen == fxsim.screen) << "snapshots differ";
+    }
+}
+
+} // namespace
