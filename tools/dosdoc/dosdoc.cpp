@@ -452,11 +452,14 @@ bool Maker::directive(const std::string &name, const std::vector<std::string> &a
                 } while (at != std::string::npos && at + 2 < paragraph.size() &&
                          !std::isupper(static_cast<unsigned char>(paragraph[at + 2])) &&
                          paragraph[at + 2] != '`');
-                if (at == std::string::npos) {
+                if (at == std::string::npos && end < paragraph.size()) {
+                    end = paragraph.size(); // the paragraph's last sentence
+                } else if (at == std::string::npos) {
                     error_ = "@paragraph " + args[0] + ": the paragraph has fewer sentences";
                     return false;
+                } else {
+                    end = at + 1;
                 }
-                end = at + 1;
             }
             paragraph = paragraph.substr(0, end);
         }
