@@ -22,7 +22,7 @@ if ! diff "$work/readme-text.txt" "$work/snapshot-text.txt"; then
 fi
 
 [ -f "$font" ] || { echo "SKIP: $font is not installed (console-data)"; exit 77; }
-cmake -DFXSIM="$fxsim" -DRENDER="$render" -DFONT="$font" -DKEYS="$keys" \
+"${CMAKE:-cmake}" -DFXSIM="$fxsim" -DRENDER="$render" -DFONT="$font" -DKEYS="$keys" \
       -DOUT="$work/editor-screen.png" -P "$script" || { echo "FAIL: drawing the picture failed"; exit 1; }
 if ! cmp "$work/editor-screen.png" "$png"; then
     echo "FAIL: $png is not what the build draws now; to take the new drawing:"

@@ -7,8 +7,10 @@
 #          cpack makes the Debian package, dpkg-deb -x unpacks it into a scratch root:
 #          its fields, its dependencies, its files, and the installed fxsim runs.
 #          Exits 77 (skipped) without dpkg-deb.
+# CMAKE and CPACK name the build's own cmake and cpack (default: the ones on PATH).
 set -u
 mode=$1 build=$2 work=$3
+cmake=${CMAKE:-cmake} cpack=${CPACK:-cpack}
 rm -rf "$work" && mkdir -p "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -37,14 +39,14 @@ check_tree() {
 
 case $mode in
 install)
-    cmake --install "$build" --prefix "$work/prefix" > "$work/install.log" 2>&1 ||
+    "$cmake" --install "$build" --prefix "$work/prefix" > "$work/install.log" 2>&1 ||
         { cat "$work/install.log"; fail "cmake --install failed"; }
     check_tree "$work/prefix"
     ;;
 deb)
     version=$4
     command -v dpkg-deb >/dev/null || { echo "SKIP: dpkg-deb is not installed"; exit 77; }
-    (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") > "$work/cpack.log" 2>&1 ||
+    (cd "$work" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") > "$work/cpack.log" 2>&1 ||
         { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
     deb=$(ls "$work"/out/fxedit_*.deb 2>/dev/null | head -1)
     [ -n "$deb" ] || { cat "$work/cpack.log"; fail "cpack made no fxedit_*.deb"; echo "$failures failures"; exit 1; }
