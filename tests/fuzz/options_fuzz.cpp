@@ -5,10 +5,10 @@
 // - A refusal's message is one line of printable text that names the offending
 //   argument. The offending argument is found from the parser itself: the first one
 //   from which every longer prefix of the command line is refused too (so that an
-//   option whose value comes next is not blamed for lacking it). Where that argument,
-//   or its name or value around '=', begins with plain printable bytes, the message
-//   must quote them, or those of the argument after it (an option refused for its
-//   value).
+//   option whose value comes next is not blamed for lacking it). Where that argument
+//   begins with plain printable bytes, or its value does after an '=' near its start,
+//   the message must quote the first of them: of the argument, of its name or value
+//   around '=', or of the argument after it (an option refused for its value).
 // - An accepted command line leaves a chip base detection can find.
 //
 // A command line is one line: the option parser has no line numbers to give.
@@ -24,6 +24,8 @@
 namespace {
 
 const size_t MAX_ARGUMENTS = 32;
+// Where after '=' a value may begin and still be expected in a shortened message.
+const size_t MAX_VALUE_START = 16;
 
 bool parses(const std::vector<std::string> &arguments, size_t count, FxsimOptions *options,
             std::string *error) {
@@ -91,11 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         parts.push_back(argument.substr(0, equals));
         parts.push_back(argument.substr(equals + 1));
     }
-    bool quotable = false, quoted = false;
+    bool quoted = false;
     for (const std::string &part : parts) {
-        quotable = quotable || !quotable_head(part).empty();
         quoted = quoted || quotes(error, part);
     }
+    // A value far into a long argument may fall in the part a message shortens away.
+    const bool quotable = !quotable_head(argument).empty() ||
+                          (equals != std::string::npos && equals < MAX_VALUE_START &&
+                           !quotable_head(argument.substr(equals + 1)).empty());
     // An option refused for the value after it may be named by that value alone.
     quoted = quoted || (offending < arguments.size() && quotes(error, arguments[offending]));
     FUZZ_CHECK(!quotable || quoted, error);
