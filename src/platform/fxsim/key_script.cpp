@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/fxsim/message.h"
+#include "platform/fxsim/number.h"
+
 namespace {
 
 struct NamedKey {
@@ -23,17 +26,11 @@ void add_key(std::vector<ScriptItem> *items, uint8_t code) {
     items->push_back({false, code});
 }
 
+// 0xNN: the number rule, the prefix needed.
 bool parse_code(const std::string &token, uint8_t *code) {
-    if (token.size() < 3 || token.size() > 4 || token[0] != '0' || token[1] != 'x') {
-        return false;
-    }
     unsigned value = 0;
-    for (size_t i = 2; i < token.size(); ++i) {
-        if (!std::isxdigit(static_cast<unsigned char>(token[i]))) {
-            return false;
-        }
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(token[i])));
-        value = value * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : c - 'a' + 10);
+    if (!hex_number_parse(token, true, 0xFF, &value)) {
+        return false;
     }
     *code = static_cast<uint8_t>(value);
     return true;
@@ -88,13 +85,15 @@ bool key_script_parse(const std::string &text, std::vector<ScriptItem> *items, s
         } else if (c == '"') {
             // A quoted token: each character up to the closing quote, blanks included.
             // The double-quote key itself is written 0x22.
-            const size_t close = text.find('"', i + 1);
-            const size_t end_of_line = text.find('\n', i + 1);
-            if (close == std::string::npos || close > end_of_line ||
+            // The search stops at the end of the line, so that many quoted tokens on one
+            // long line are read in one pass.
+            const size_t close = text.find_first_of("\"\n", i + 1);
+            if (close == std::string::npos || text[close] != '"' ||
                 (close + 1 < text.size() && !is_space(text[close + 1]))) {
-                const size_t stop = std::min(end_of_line, text.size());
-                *error = "line " + std::to_string(line) + ": cannot read token '" +
-                         text.substr(i, stop - i) + "' (a quoted token needs its closing quote)";
+                const size_t stop = std::min(text.find('\n', i + 1), text.size());
+                *error = "line " + std::to_string(line) + ": cannot read token " +
+                         message_quote(text.substr(i, stop - i)) +
+                         " (a quoted token needs its closing quote)";
                 return false;
             }
             for (size_t k = i + 1; k < close; ++k) {
@@ -108,7 +107,8 @@ bool key_script_parse(const std::string &text, std::vector<ScriptItem> *items, s
             }
             const std::string token = text.substr(i, end - i);
             if (!parse_word(token, items)) {
-                *error = "line " + std::to_string(line) + ": cannot read token '" + token + "'";
+                *error =
+                    "line " + std::to_string(line) + ": cannot read token " + message_quote(token);
                 return false;
             }
             i = end;

@@ -1,40 +1,26 @@
 #include "platform/fxsim/options.h"
 
-#include <cstring>
+#include "platform/fxsim/message.h"
+#include "platform/fxsim/number.h"
 
 const char fxsim_usage[] =
     "usage: fxsim [options]\n"
     "  --chip none|BASE[:compact]   where the chip answers (BASE: 0x620, 0x640, 0x660 or 0x680)\n"
-    "  --keys FILE                  headless: keys from FILE (- for standard input)\n"
+    "  --keys FILE                  headless: keys from FILE (- for standard input), at most 1 "
+    "MiB\n"
     "  --trace FILE                 every port transfer, in order\n"
     "  --screen FILE                screen snapshots: at each snap of the key script and at the "
     "end\n"
     "  --normal-color HH            headless: the attribute under the cursor at start (default "
     "07)\n"
-    "  --ptr-stuck                  bit 12 of PTR never changes\n";
+    "  --ptr-stuck                  bit 12 of PTR never changes\n"
+    "  --help                       this list\n"
+    "  --version                    the version\n"
+    "Numbers are hexadecimal, 0x or 0X before them optional (needed in a key script),\n"
+    "leading zeros allowed: --chip 620, 0x620 and 0X0620 are the same; --normal-color and\n"
+    "a key code 00 to ff.\n";
 
 namespace {
-
-bool parse_hex(const std::string &text, unsigned max_digits, unsigned *value) {
-    std::string digits = text;
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-        digits = digits.substr(2);
-    }
-    if (digits.empty() || digits.size() > max_digits) {
-        return false;
-    }
-    unsigned result = 0;
-    for (char c : digits) {
-        const char *set = "0123456789abcdef";
-        const char *hit = std::strchr(set, c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
-        if (c == '\0' || hit == nullptr) {
-            return false;
-        }
-        result = result * 16 + static_cast<unsigned>(hit - set);
-    }
-    *value = result;
-    return true;
-}
 
 bool parse_chip(const std::string &text, FxsimOptions *options) {
     if (text == "none") {
@@ -50,7 +36,7 @@ bool parse_chip(const std::string &text, FxsimOptions *options) {
         compact = true;
     }
     unsigned value = 0;
-    if (!parse_hex(base, 3, &value) ||
+    if (!hex_number_parse(base, false, 0xFFF, &value) ||
         (value != 0x620 && value != 0x640 && value != 0x660 && value != 0x680)) {
         return false;
     }
@@ -82,6 +68,12 @@ bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::stri
         }
         const bool takes_value = name == "--chip" || name == "--keys" || name == "--trace" ||
                                  name == "--screen" || name == "--normal-color" || own != nullptr;
+        const bool flag =
+            name == "--ptr-stuck" || name == "--help" || name == "-h" || name == "--version";
+        if (!takes_value && !flag) {
+            *error = "unknown option " + message_quote(argv[i]);
+            return false;
+        }
         if (takes_value && !has_value) {
             if (i + 1 >= argc) {
                 *error = "option " + name + " needs a value";
@@ -89,16 +81,16 @@ bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::stri
             }
             value = argv[++i];
         } else if (!takes_value && has_value) {
-            *error = "option " + name + " takes no value: '" + argv[i] + "'";
+            *error = "option " + name + " takes no value: " + message_quote(argv[i]);
             return false;
         }
         if (own != nullptr) {
             *own->value = value;
         } else if (name == "--chip") {
             if (!parse_chip(value, options)) {
-                *error = "--chip must be none or 0x620, 0x640, 0x660 or 0x680, optionally "
-                         "with :compact, not '" +
-                         value + "'";
+                *error = "--chip must be none or a base 0x620, 0x640, 0x660 or 0x680 "
+                         "(hexadecimal), optionally with :compact, not " +
+                         message_quote(value);
                 return false;
             }
         } else if (name == "--keys" || name == "--trace" || name == "--screen") {
@@ -111,18 +103,19 @@ bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::stri
                                  : options->screen_path) = value;
         } else if (name == "--normal-color") {
             unsigned color = 0;
-            if (!parse_hex(value, 2, &color)) {
-                *error = "--normal-color must be two hexadecimal digits, not '" + value + "'";
+            if (!hex_number_parse(value, false, 0xFF, &color)) {
+                *error = "--normal-color must be a hexadecimal number 00 to ff, not " +
+                         message_quote(value);
                 return false;
             }
             options->normal_color = static_cast<uint8_t>(color);
+            options->normal_color_given = true;
         } else if (name == "--ptr-stuck") {
             options->ptr_stuck = true;
-        } else if (name == "--help" || name == "-h") {
-            options->help = true;
+        } else if (name == "--version") {
+            options->version = true;
         } else {
-            *error = std::string("unknown option '") + argv[i] + "'";
-            return false;
+            options->help = true;
         }
     }
     return true;

@@ -13,8 +13,10 @@ struct FxsimOptions {
     std::string trace_path;  // empty: no trace
     std::string screen_path; // empty: no snapshots
     uint8_t normal_color = 0x07;
+    bool normal_color_given = false; // --normal-color on the command line
     bool ptr_stuck = false;
     bool help = false;
+    bool version = false;
 };
 
 // An option a program adds to these (fxpc's --cpu): it takes a value, kept as given for
