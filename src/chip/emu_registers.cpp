@@ -10,7 +10,9 @@ namespace {
 // The port index of an id selects a field of EmuPorts by its position.
 uint16_t EmuPorts::*const port_fields[3] = {&EmuPorts::data0, &EmuPorts::data1, &EmuPorts::data3};
 
-uint16_t selected_port(RegisterId id) {
+// The two helpers every register access runs are inlined: an editor pass makes 98
+// register transfers, and the calls would cost more than the work.
+__attribute__((always_inline)) inline uint16_t selected_port(RegisterId id) {
     return emu_ports.*port_fields[(id >> 10) & 3];
 }
 
@@ -23,7 +25,7 @@ uint16_t emu_pointer_value(RegisterId id) {
     return static_cast<uint16_t>(((id >> 7) & 0xE0) | (id & 0x1F));
 }
 
-void select_register(uint16_t pointer) {
+__attribute__((always_inline)) inline void select_register(uint16_t pointer) {
     port_write(emu_ptr_port(), pointer);
 }
 

@@ -46,6 +46,13 @@ void format_to_sink(FormatSink sink, void *context, const char *format, va_list 
             if (text == nullptr) {
                 text = "(null)";
             }
+            if (width == 0) {
+                // Nothing to pad: the text goes out as it is read, unmeasured.
+                while (*text != '\0') {
+                    sink(context, *text++);
+                }
+                continue;
+            }
             while (text[length] != '\0') {
                 ++length;
             }
