@@ -1,11 +1,16 @@
 // The terminal build end to end: fxsim (interactive) and the device probe run in a
 // private tmux server; keys go in with send-keys and the screen comes back with
 // capture-pane, colours included.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -309,8 +314,10 @@ class Tmux {
 // How a pane runs the program under test.
 struct PaneScript {
     std::string env = "LANG=C.UTF-8";
-    bool stdout_to_file = true; // to "out"; otherwise to the terminal
-    bool wait_for_go = false;   // starts only after a line is typed
+    bool stdout_to_file = true;  // to "out"; otherwise to the terminal
+    bool stderr_to_file = false; // to "err"; otherwise to the terminal
+    bool record_stty = false;    // the terminal's settings before and after, in "stty.*"
+    bool wait_for_go = false;    // starts only after a line is typed
     // Ended from outside by design (a signal, the terminal closed): no leak check at exit.
     // LeakSanitizer stops the process's threads from a tracer child at exit, and a
     // hangup's SIGCONT can cancel the stop it waits for; the program then spins for ever.
@@ -358,11 +365,19 @@ class TermEndToEnd : public ::testing::Test {
             options.ended_from_outside
                 ? " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\""
                 : "";
+        if (options.record_stty) {
+            file << "stty -g > " << path("stty.before") << "\n";
+        }
         file << "sh -c 'echo $$ > \"$0\"; cat /proc/$$/stat > \"$0.stat\" 2>/dev/null; "
                 "exec \"$@\"' "
              << path("pid") << " env " << options.env << leaks << " " << program
-             << (options.stdout_to_file ? " > " + path("out") : "") << "\n"
-             << "echo \"exit=$?\"\n"
+             << (options.stdout_to_file ? " > " + path("out") : "")
+             << (options.stderr_to_file ? " 2> " + path("err") : "") << "\n"
+             << "status=$?\n";
+        if (options.record_stty) {
+            file << "stty -g > " << path("stty.after") << "\n";
+        }
+        file << "echo \"exit=$status\"\n"
              << "exec sleep 600\n";
         return "sh " + path("run.sh");
     }
@@ -523,14 +538,13 @@ TEST_F(TermEndToEnd, ResizeLaysTheViewOutAgain) {
                row_text(screen, 0) == rows[0];
     })) << pane.plain();
 
-    // Narrower than the grid: the columns around the cursor (the value at column 24).
+    // Narrower than the grid: no row cut short, the notice instead.
     pane.tmux("resize-window -t e2e -x 20 -y 6");
     EXPECT_TRUE(eventually([&] {
         const Screen screen = pane.screen();
-        return screen.size() == 6 && row_text(screen, 0) == trimmed(rows[0].substr(4, 20)) &&
-               row_text(screen, 5) == trimmed(rows[49].substr(4, 20));
+        return screen.size() == 6 && row_text(screen, 0) == "terminal too narrow:" &&
+               row_text(screen, 1) == "80 columns needed" && row_text(screen, 5).empty();
     })) << pane.plain();
-    EXPECT_EQ(pane.format("#{cursor_x},#{cursor_y}"), "19,0");
 
     pane.tmux("resize-window -t e2e -x 1 -y 1");
     pane.tmux("resize-window -t e2e -x 80 -y 50");
@@ -582,14 +596,18 @@ void PrintTo(const EndingSignal &signal, std::ostream *out) {
 class TermSignals : public TermEndToEnd, public ::testing::WithParamInterface<EndingSignal> {};
 
 // A signal at the key wait leaves the chip as ESC would have (the same transfers), the
-// terminal restored, no closing lines, and exit status 128 + the signal.
+// terminal restored, the final snapshot written, no closing lines, and exit status
+// 128 + the signal: every signal whose default ends the process.
 TEST_P(TermSignals, SignalAtTheKeyWaitWritesTheChipBackAndRestoresTheTerminal) {
     const std::string expected = headless_leave_trace();
     ASSERT_FALSE(expected.empty());
     Tmux pane;
     PaneScript options;
     options.ended_from_outside = true;
-    ASSERT_TRUE(pane.start(80, 50, script(fxsim("--trace " + path("trace")), options)));
+    options.record_stty = true;
+    ASSERT_TRUE(pane.start(
+        80, 50,
+        script(fxsim("--trace " + path("trace") + " --screen " + path("screen")), options)));
     ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
     const pid_t pid = program().pid;
     ASSERT_GT(pid, 0);
@@ -599,14 +617,24 @@ TEST_P(TermSignals, SignalAtTheKeyWaitWritesTheChipBackAndRestoresTheTerminal) {
     EXPECT_EQ(read_file(path("trace")), expected);
     EXPECT_EQ(pane.format("#{alternate_on} #{keypad_cursor_flag} #{cursor_flag}"), "0 0 1");
     EXPECT_EQ(pane.plain().find("FX Processor updated!"), std::string::npos);
+    EXPECT_EQ(read_file(path("stty.after")), read_file(path("stty.before")))
+        << "the terminal's settings (echo, line mode) as they were";
+    const std::string screen = read_file(path("screen"));
+    EXPECT_EQ(screen.rfind("== final rows 50 cursor 24,1\n3409  Chs Mod. Volume", 0), 0u)
+        << screen.substr(0, 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ending, TermSignals,
-                         ::testing::Values(EndingSignal{SIGTERM, "TERM"},
-                                           EndingSignal{SIGINT, "INT"},
-                                           EndingSignal{SIGQUIT, "QUIT"},
-                                           EndingSignal{SIGHUP, "HUP"}),
-                         [](const auto &instance) { return std::string(instance.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Ending, TermSignals,
+    ::testing::Values(EndingSignal{SIGTERM, "TERM"}, EndingSignal{SIGINT, "INT"},
+                      EndingSignal{SIGQUIT, "QUIT"}, EndingSignal{SIGHUP, "HUP"},
+                      EndingSignal{SIGUSR1, "USR1"}, EndingSignal{SIGUSR2, "USR2"},
+                      EndingSignal{SIGALRM, "ALRM"}, EndingSignal{SIGPIPE, "PIPE"},
+                      EndingSignal{SIGVTALRM, "VTALRM"}, EndingSignal{SIGPROF, "PROF"},
+                      EndingSignal{SIGXCPU, "XCPU"}, EndingSignal{SIGXFSZ, "XFSZ"},
+                      EndingSignal{SIGIO, "IO"}, EndingSignal{SIGPWR, "PWR"},
+                      EndingSignal{SIGRTMIN, "RTMIN"}, EndingSignal{SIGRTMAX, "RTMAX"}),
+    [](const auto &instance) { return std::string(instance.param.name); });
 
 TEST_F(TermEndToEnd, ClosedTerminalWritesTheChipBack) {
     const std::string expected = headless_leave_trace();
@@ -726,5 +754,426 @@ INSTANTIATE_TEST_SUITE_P(
                       ProbeTerminal{"AsciiLocale", "tmux-256color", "C", true, false,
                                     "????????? ?A"}),
     [](const auto &instance) { return std::string(instance.param.name); });
+
+// Bytes sent to the pane as they are: "1b 5b 42" (hex), chunks apart by gap_ms.
+struct RawKey {
+    const char *what;
+    std::vector<std::string> chunks;
+    int gap_ms;
+    const char *codes; // what the probe logs for them
+};
+
+void send_raw(const Tmux &pane, const RawKey &key) {
+    for (size_t i = 0; i < key.chunks.size(); ++i) {
+        if (i > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(key.gap_ms));
+        }
+        pane.tmux("send-keys -t e2e -H " + key.chunks[i]);
+    }
+}
+
+// Every key sent, each followed by '.', logged as the probe logs them: so that a key
+// that gives nothing is seen to give nothing, and swallows nothing after it.
+void expect_probe_logs(const Tmux &pane, const std::string &log_path,
+                       const std::vector<RawKey> &keys) {
+    std::string expected;
+    for (const RawKey &key : keys) {
+        send_raw(pane, key);
+        pane.tmux("send-keys -t e2e -l .");
+        expected += std::string(key.codes) + (key.codes[0] != '\0' ? " " : "") + "2e ";
+        ASSERT_TRUE(eventually([&] {
+            std::string logged = read_file(log_path);
+            for (char &c : logged) {
+                c = c == '\n' ? ' ' : c;
+            }
+            return logged == expected;
+        })) << "after "
+            << key.what << ": " << read_file(log_path);
+    }
+}
+
+class TermKeyForms : public TermEndToEnd, public ::testing::WithParamInterface<const char *> {};
+
+// Both forms of every key, whatever forms the terminal description gives; Alt with a
+// letter as the PC gives it; paste markers and unknown sequences dropped whole; a
+// sequence whose bytes arrive apart still one key.
+TEST_P(TermKeyForms, EveryFormOfEveryKeyReachesTheProgram) {
+    Tmux pane;
+    PaneScript options;
+    options.env = std::string("LANG=C.UTF-8 TERM=") + GetParam();
+    ASSERT_TRUE(
+        pane.start(80, 50, script(std::string(TERM_PROBE_PATH) + " " + path("keys"), options)));
+    ASSERT_TRUE(pane.shows("status"));
+    const std::vector<RawKey> keys = {
+        {"CSI Up", {"1b 5b 41"}, 0, "00 48"},
+        {"SS3 Up", {"1b 4f 41"}, 0, "00 48"},
+        {"CSI Down", {"1b 5b 42"}, 0, "00 50"},
+        {"SS3 Down", {"1b 4f 42"}, 0, "00 50"},
+        {"CSI Right", {"1b 5b 43"}, 0, "00 4d"},
+        {"SS3 Left", {"1b 4f 44"}, 0, "00 4b"},
+        {"CSI Left", {"1b 5b 44"}, 0, "00 4b"},
+        {"CSI Home", {"1b 5b 48"}, 0, "00 47"},
+        {"SS3 Home", {"1b 4f 48"}, 0, "00 47"},
+        {"Home 1~", {"1b 5b 31 7e"}, 0, "00 47"},
+        {"CSI End", {"1b 5b 46"}, 0, "00 4f"},
+        {"SS3 End", {"1b 4f 46"}, 0, "00 4f"},
+        {"End 4~", {"1b 5b 34 7e"}, 0, "00 4f"},
+        {"SS3 F1", {"1b 4f 50"}, 0, "00 3b"},
+        {"F1 11~", {"1b 5b 31 31 7e"}, 0, "00 3b"},
+        {"Linux F1", {"1b 5b 5b 41"}, 0, "00 3b"},
+        {"Shift-Down", {"1b 5b 31 3b 32 42"}, 0, "00 50"},
+        {"keypad Enter", {"1b 4f 4d"}, 0, "0d"},
+        {"keypad +", {"1b 4f 6b"}, 0, "2b"},
+        {"Alt-x", {"1b 78"}, 0, "00 2d"},
+        {"paste markers", {"1b 5b 32 30 30 7e 2b 1b 5b 32 30 31 7e"}, 0, "2b"},
+        {"an unknown sequence", {"1b 5b 39 39 7e"}, 0, ""},
+        {"Ctrl-Down", {"1b 5b 31 3b 35 42"}, 0, ""},
+        {"Down, a byte at a time", {"1b", "5b", "42"}, 40, "00 50"},
+        {"Down, its last byte late", {"1b 5b", "42"}, 400, "00 50"},
+        {"F5, its bytes late", {"1b 5b", "31", "35", "7e"}, 300, "00 3f"},
+    };
+    expect_probe_logs(pane, path("keys"), keys);
+    // ESC alone still ends the probe, with nothing after it.
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.shows("probe done"));
+    EXPECT_EQ(exit_status(pane), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TermKeyForms,
+                         ::testing::Values("tmux-256color", "linux", "vt220"),
+                         [](const auto &instance) {
+                             std::string name = instance.param;
+                             for (char &c : name) {
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             }
+                             return name;
+                         });
+
+// The editor itself under the sequences that used to end it: none ends it, the arrows
+// move the selection, and ESC still leaves.
+TEST_F(TermEndToEnd, EscapeSequencesNeverEndTheEditor) {
+    Tmux pane;
+    ASSERT_TRUE(pane.start(80, 50, script(fxsim("--trace " + path("trace")))));
+    ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
+    const RawKey keys[] = {
+        {"CSI Down", {"1b 5b 42"}, 0, ""},
+        {"Alt-x", {"1b 78"}, 0, ""},
+        {"paste markers", {"1b 5b 32 30 30 7e 1b 5b 32 30 31 7e"}, 0, ""},
+        {"an unknown sequence", {"1b 5b 39 39 7e"}, 0, ""},
+        {"ESC [ alone", {"1b 5b"}, 0, ""},
+        {"Down, a byte at a time", {"1b", "5b", "42"}, 40, ""},
+        {"Down, its last byte late", {"1b 5b", "42"}, 400, ""},
+    };
+    for (const RawKey &key : keys) {
+        send_raw(pane, key);
+    }
+    EXPECT_TRUE(eventually([&] {
+        const Screen screen = pane.screen();
+        return bright_white(cell_at(screen, 3, 0)) && light_grey(cell_at(screen, 0, 0));
+    })) << "three Downs: row 4 selected\n"
+        << pane.plain();
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.shows("FX Processor updated!"));
+    EXPECT_EQ(exit_status(pane), 0);
+}
+
+struct StrayBytes {
+    const char *name;
+    const char *lang;
+    std::vector<std::string> keys; // each typed apart, in hex as send-keys -H takes them
+};
+
+void PrintTo(const StrayBytes &stray, std::ostream *out) {
+    *out << stray.name;
+}
+
+class TermStrayBytes : public TermEndToEnd, public ::testing::WithParamInterface<StrayBytes> {};
+
+// Bytes that decode to no character are dropped, however many come; they never end
+// the run.
+TEST_P(TermStrayBytes, UndecodableKeysAreDroppedAndTheRunGoesOn) {
+    const RawKey stray{GetParam().name, GetParam().keys, 200, ""};
+    Tmux pane;
+    PaneScript options;
+    options.env = std::string("LANG=") + GetParam().lang;
+    ASSERT_TRUE(
+        pane.start(80, 50, script(std::string(TERM_PROBE_PATH) + " " + path("keys"), options)));
+    ASSERT_TRUE(pane.shows("status"));
+    expect_probe_logs(pane, path("keys"), {stray});
+
+    Tmux editor;
+    ASSERT_TRUE(editor.start(80, 50, script(fxsim(), options)));
+    ASSERT_TRUE(editor.shows("3409  Chs Mod. Volume"));
+    send_raw(editor, stray);
+    editor.keys("Down");
+    EXPECT_TRUE(eventually([&] { return bright_white(cell_at(editor.screen(), 1, 0)); }))
+        << editor.plain();
+    editor.keys("Escape");
+    ASSERT_TRUE(editor.shows("FX Processor updated!"));
+    EXPECT_EQ(exit_status(editor), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, TermStrayBytes,
+    ::testing::Values(StrayBytes{"EAcuteTwiceInAscii", "C", {"c3 a9", "c3 a9", "c3 a9"}},
+                      StrayBytes{"StrayBytesInUtf8", "C.UTF-8", {"80", "80", "80"}},
+                      StrayBytes{"InvalidBytesInUtf8", "C.UTF-8", {"ff", "fe", "c3"}}),
+    [](const auto &instance) { return std::string(instance.param.name); });
+
+struct UnusableTerminal {
+    const char *name;
+    const char *env;     // the environment fxsim starts with
+    const char *message; // part of the one line on standard error
+    int width;           // of the pane
+};
+
+void PrintTo(const UnusableTerminal &terminal, std::ostream *out) {
+    *out << terminal.name;
+}
+
+class TermUnusable : public TermEndToEnd, public ::testing::WithParamInterface<UnusableTerminal> {};
+
+// A terminal the editor cannot be shown on is refused before the chip is looked for:
+// no port transfer at all, one line on standard error after the program's name, and
+// exit status 6.
+TEST_P(TermUnusable, RefusedBeforeAnyTransfer) {
+    const UnusableTerminal &terminal = GetParam();
+    std::ofstream(path("nocup.src"))
+        << "nocup|a terminal that cannot place the cursor,\n\tam, cols#80, lines#24,\n"
+           "\tbel=^G, cr=\\r, cud1=\\n, ind=\\n,\n";
+    int compiled = 0;
+    run_command("tic -o " + path("terminfo") + " " + path("nocup.src") + " 2>&1", &compiled);
+    Tmux pane;
+    PaneScript options;
+    options.env = std::string(terminal.env) + " TERMINFO=" + path("terminfo");
+    options.stderr_to_file = true;
+    ASSERT_TRUE(pane.start(terminal.width, 24, script(fxsim("--trace " + path("trace")), options)));
+    EXPECT_EQ(exit_status(pane), 6);
+    const std::string error = read_file(path("err"));
+    EXPECT_EQ(error.rfind("fxsim: ", 0), 0u) << error;
+    EXPECT_NE(error.find(terminal.message), std::string::npos) << error;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_EQ(read_file(path("trace")), "") << "no port was touched";
+    EXPECT_EQ(read_file(path("out")), "");
+    EXPECT_EQ(pane.format("#{alternate_on}"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, TermUnusable,
+    ::testing::Values(
+        UnusableTerminal{"TermUnset", "-u TERM LANG=C.UTF-8", "TERM is not set", 80},
+        UnusableTerminal{"TermEmpty", "TERM= LANG=C.UTF-8", "TERM is not set", 80},
+        UnusableTerminal{"Dumb", "TERM=dumb", "'dumb' cannot place the cursor", 80},
+        UnusableTerminal{"Unknown", "TERM=no-such-terminal", "unknown terminal type", 80},
+        UnusableTerminal{"NoCursorAddressing", "TERM=nocup", "'nocup' cannot place the cursor", 80},
+        UnusableTerminal{"Columns79", "LANG=C.UTF-8", "80 columns needed, it has 79", 79},
+        UnusableTerminal{"Columns40", "LANG=C.UTF-8", "80 columns needed, it has 40", 40},
+        UnusableTerminal{"Columns20", "LANG=C.UTF-8", "80 columns needed, it has 20", 20}),
+    [](const auto &instance) { return std::string(instance.param.name); });
+
+// Without a controlling terminal at all: refused the same way.
+TEST_F(TermEndToEnd, NoTerminalAtAllIsRefusedBeforeAnyTransfer) {
+    if (run_command("command -v setsid").empty()) {
+        GTEST_SKIP() << "setsid is not installed";
+    }
+    int status = 0;
+    run_command("setsid -w " + fxsim("--trace " + path("trace")) + " < /dev/null > " + path("out") +
+                    " 2> " + path("err"),
+                &status);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 6);
+    const std::string error = read_file(path("err"));
+    EXPECT_EQ(error.rfind("fxsim: no terminal", 0), 0u) << error;
+    EXPECT_EQ(read_file(path("trace")), "");
+    EXPECT_EQ(read_file(path("out")), "");
+}
+
+struct PlainTerminal {
+    const char *name;
+    const char *term;
+    int signal_number; // 0: leave with ESC
+};
+
+void PrintTo(const PlainTerminal &terminal, std::ostream *out) {
+    *out << terminal.name;
+}
+
+class TermWithoutAlternateScreen : public TermEndToEnd,
+                                   public ::testing::WithParamInterface<PlainTerminal> {};
+
+// A terminal without an alternate screen keeps what was drawn on it: the closing lines
+// and what the shell writes next must still stand on lines of their own.
+TEST_P(TermWithoutAlternateScreen, TheClosingLinesStandOnCleanLines) {
+    const PlainTerminal &terminal = GetParam();
+    Tmux pane;
+    PaneScript options;
+    options.env = std::string("LANG=C.UTF-8 TERM=") + terminal.term;
+    options.ended_from_outside = terminal.signal_number != 0;
+    ASSERT_TRUE(pane.start(80, 50, script(fxsim(), options)));
+    ASSERT_TRUE(pane.shows("Pan: 128"));
+    if (terminal.signal_number == 0) {
+        pane.keys("Escape");
+    } else {
+        ASSERT_EQ(kill(program().pid, terminal.signal_number), 0);
+    }
+    const int status = exit_status(pane);
+    EXPECT_EQ(status, terminal.signal_number == 0 ? 0 : 128 + terminal.signal_number);
+    std::istringstream lines(pane.plain());
+    std::vector<std::string> shown;
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!trimmed(line).empty()) {
+            shown.push_back(trimmed(line));
+        }
+    }
+    std::vector<std::string> expected;
+    if (terminal.signal_number == 0) {
+        expected = {"FX Processor updated!",
+                    "Effects registers stored; FM pass-through voices set up."};
+    }
+    expected.push_back("exit=" + std::to_string(status));
+    EXPECT_EQ(shown, expected) << pane.plain();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TermWithoutAlternateScreen,
+                         ::testing::Values(PlainTerminal{"Vt100Escape", "vt100", 0},
+                                           PlainTerminal{"Vt220Escape", "vt220", 0},
+                                           PlainTerminal{"Vt100Signal", "vt100", SIGTERM},
+                                           PlainTerminal{"Vt220Hangup", "vt220", SIGHUP}),
+                         [](const auto &instance) { return std::string(instance.param.name); });
+
+// Narrowed below 80 columns while it runs: a notice instead of rows cut short, keys
+// not acted on while it shows, the editor as it was once widened again.
+TEST_F(TermEndToEnd, NarrowedTerminalShowsTheNoticeAndTakesNoKeys) {
+    const std::vector<std::string> rows = headless_editor_rows();
+    Tmux pane;
+    ASSERT_TRUE(pane.start(80, 50, script(fxsim("--trace " + path("trace")))));
+    ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
+
+    struct Size {
+        int width, height;
+        std::vector<std::string> notice; // the notice's lines
+    };
+    const Size sizes[] = {
+        {79, 50, {"terminal too narrow: 80 columns needed"}},
+        {20, 6, {"terminal too narrow:", "80 columns needed"}},
+        {12, 2, {"terminal too", "narrow: 80"}},
+    };
+    for (const Size &size : sizes) {
+        pane.tmux("resize-window -t e2e -x " + std::to_string(size.width) + " -y " +
+                  std::to_string(size.height));
+        EXPECT_TRUE(eventually([&] {
+            const Screen screen = pane.screen();
+            if (screen.size() != static_cast<size_t>(size.height)) {
+                return false;
+            }
+            for (size_t line = 0; line < screen.size(); ++line) {
+                const std::string want = line < size.notice.size() ? size.notice[line] : "";
+                if (row_text(screen, line) != want) {
+                    return false;
+                }
+            }
+            return true;
+        })) << size.width
+            << "x" << size.height << "\n"
+            << pane.plain();
+        pane.keys("Down");
+        pane.keys("+");
+    }
+    const std::string trace_while_narrow = read_file(path("trace"));
+    pane.tmux("resize-window -t e2e -x 80 -y 50");
+    EXPECT_TRUE(eventually([&] {
+        const Screen screen = pane.screen();
+        if (screen.size() != 50) {
+            return false;
+        }
+        for (size_t line = 0; line < 50; ++line) {
+            if (row_text(screen, line) != rows[line]) {
+                return false;
+            }
+        }
+        return bright_white(cell_at(screen, 0, 0));
+    })) << "the editor as it was, row 1 selected, no value changed\n"
+        << pane.plain();
+    EXPECT_EQ(read_file(path("trace")), trace_while_narrow);
+    pane.keys("Escape");
+    EXPECT_TRUE(pane.shows("FX Processor updated!"));
+    EXPECT_EQ(exit_status(pane), 0);
+}
+
+// Headless, a signal is held while the run is under way and taken where the script
+// gives its next key: the chip written back, the trace and the final snapshot whole,
+// exit status 128 + the signal. The trace goes to a pipe, so that the signal arrives
+// with the run in the middle of the script.
+TEST(FxsimHeadless, SignalIsTakenAtTheScriptsNextKey) {
+    char pattern[] = "/tmp/fxedit-headless-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string keys = dir + "/keys", fifo = dir + "/trace", screen = dir + "/screen";
+    {
+        std::ofstream script(keys);
+        for (int i = 0; i < 3000; ++i) {
+            script << "down\n";
+        }
+    }
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(FXSIM_PATH, FXSIM_PATH, "--keys", keys.c_str(), "--trace", fifo.c_str(), "--screen",
+              screen.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    // The first bytes of the trace come when the run is under way; with the pipe unread
+    // the run then stops at its next write, with keys still to come.
+    const int trace_fd = open(fifo.c_str(), O_RDONLY);
+    std::string trace;
+    char buffer[65536];
+    ssize_t got = trace_fd >= 0 ? read(trace_fd, buffer, sizeof buffer) : -1;
+    if (got > 0) {
+        trace.append(buffer, static_cast<size_t>(got));
+    }
+    const bool signalled = got > 0 && kill(pid, SIGUSR1) == 0;
+    while (trace_fd >= 0 && (got = read(trace_fd, buffer, sizeof buffer)) > 0) {
+        trace.append(buffer, static_cast<size_t>(got));
+    }
+    if (trace_fd >= 0) {
+        close(trace_fd);
+    }
+    int status = 0;
+    if (!signalled) {
+        kill(pid, SIGKILL);
+    }
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(signalled);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGUSR1);
+
+    // The key codes taken and then ESC give the same transfers, but for ESC's key line.
+    size_t taken = 0;
+    {
+        std::ofstream script(dir + "/prefix");
+        std::istringstream lines(trace);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.rfind("key ", 0) == 0) {
+                script << "0x" << line.substr(4) << "\n";
+                ++taken;
+            }
+        }
+        script << "esc\n";
+    }
+    ASSERT_GT(taken, 0u);
+    ASSERT_LT(taken, 6000u) << "the signal was taken before the script ended";
+    run_command(std::string(FXSIM_PATH) + " --keys " + dir + "/prefix --trace " + dir +
+                "/expected");
+    std::string expected = read_file(dir + "/expected");
+    const size_t escape = expected.find("key 1b\n");
+    ASSERT_NE(escape, std::string::npos);
+    expected.erase(escape, 7);
+    EXPECT_EQ(trace, expected);
+    EXPECT_NE(read_file(screen).find("== final rows 50"), std::string::npos);
+    run_command("rm -rf " + shell_quoted(dir));
+}
 
 } // namespace

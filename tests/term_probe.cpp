@@ -42,7 +42,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     const ConsoleDevice &device = term_device;
-    term_device_init(device_ended);
+    term_device_init("term_probe", device_ended);
     ConsoleStart start;
     device.start(&start);
     device.select_rows(50);

@@ -1,5 +1,4 @@
-// Which grid rows and columns a terminal of some size shows, and how the view
-// follows the cursor.
+// Which grid rows a terminal of some size shows, and how the view follows the cursor.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,26 +10,28 @@ namespace {
 struct ViewCase {
     const char *what;
     int lines, columns, grid_rows;
-    int top, left;          // where the view stood before
-    int cursor_x, cursor_y; // from 0
-    int want_top, want_left;
+    int top;      // where the view stood before
+    int cursor_y; // from 0
+    int want_top;
     int want_cursor_line; // the terminal line that shows the cursor's row
     int want_last_row;    // the grid row on the terminal's bottom line (-1: none)
+    bool want_narrow;     // no row shown: the terminal is too narrow for the grid
 };
 
 const ViewCase cases[] = {
-    {"the whole grid fits", 50, 80, 50, 0, 0, 23, 30, 0, 0, 30, 49},
-    {"a taller terminal leaves lines past the grid", 60, 80, 50, 0, 0, 23, 30, 0, 0, 30, -1},
-    {"below the body: scrolls just enough", 24, 80, 50, 0, 0, 23, 30, 8, 0, 22, 49},
-    {"above the body: scrolls just enough", 24, 80, 50, 20, 0, 23, 5, 5, 0, 0, 49},
-    {"inside the body: stays", 24, 80, 50, 10, 0, 23, 20, 10, 0, 10, 49},
-    {"on the pinned status row: stays", 24, 80, 50, 10, 0, 4, 49, 10, 0, 23, 49},
-    {"one line short of the grid", 49, 80, 50, 0, 0, 23, 48, 1, 0, 47, 49},
-    {"a shrunk terminal pulls the view back in", 40, 80, 50, 26, 0, 23, 30, 10, 0, 20, 49},
-    {"one line: the cursor's row alone", 1, 80, 50, 0, 0, 23, 30, 30, 0, 0, 30},
-    {"narrow: the columns around the cursor", 24, 20, 50, 0, 0, 23, 0, 0, 4, 0, 49},
-    {"narrow, cursor back left", 24, 20, 50, 0, 30, 5, 0, 0, 5, 0, 49},
-    {"the 25-row grid on a 30-line terminal", 30, 80, 25, 0, 0, 0, 24, 0, 0, 24, -1},
+    {"the whole grid fits", 50, 80, 50, 0, 30, 0, 30, 49, false},
+    {"a taller terminal leaves lines past the grid", 60, 80, 50, 0, 30, 0, 30, -1, false},
+    {"a wider terminal shows the grid from its first column", 50, 132, 50, 0, 30, 0, 30, 49, false},
+    {"below the body: scrolls just enough", 24, 80, 50, 0, 30, 8, 22, 49, false},
+    {"above the body: scrolls just enough", 24, 80, 50, 20, 5, 5, 0, 49, false},
+    {"inside the body: stays", 24, 80, 50, 10, 20, 10, 10, 49, false},
+    {"on the pinned status row: stays", 24, 80, 50, 10, 49, 10, 23, 49, false},
+    {"one line short of the grid", 49, 80, 50, 0, 48, 1, 47, 49, false},
+    {"a shrunk terminal pulls the view back in", 40, 80, 50, 26, 30, 10, 20, 49, false},
+    {"one line: the cursor's row alone", 1, 80, 50, 0, 30, 30, 0, 30, false},
+    {"one column short of the grid: nothing shown", 50, 79, 50, 0, 30, 0, -1, -1, true},
+    {"narrow and short: nothing shown", 24, 20, 50, 10, 30, 10, -1, -1, true},
+    {"the 25-row grid on a 30-line terminal", 30, 80, 25, 0, 24, 0, 24, -1, false},
 };
 
 TEST(TermView, FollowsTheCursor) {
@@ -38,11 +39,10 @@ TEST(TermView, FollowsTheCursor) {
         SCOPED_TRACE(c.what);
         TermView view{};
         view.top = c.top;
-        view.left = c.left;
         term_view_layout(&view, c.lines, c.columns, c.grid_rows);
-        term_view_follow(&view, c.cursor_x, c.cursor_y);
+        term_view_follow(&view, c.cursor_y);
+        EXPECT_EQ(view.narrow, c.want_narrow);
         EXPECT_EQ(view.top, c.want_top);
-        EXPECT_EQ(view.left, c.want_left);
         EXPECT_EQ(term_view_line(&view, c.cursor_y), c.want_cursor_line);
         EXPECT_EQ(term_view_row(&view, c.lines - 1), c.want_last_row);
         // Every line shows a distinct grid row, or none.
@@ -62,8 +62,8 @@ TEST(TermView, FollowsTheCursor) {
 TEST(TermView, NoTerminalShowsNothing) {
     TermView view{};
     term_view_layout(&view, 0, 0, 50);
-    term_view_follow(&view, 23, 30);
-    EXPECT_EQ(view.width, 0);
+    term_view_follow(&view, 30);
+    EXPECT_TRUE(view.narrow);
     EXPECT_EQ(term_view_line(&view, 30), -1);
     EXPECT_EQ(term_view_row(&view, 0), -1);
 }

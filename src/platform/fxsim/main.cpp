@@ -13,6 +13,7 @@
 #include "platform/fxsim/snapshot.h"
 #include "platform/fxsim/trace.h"
 #include "platform/term/term_device.h"
+#include "platform/term/term_signals.h"
 #include "shell/driver.h"
 #include "sim/sim_chip.h"
 
@@ -46,12 +47,6 @@ void write_snapshot(const char *label) {
     snapshot_write(run.screen, label, run.headless ? headless_run.screen : term_device_grid());
 }
 
-void snap() {
-    char label[32];
-    std::snprintf(label, sizeof label, "snapshot %u", ++run.snapshots);
-    write_snapshot(label);
-}
-
 [[noreturn]] void finish(int status) {
     write_snapshot("final");
     if (run.trace.file != nullptr) {
@@ -63,19 +58,39 @@ void snap() {
     std::exit(status);
 }
 
+// Headless, the ending signals are held too and taken where the script gives the next
+// key (or a snapshot, or its end): a key wait, between chip sequences.
+void end_if_signalled() {
+    const int signal_number = term_signals_caught();
+    if (signal_number != 0) {
+        driver_write_back();
+        finish(128 + signal_number);
+    }
+}
+
+void snap() {
+    end_if_signalled();
+    char label[32];
+    std::snprintf(label, sizeof label, "snapshot %u", ++run.snapshots);
+    write_snapshot(label);
+}
+
 [[noreturn]] void script_ended() {
+    end_if_signalled();
     std::fprintf(stderr, "fxsim: the key script ended before ESC\n");
     finish(EXIT_SCRIPT_ENDED);
 }
 
 // The terminal ended the run at a key wait (a signal, a closed terminal): the chip is
-// written back as on ESC.
+// written back as on ESC and the run finished as a normal end finishes it (the final
+// snapshot, the files closed).
 [[noreturn]] void terminal_ended(int status) {
     driver_write_back();
-    std::exit(status);
+    finish(status);
 }
 
 void key_taken(uint8_t code) {
+    end_if_signalled();
     trace_key(&run.trace, code);
 }
 
@@ -121,6 +136,8 @@ int main(int argc, char **argv) {
         if (!key_script_parse(text, &headless_run.script, &error)) {
             refuse("key script '" + options.keys_path + "' " + error);
         }
+    } else if (!term_device_check("fxsim")) {
+        return TERM_DEVICE_UNUSABLE;
     }
     if (!options.trace_path.empty()) {
         run.trace.file = open_output(options.trace_path, "trace");
@@ -145,8 +162,9 @@ int main(int argc, char **argv) {
         headless_run.on_script_end = script_ended;
         headless_run.on_key = key_taken;
         device = &headless_device;
+        term_signals_hold();
     } else {
-        term_device_init(terminal_ended);
+        term_device_init("fxsim", terminal_ended);
     }
     const RunResult result = driver_run(device);
     if (!run.headless) {

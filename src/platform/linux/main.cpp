@@ -26,7 +26,11 @@ int main() {
                      std::strerror(errno));
         return 2;
     }
-    term_device_init(terminal_ended);
+    // The terminal is checked before the chip is looked for.
+    if (!term_device_check("fxedit")) {
+        return TERM_DEVICE_UNUSABLE;
+    }
+    term_device_init("fxedit", terminal_ended);
     const RunResult result = driver_run(&term_device);
     term_device_finish();
     return result == RUN_DONE ? 0 : 1;

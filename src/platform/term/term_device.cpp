@@ -1,10 +1,14 @@
 // The terminal console device. The program's grid lives in memory; while the 50-row
 // mode is selected the terminal is taken over through ncurses and, before each key
 // wait, shows the part of the grid that fits, sending only the cells that changed.
+// Keys are read from the terminal as bytes and decoded by term_keys.
 #include "platform/term/term_device.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
@@ -22,22 +26,36 @@
 #include "platform/term/term_signals.h"
 #include "platform/term/term_view.h"
 
+// Last: it makes every terminal capability a macro, and two of them are words here.
+#include <term.h>
+#undef lines
+#undef columns
+
 namespace {
 
 constexpr uint32_t SHOWN_PAST_GRID = 0x10000;   // a blank in the normal colour beyond the grid
 constexpr uint32_t SHOWN_UNKNOWN = 0xFFFFFFFFu; // not yet written since the last layout
+
+constexpr char NARROW_NOTICE[] = "terminal too narrow: 80 columns needed";
 
 // The PC palette's first eight colours as the terminal numbers them.
 const short pc_to_curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 struct Terminal {
+    const char *program; // the program's name, for messages
     SCREEN *screen;
     std::FILE *in, *out;
-    bool active; // the terminal is taken over now
-    bool utf8;   // the locale writes UTF-8, so every glyph can be shown
+    bool checked;   // in and out are open on a terminal found usable
+    bool active;    // the terminal is taken over now
+    bool utf8;      // the locale writes UTF-8, so every glyph can be shown
+    bool alternate; // the terminal has an alternate screen, which hand-back leaves
     TermView view;
-    std::vector<uint32_t> shown; // per terminal cell: the grid cell it was last given
+    bool notice_shown;              // the narrow notice is on the terminal
+    std::vector<uint32_t> shown;    // per terminal cell: the grid cell it was last given
+    std::vector<TermKeyForm> forms; // the terminal description's key sequences
+    std::string pending;            // bytes read and not yet taken as keys
+    bool pending_complete;          // no more bytes came within the wait they asked for
     wchar_t glyphs[256];
     attr_t attrs[256]; // per PC attribute: video attributes and colour pair
     short pairs[256];
@@ -50,13 +68,13 @@ struct Terminal {
 };
 
 MemoryGrid grid;
-Terminal term;
+Terminal terminal;
 
 void prepare_glyphs() {
-    term.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    terminal.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     for (int byte = 0; byte < 256; ++byte) {
         wchar_t glyph = byte >= 0x20 && byte < 0x7F ? static_cast<wchar_t>(byte) : L'?';
-        if (term.utf8) {
+        if (terminal.utf8) {
             const char *text = cp437_to_utf8(static_cast<unsigned char>(byte));
             std::mbstate_t state{};
             wchar_t decoded = 0;
@@ -64,7 +82,7 @@ void prepare_glyphs() {
                 glyph = decoded;
             }
         }
-        term.glyphs[byte] = byte == 0 ? L' ' : glyph;
+        terminal.glyphs[byte] = byte == 0 ? L' ' : glyph;
     }
 }
 
@@ -76,14 +94,14 @@ short pair_for(short fg, short bg, int key) {
     if (fg == COLOR_WHITE && bg == COLOR_BLACK) {
         return 0;
     }
-    if (term.pair_keys[key] == 0) {
-        if (term.next_pair >= COLOR_PAIRS || term.next_pair > 256) {
+    if (terminal.pair_keys[key] == 0) {
+        if (terminal.next_pair >= COLOR_PAIRS || terminal.next_pair > 256) {
             return 1; // all pairs taken: the terminal has too few for this screen
         }
-        init_pair(term.next_pair, fg, bg);
-        term.pair_keys[key] = term.next_pair++;
+        init_pair(terminal.next_pair, fg, bg);
+        terminal.pair_keys[key] = terminal.next_pair++;
     }
-    return term.pair_keys[key];
+    return terminal.pair_keys[key];
 }
 
 // Bright colours 8-15 are the terminal's own where it has 16, otherwise bold.
@@ -110,44 +128,77 @@ void style(uint8_t attribute) {
             video |= A_REVERSE;
         }
     }
-    term.attrs[attribute] = video;
-    term.pairs[attribute] = pair;
-    term.styled[attribute] = true;
+    terminal.attrs[attribute] = video;
+    terminal.pairs[attribute] = pair;
+    terminal.styled[attribute] = true;
 }
 
 void put_cell(int line, int column, uint16_t cell) {
     const uint8_t attribute = static_cast<uint8_t>(cell >> 8);
-    if (!term.styled[attribute]) {
+    if (!terminal.styled[attribute]) {
         style(attribute);
     }
-    const wchar_t text[2] = {term.glyphs[cell & 0xFF], L'\0'};
+    const wchar_t text[2] = {terminal.glyphs[cell & 0xFF], L'\0'};
     cchar_t shown;
-    setcchar(&shown, text, term.attrs[attribute], term.pairs[attribute], nullptr);
+    setcchar(&shown, text, terminal.attrs[attribute], terminal.pairs[attribute], nullptr);
     // The bottom-right cell reports an error for the cursor it cannot advance; the
     // cell itself is written.
     mvwadd_wch(stdscr, line, column, &shown);
 }
 
 void lay_out() {
-    term_view_layout(&term.view, LINES, COLS, grid.rows);
-    term.shown.assign(static_cast<size_t>(LINES) * static_cast<size_t>(COLS), SHOWN_UNKNOWN);
+    term_view_layout(&terminal.view, LINES, COLS, grid.rows);
+    terminal.shown.assign(static_cast<size_t>(LINES) * static_cast<size_t>(COLS), SHOWN_UNKNOWN);
+    terminal.notice_shown = false;
 }
 
-// Brings the terminal window up to date with the grid and shows the cursor.
+// The narrow notice from the top line, wrapped at blanks to the terminal's width.
+void show_notice() {
+    werase(stdscr);
+    const std::string text = NARROW_NOTICE;
+    const size_t width = static_cast<size_t>(COLS);
+    size_t start = 0;
+    for (int line = 0; line < LINES && start < text.size(); ++line) {
+        size_t end = text.size();
+        if (end - start > width) {
+            end = text.rfind(' ', start + width);
+            if (end == std::string::npos || end <= start) {
+                end = start + width;
+            }
+        }
+        for (size_t i = start; i < end; ++i) {
+            put_cell(line, static_cast<int>(i - start),
+                     static_cast<uint16_t>(static_cast<uint8_t>(text[i]) | 0x07 << 8));
+        }
+        start = end < text.size() && text[end] == ' ' ? end + 1 : end;
+    }
+    wmove(stdscr, 0, 0);
+    terminal.notice_shown = true;
+}
+
+// Brings the terminal window up to date with the grid and shows the cursor; on a
+// terminal too narrow for the grid, the notice instead.
 void present() {
-    TermView &view = term.view;
+    TermView &view = terminal.view;
     if (view.lines != LINES || view.columns != COLS || view.grid_rows != grid.rows) {
         lay_out();
     }
-    term_view_follow(&view, grid.cursor_x - 1, grid.cursor_y - 1);
+    if (view.narrow) {
+        if (!terminal.notice_shown) {
+            show_notice();
+        }
+        wrefresh(stdscr);
+        return;
+    }
+    term_view_follow(&view, grid.cursor_y - 1);
     for (int line = 0; line < view.lines; ++line) {
         const int row = term_view_row(&view, line);
         for (int column = 0; column < view.columns; ++column) {
             uint32_t wanted = SHOWN_PAST_GRID;
-            if (row >= 0 && column < view.width) {
-                wanted = grid.cells[row * CONSOLE_COLUMNS + view.left + column];
+            if (row >= 0 && column < CONSOLE_COLUMNS) {
+                wanted = grid.cells[row * CONSOLE_COLUMNS + column];
             }
-            uint32_t &shown = term.shown[static_cast<size_t>(line * view.columns + column)];
+            uint32_t &shown = terminal.shown[static_cast<size_t>(line * view.columns + column)];
             if (shown != wanted) {
                 put_cell(line, column,
                          wanted == SHOWN_PAST_GRID ? MEMORY_GRID_BLANK
@@ -157,31 +208,60 @@ void present() {
         }
     }
     const int cursor_line = term_view_line(&view, grid.cursor_y - 1);
-    const int cursor_column = grid.cursor_x - 1 - view.left;
-    if (cursor_line >= 0 && cursor_column >= 0 && cursor_column < view.width) {
-        wmove(stdscr, cursor_line, cursor_column);
+    if (cursor_line >= 0) {
+        wmove(stdscr, cursor_line, grid.cursor_x - 1);
     }
     wrefresh(stdscr);
 }
 
+// Takes the window's new size from the terminal and shows the grid at that size.
+void follow_resize() {
+    winsize size{};
+    if (ioctl(fileno(terminal.out), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        resize_term(size.ws_row, size.ws_col);
+    }
+    clearok(curscr, TRUE);
+    present();
+}
+
+bool usable_string(const char *capability) {
+    return capability != nullptr && capability != reinterpret_cast<char *>(-1) &&
+           capability[0] != '\0';
+}
+
+int put_terminal_byte(int c) {
+    return std::fputc(c, terminal.out);
+}
+
 void hand_back() {
-    if (!term.active) {
+    if (!terminal.active) {
         return;
     }
     keypad(stdscr, FALSE);
     endwin();
-    term.active = false;
+    terminal.active = false;
+    if (!terminal.alternate) {
+        // No screen of its own to leave: the editor's is cleared, so that what comes next
+        // (the closing lines, the shell's prompt) stands on clean lines.
+        const char *clear = tigetstr("clear");
+        if (usable_string(clear)) {
+            tputs(clear, 1, put_terminal_byte);
+        } else {
+            std::fputs("\r\n", terminal.out);
+        }
+        std::fflush(terminal.out);
+    }
 }
 
 void hand_back_at_exit() {
-    if (term.active) {
+    if (terminal.active) {
         hand_back();
     }
 }
 
 [[noreturn]] void abandon(int status) {
     hand_back();
-    term.end_run(status);
+    terminal.end_run(status);
     std::abort(); // end_run does not return
 }
 
@@ -191,58 +271,114 @@ void hand_back_at_exit() {
     abandon(128 + term_signals_caught());
 }
 
-[[noreturn]] void refuse_terminal(const char *why) {
-    std::fprintf(stderr, "cannot take the terminal over: %s\n", why);
-    abandon(1);
+// Opens the terminal itself, whatever standard input and output are, and checks that
+// the editor can be shown on it: a known type that places the cursor, 80 columns.
+bool open_terminal(std::string *problem) {
+    if (terminal.checked) {
+        return true;
+    }
+    std::setlocale(LC_ALL, "");
+    const char *type = std::getenv("TERM");
+    if (type == nullptr || type[0] == '\0') {
+        *problem = "no terminal type: TERM is not set";
+        return false;
+    }
+    if (terminal.out == nullptr) {
+        terminal.out = std::fopen("/dev/tty", "w");
+    }
+    if (terminal.in == nullptr) {
+        terminal.in = std::fopen("/dev/tty", "r");
+    }
+    if (terminal.out == nullptr || terminal.in == nullptr) {
+        *problem = std::string("no terminal to show the editor on (/dev/tty: ") +
+                   std::strerror(errno) + ")";
+        return false;
+    }
+    int found = 0;
+    if (setupterm(type, fileno(terminal.out), &found) != OK) {
+        *problem = found < 0 ? std::string("no terminal descriptions (terminfo) found")
+                             : "unknown terminal type '" + std::string(type) + "' (TERM)";
+        return false;
+    }
+    const bool generic = tigetflag("gn") > 0 || std::strcmp(type, "dumb") == 0;
+    const bool addressing = usable_string(tigetstr("cup"));
+    const int width = tigetnum("cols"); // the window's width where the terminal tells it
+    del_curterm(cur_term);
+    if (generic || !addressing) {
+        *problem = "terminal type '" + std::string(type) + "' cannot place the cursor";
+        return false;
+    }
+    if (width >= 0 && width < CONSOLE_COLUMNS) {
+        *problem = std::string(NARROW_NOTICE) + ", it has " + std::to_string(width);
+        return false;
+    }
+    terminal.checked = true;
+    return true;
+}
+
+// The terminal description's key sequences that begin with ESC (a single byte reads
+// the same on every terminal).
+void load_key_forms() {
+    terminal.forms.clear();
+    for (size_t i = 0; i < term_key_capability_count; ++i) {
+        const TermKeyCapability &key = term_key_capabilities[i];
+        const char *bytes = tigetstr(key.name);
+        if (usable_string(bytes) && bytes[0] == '\x1b' && bytes[1] != '\0') {
+            terminal.forms.push_back({bytes, {key.codes[0], key.codes[1]}, key.count});
+        }
+    }
 }
 
 void take_over() {
-    if (term.active) {
+    if (terminal.active) {
         return;
     }
-    if (term.screen == nullptr) {
-        std::setlocale(LC_ALL, "");
-        // The terminal itself, whatever standard input and output are.
-        term.out = std::fopen("/dev/tty", "w");
-        term.in = std::fopen("/dev/tty", "r");
-        if (term.out == nullptr || term.in == nullptr) {
-            refuse_terminal(std::strerror(errno));
+    if (terminal.screen == nullptr) {
+        std::string problem;
+        if (open_terminal(&problem)) {
+            terminal.screen = newterm(std::getenv("TERM"), terminal.out, terminal.in);
         }
-        term.screen = newterm(nullptr, term.out, term.in);
-        if (term.screen == nullptr) {
-            refuse_terminal("unknown terminal type (TERM)");
+        if (terminal.screen == nullptr) {
+            std::fprintf(stderr, "%s: %s\n", terminal.program,
+                         problem.empty() ? "cannot take the terminal over" : problem.c_str());
+            abandon(TERM_DEVICE_UNUSABLE);
         }
-        set_term(term.screen);
+        set_term(terminal.screen);
         std::atexit(hand_back_at_exit);
         prepare_glyphs();
         if (has_colors()) {
             start_color();
         }
-        term.next_pair = 1;
+        terminal.next_pair = 1;
         raw();
         noecho();
         nonl();
         intrflush(stdscr, FALSE);
+        // The keypad's transmit mode, which the description's key sequences are for; the
+        // keys themselves are read and decoded here, not by ncurses.
         keypad(stdscr, TRUE);
-        nodelay(stdscr, TRUE);
-        // Long enough to keep an arrow key's sequence together, short enough that ESC
-        // alone acts at once.
-        set_escdelay(25);
+        // Every update is made whole, keys typed ahead or not.
+        typeahead(-1);
         idlok(stdscr, TRUE);
+        terminal.alternate = usable_string(tigetstr("smcup"));
+        load_key_forms();
+        // A read never blocks: the wait is where the held signals are let through.
+        const int in = fileno(terminal.in);
+        fcntl(in, F_SETFL, fcntl(in, F_GETFL) | O_NONBLOCK);
     } else {
         // Taken over before and handed back: ncurses picks up where it left off.
         reset_prog_mode();
         keypad(stdscr, TRUE);
         clearok(curscr, TRUE);
     }
-    term.active = true;
+    terminal.active = true;
     // The normal colour covers the whole terminal, never the terminal's own default.
-    if (!term.styled[0x07]) {
+    if (!terminal.styled[0x07]) {
         style(0x07);
     }
     cchar_t background;
     const wchar_t blank[2] = {L' ', L'\0'};
-    setcchar(&background, blank, term.attrs[0x07], term.pairs[0x07], nullptr);
+    setcchar(&background, blank, terminal.attrs[0x07], terminal.pairs[0x07], nullptr);
     wbkgrndset(stdscr, &background);
     werase(stdscr);
     lay_out();
@@ -275,49 +411,60 @@ void place_cursor(uint8_t x, uint8_t y) {
     memory_grid_place_cursor(&grid, x, y);
 }
 
+// Reads what the terminal has; ends the run if it is gone (end of file, an I/O error).
+void read_terminal() {
+    unsigned char bytes[256];
+    const ssize_t got = read(fileno(terminal.in), bytes, sizeof bytes);
+    if (got > 0) {
+        terminal.pending.append(reinterpret_cast<const char *>(bytes), static_cast<size_t>(got));
+        terminal.pending_complete = false;
+    } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        abandon(1);
+    }
+}
+
 uint8_t get_key() {
-    if (term.scan_pending) {
-        term.scan_pending = false;
-        return term.queued_scan;
+    if (terminal.scan_pending) {
+        terminal.scan_pending = false;
+        return terminal.queued_scan;
     }
     take_over();
     present();
-    int empty_reads = 0;
     for (;;) {
-        wint_t value = 0;
-        const int kind = wget_wch(stdscr, &value);
-        if (kind == ERR) {
-            // Ready to read but nothing read, twice over: the terminal is gone.
-            if (empty_reads >= 2) {
-                abandon(1);
-            }
-            switch (term_signals_wait(fileno(term.in))) {
-            case TERM_WAIT_SIGNAL:
-                abandon_for_signal();
-            case TERM_WAIT_HANGUP:
-                abandon(1);
-            case TERM_WAIT_INPUT:
+        int wait_ms = -1;
+        while (!terminal.pending.empty()) {
+            const TermKey key = term_keys_decode(
+                reinterpret_cast<const unsigned char *>(terminal.pending.data()),
+                terminal.pending.size(), terminal.pending_complete, terminal.forms);
+            if (key.kind == TERM_KEY_MORE) {
+                wait_ms = key.wait_ms;
                 break;
             }
-            ++empty_reads;
-            continue;
+            terminal.pending.erase(0, key.length);
+            // Keys typed while the notice hides the grid are not acted on.
+            if (key.kind == TERM_KEY_CODES && !terminal.view.narrow) {
+                if (key.count == 2) {
+                    terminal.queued_scan = key.codes[1];
+                    terminal.scan_pending = true;
+                }
+                return key.codes[0];
+            }
         }
-        empty_reads = 0;
-        if (kind == KEY_CODE_YES && value == KEY_RESIZE) {
-            clearok(curscr, TRUE);
-            present();
-            continue;
+        switch (term_signals_wait(fileno(terminal.in), wait_ms)) {
+        case TERM_WAIT_SIGNAL:
+            abandon_for_signal();
+        case TERM_WAIT_HANGUP:
+            abandon(1);
+        case TERM_WAIT_RESIZE:
+            follow_resize();
+            break;
+        case TERM_WAIT_TIMEOUT:
+            terminal.pending_complete = true;
+            break;
+        case TERM_WAIT_INPUT:
+            read_terminal();
+            break;
         }
-        uint8_t codes[2];
-        const int count = term_key_codes(kind == KEY_CODE_YES, value, codes);
-        if (count == 0) {
-            continue;
-        }
-        if (count == 2) {
-            term.queued_scan = codes[1];
-            term.scan_pending = true;
-        }
-        return codes[0];
     }
 }
 
@@ -335,7 +482,7 @@ std::string grid_text() {
         const unsigned length = memory_grid_text_length(&grid, static_cast<unsigned>(row));
         for (unsigned column = 0; column < length; ++column) {
             const unsigned char c = line[column] & 0xFF;
-            if (term.utf8) {
+            if (terminal.utf8) {
                 text += cp437_to_utf8(c);
             } else {
                 text += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : c == 0 ? ' ' : '?';
@@ -351,25 +498,38 @@ std::string grid_text() {
 const ConsoleDevice term_device = {start,      select_rows,  read_cell,
                                    write_cell, place_cursor, get_key};
 
-void term_device_init(void (*end_run)(int status)) {
-    term.end_run = end_run;
+void term_device_init(const char *program, void (*end_run)(int status)) {
+    terminal.program = program;
+    terminal.end_run = end_run;
     memory_grid_blank(&grid, 25, 0x07);
     term_signals_hold();
 }
 
-void term_device_finish() {
-    if (term.screen != nullptr) {
-        hand_back();
-        std::fflush(term.out);
-        const std::string text = grid_text();
-        write_all(fileno(term.out), text.data(), text.size());
-        delscreen(term.screen);
-        term.screen = nullptr;
-        std::fclose(term.out);
-        std::fclose(term.in);
-        term.out = term.in = nullptr;
+bool term_device_check(const char *program) {
+    terminal.program = program;
+    std::string problem;
+    if (open_terminal(&problem)) {
+        return true;
     }
-    term_signals_release();
+    std::fprintf(stderr, "%s: %s\n", terminal.program, problem.c_str());
+    return false;
+}
+
+void term_device_finish() {
+    if (terminal.screen != nullptr) {
+        hand_back();
+        std::fflush(terminal.out);
+        const std::string text = grid_text();
+        write_all(fileno(terminal.out), text.data(), text.size());
+        delscreen(terminal.screen);
+        terminal.screen = nullptr;
+    }
+    if (terminal.out != nullptr) {
+        std::fclose(terminal.out);
+        std::fclose(terminal.in);
+        terminal.out = terminal.in = nullptr;
+    }
+    terminal.checked = false;
 }
 
 const MemoryGrid &term_device_grid() {

@@ -5,24 +5,34 @@
 // part of the grid that fits is shown, only changed cells being sent. Selecting the
 // 25-row mode hands the terminal back as it was found.
 //
-// A hangup, SIGTERM, SIGINT or SIGQUIT is taken only at a key wait, when no chip
-// sequence is under way: the terminal is restored and the run is handed to the
-// program's end_run with the status 128 + the signal, or 1 when the terminal read as
-// closed without a signal (or could not be taken over).
+// A hangup or any other signal whose default ends the process is taken only at a key
+// wait, when no chip sequence is under way: the terminal is restored and the run is
+// handed to the program's end_run with the status 128 + the signal, or 1 when the
+// terminal read as closed without a signal.
 #pragma once
 #include <stdint.h>
 
 #include "console/console_device.h"
 #include "platform/memory/memory_grid.h"
 
+// The exit status of a run refused for want of a usable terminal.
+constexpr int TERM_DEVICE_UNUSABLE = 6;
+
 extern const ConsoleDevice term_device;
 
-// Holds the ending signals back until a key wait. Nothing is shown until the program
-// selects a text mode. end_run finishes a run the device must end at a key wait (the
+// Holds the ending signals back until a key wait (they stay held until the program
+// exits). Nothing is shown until the program selects a text mode. program names the
+// program in messages. end_run finishes a run the device must end at a key wait (the
 // chip written back, the program ended with status); it must not return.
-void term_device_init(void (*end_run)(int status));
+void term_device_init(const char *program, void (*end_run)(int status));
+// Opens the terminal and checks that the editor can be shown on it (a known terminal
+// type that places the cursor, at least 80 columns), before anything touches the chip.
+// If not, says why on standard error, after the program's name, and returns false.
+// A device not checked first checks when it takes the terminal over, and ends the run
+// with TERM_DEVICE_UNUSABLE if it must.
+bool term_device_check(const char *program);
 // Hands the terminal back and writes the text of the 25-row grid to it as plain lines
-// (nothing if the terminal was never taken over); lets held signals act again.
+// (nothing if the terminal was never taken over).
 void term_device_finish();
 
 // The grid as the program sees it, for snapshots.

@@ -8,19 +8,37 @@
 
 namespace {
 
-// SIGWINCH is held too, so that a resize arriving between reading the last key and
-// starting the wait still wakes the wait up; the handler is ncurses' own.
-const int ending_signals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
+// Signals whose default action ends the process and that come from outside the
+// instruction stream. The real-time signals are added at run time.
+const int ending_signals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT,   SIGTERM, SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
 
 struct HeldSignals {
     bool holding;
     sigset_t original_mask;
-    struct sigaction original_actions[sizeof ending_signals / sizeof ending_signals[0]];
-    bool installed[sizeof ending_signals / sizeof ending_signals[0]];
+    sigset_t held; // the signals handled here, SIGWINCH among them
 };
 
 HeldSignals held;
 volatile sig_atomic_t caught_signal;
+volatile sig_atomic_t resized;
 
 extern "C" void on_ending_signal(int signal_number) {
     if (caught_signal == 0) {
@@ -28,14 +46,36 @@ extern "C" void on_ending_signal(int signal_number) {
     }
 }
 
-sigset_t held_set() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signal_number : ending_signals) {
-        sigaddset(&set, signal_number);
+extern "C" void on_resize(int) {
+    resized = 1;
+}
+
+bool is_ending(int signal_number) {
+    if (signal_number >= SIGRTMIN && signal_number <= SIGRTMAX) {
+        return true;
     }
-    sigaddset(&set, SIGWINCH);
-    return set;
+    for (int ending : ending_signals) {
+        if (ending == signal_number) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Installs the handler for a signal whose action is still the default one.
+void install(int signal_number, void (*handler)(int), const sigset_t &mask) {
+    struct sigaction original {};
+    sigaction(signal_number, nullptr, &original);
+    if ((original.sa_flags & SA_SIGINFO) != 0 || original.sa_handler != SIG_DFL) {
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_mask = mask;
+    action.sa_flags = 0;
+    if (sigaction(signal_number, &action, nullptr) == 0) {
+        sigaddset(&held.held, signal_number);
+    }
 }
 
 } // namespace
@@ -44,50 +84,64 @@ void term_signals_hold() {
     if (held.holding) {
         return;
     }
-    const sigset_t set = held_set();
-    sigprocmask(SIG_BLOCK, &set, &held.original_mask);
-    struct sigaction action {};
-    action.sa_handler = on_ending_signal;
-    action.sa_mask = set;
-    action.sa_flags = 0;
-    for (size_t i = 0; i < sizeof ending_signals / sizeof ending_signals[0]; ++i) {
-        sigaction(ending_signals[i], nullptr, &held.original_actions[i]);
-        held.installed[i] = held.original_actions[i].sa_handler != SIG_IGN;
-        if (held.installed[i]) {
-            sigaction(ending_signals[i], &action, nullptr);
+    // Each handler runs with every held signal blocked, so none interrupts another.
+    sigset_t all;
+    sigemptyset(&all);
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (is_ending(signal_number) || signal_number == SIGWINCH) {
+            sigaddset(&all, signal_number);
         }
     }
+    // Blocked first, so that none arrives between its handler and the mask.
+    sigprocmask(SIG_BLOCK, &all, &held.original_mask);
+    sigemptyset(&held.held);
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (is_ending(signal_number)) {
+            install(signal_number, on_ending_signal, all);
+        }
+    }
+    install(SIGWINCH, on_resize, all);
+    // Signals left to their own handlers are not held.
+    sigset_t others = all;
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (sigismember(&held.held, signal_number)) {
+            sigdelset(&others, signal_number);
+        } else if (sigismember(&held.original_mask, signal_number)) {
+            sigdelset(&others, signal_number); // blocked before: stays blocked
+        }
+    }
+    sigprocmask(SIG_UNBLOCK, &others, nullptr);
     held.holding = true;
 }
 
-void term_signals_release() {
-    if (!held.holding) {
-        return;
-    }
-    for (size_t i = 0; i < sizeof ending_signals / sizeof ending_signals[0]; ++i) {
-        if (held.installed[i]) {
-            sigaction(ending_signals[i], &held.original_actions[i], nullptr);
-        }
-    }
-    sigprocmask(SIG_SETMASK, &held.original_mask, nullptr);
-    held.holding = false;
-}
-
-TermWait term_signals_wait(int fd) {
+TermWait term_signals_wait(int fd, int timeout_ms) {
     if (caught_signal != 0) {
         return TERM_WAIT_SIGNAL;
+    }
+    if (resized != 0) {
+        resized = 0;
+        return TERM_WAIT_RESIZE;
     }
     fd_set readable;
     FD_ZERO(&readable);
     FD_SET(fd, &readable);
-    const int ready = pselect(fd + 1, &readable, nullptr, nullptr, nullptr,
-                              held.holding ? &held.original_mask : nullptr);
+    timespec timeout{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
+    const int ready =
+        pselect(fd + 1, &readable, nullptr, nullptr, timeout_ms < 0 ? nullptr : &timeout,
+                held.holding ? &held.original_mask : nullptr);
     if (caught_signal != 0) {
         return TERM_WAIT_SIGNAL;
     }
+    if (resized != 0) {
+        resized = 0;
+        return TERM_WAIT_RESIZE;
+    }
     if (ready < 0) {
-        // Another signal, a resize most likely: the caller looks at the terminal again.
+        // Another signal: the caller looks at the terminal again.
         return errno == EINTR ? TERM_WAIT_INPUT : TERM_WAIT_HANGUP;
+    }
+    if (ready == 0) {
+        return TERM_WAIT_TIMEOUT;
     }
     // A hung-up terminal reads as ready too; poll tells it apart from input.
     pollfd state{fd, POLLIN, 0};
@@ -98,5 +152,18 @@ TermWait term_signals_wait(int fd) {
 }
 
 int term_signals_caught() {
-    return caught_signal;
+    if (caught_signal != 0 || !held.holding) {
+        return caught_signal;
+    }
+    sigset_t pending;
+    if (sigpending(&pending) != 0) {
+        return 0;
+    }
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (signal_number != SIGWINCH && sigismember(&held.held, signal_number) &&
+            sigismember(&pending, signal_number)) {
+            return signal_number;
+        }
+    }
+    return 0;
 }

@@ -1,21 +1,30 @@
-// Signals that end the run (hangup, terminate, interrupt, quit) and window-size
-// changes are held back while the program runs and taken only while it waits for a
-// key, when no chip sequence is in progress.
+// Every signal whose default action ends the process (hangup, terminate, interrupt,
+// quit, the user signals, alarms, a broken pipe, resource limits, real-time signals,
+// ...) is held back while the program runs and taken only while it waits for a key,
+// when no chip sequence is in progress. Window-size changes are held with them.
+//
+// The signals raised by the instruction that runs (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGTRAP, SIGSYS) and SIGABRT are left alone: holding them would run on past a fault,
+// or turn an abort into a wait.
 #pragma once
 
-// Installs the handlers and blocks the signals. Signals ignored at start stay ignored.
+// Installs the handlers and blocks the signals, until the program exits: one that
+// comes after the last key wait finds the run ending anyway, and is not acted on.
+// Signals ignored at start stay ignored, and a signal that already has a handler (a
+// profiler's, a sanitizer's) keeps it.
 void term_signals_hold();
-// Restores the handlers and the signal mask found at start; a signal still pending
-// then acts as it would have without the program.
-void term_signals_release();
 
 enum TermWait {
-    TERM_WAIT_INPUT,  // the terminal has input, or something else to look at (a resize)
-    TERM_WAIT_SIGNAL, // a signal that ends the run arrived; see term_signals_caught
-    TERM_WAIT_HANGUP, // the terminal is gone
+    TERM_WAIT_INPUT,   // the terminal has input, or something else to look at
+    TERM_WAIT_SIGNAL,  // a signal that ends the run arrived; see term_signals_caught
+    TERM_WAIT_HANGUP,  // the terminal is gone
+    TERM_WAIT_RESIZE,  // the window changed size
+    TERM_WAIT_TIMEOUT, // timeout_ms passed with nothing of the above
 };
 
-// Waits until the terminal at fd can be read, with the held signals let through.
-TermWait term_signals_wait(int fd);
-// The signal that ended the run, or 0.
+// Waits until the terminal at fd can be read, with the held signals let through, for
+// at most timeout_ms (< 0: for as long as it takes).
+TermWait term_signals_wait(int fd, int timeout_ms);
+// The signal that ends the run: one caught at a wait, or else the lowest held one that
+// is pending now; 0 if none.
 int term_signals_caught();

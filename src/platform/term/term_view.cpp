@@ -29,18 +29,14 @@ void term_view_layout(TermView *view, int lines, int columns, int grid_rows) {
     view->lines = lines < 0 ? 0 : lines;
     view->columns = columns < 0 ? 0 : columns;
     view->grid_rows = grid_rows;
-    view->pinned = view->lines >= 2 && view->lines < grid_rows;
-    view->body = view->pinned ? view->lines - 1 : clamp(view->lines, 0, grid_rows);
+    view->narrow = view->columns < CONSOLE_COLUMNS;
+    const int usable = view->narrow ? 0 : view->lines;
+    view->pinned = usable >= 2 && usable < grid_rows;
+    view->body = view->pinned ? usable - 1 : clamp(usable, 0, grid_rows);
     view->top = clamp(view->top, 0, scrolled_rows(view) - view->body);
-    view->width = clamp(view->columns, 0, CONSOLE_COLUMNS);
-    view->left = clamp(view->left, 0, CONSOLE_COLUMNS - view->width);
 }
 
-void term_view_follow(TermView *view, int cursor_x, int cursor_y) {
-    if (view->width > 0) {
-        view->left = clamp(scroll_to_show(view->left, view->width, cursor_x), 0,
-                           CONSOLE_COLUMNS - view->width);
-    }
+void term_view_follow(TermView *view, int cursor_y) {
     const bool on_pinned_row = view->pinned && cursor_y == view->grid_rows - 1;
     if (view->body > 0 && !on_pinned_row) {
         view->top = clamp(scroll_to_show(view->top, view->body, cursor_y), 0,
