@@ -20,9 +20,11 @@ extern char **environ;
 
 namespace {
 
-// Runs program with args, standard streams from and to the files named.
+// Runs program with args, standard streams from and to the files named; the descriptors in
+// closed are closed instead.
 int spawn_program(std::string program, const std::vector<std::string> &args, const std::string &in,
-                  const std::string &out, const std::string &err) {
+                  const std::string &out, const std::string &err,
+                  const std::vector<int> &closed = {}) {
     std::vector<char *> argv;
     argv.push_back(program.data());
     std::vector<std::string> copies = args;
@@ -35,6 +37,9 @@ int spawn_program(std::string program, const std::vector<std::string> &args, con
     posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    for (int fd : closed) {
+        posix_spawn_file_actions_addclose(&actions, fd);
+    }
     pid_t pid = 0;
     const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -212,6 +217,31 @@ FxsimResult run_fxsim_raw(const std::vector<std::string> &args, const std::strin
     result.out = read_file(dir.path + "/out");
     result.err = read_file(dir.path + "/err");
     return result;
+}
+
+std::vector<Tool> tools_with_fxsim_options() {
+    std::vector<Tool> tools = {{"fxsim", {FXSIM_PATH}}};
+#ifdef FXPC_PATH
+    tools.push_back({"fxpc", {FXPC_PATH, FXEDIT_COM_PATH}});
+#endif
+    return tools;
+}
+
+FxsimResult run_command(const std::vector<std::string> &command,
+                        const std::vector<std::string> &args, const Started &started) {
+    TempDir dir("fxedit-scenario");
+    std::vector<std::string> all(command.begin() + 1, command.end());
+    all.insert(all.end(), args.begin(), args.end());
+    FxsimResult result;
+    result.status = spawn_program(command.front(), all, started.stdin_path, dir.path + "/out",
+                                  dir.path + "/err", started.closed);
+    result.out = read_file(dir.path + "/out");
+    result.err = read_file(dir.path + "/err");
+    return result;
+}
+
+std::vector<TraceLine> trace_parse(const std::string &text) {
+    return parse_trace(text);
 }
 
 std::string format_transfer(const TraceLine &line) {

@@ -49,6 +49,28 @@ FxsimResult run_fxsim(const std::string &keys, const std::vector<std::string> &a
 // Runs fxsim with exactly these arguments (no files added); for refused options.
 FxsimResult run_fxsim_raw(const std::vector<std::string> &args, const std::string &stdin_text = "");
 
+// A program that reads fxsim's options: fxsim itself and, where the emulated PC is built,
+// FXEDIT.COM in it.
+struct Tool {
+    std::string name;                 // how its messages begin: "fxsim", "fxpc"
+    std::vector<std::string> command; // the program and what comes before the options
+};
+std::vector<Tool> tools_with_fxsim_options();
+
+// How run_command starts the program.
+struct Started {
+    std::string stdin_path = "/dev/null";
+    std::vector<int> closed; // of descriptors 0 to 2, those the program starts without
+};
+
+// Runs command followed by args; out and err are what reached standard output and error
+// (empty for a closed one). No files are added.
+FxsimResult run_command(const std::vector<std::string> &command,
+                        const std::vector<std::string> &args, const Started &started = {});
+
+// The lines of a trace file.
+std::vector<TraceLine> trace_parse(const std::string &text);
+
 std::string format_transfer(const TraceLine &line); // "out 0e22 0069", "in ...", "key 50"
 std::vector<std::string> format_transfers(const std::vector<TraceLine> &lines);
 

@@ -1,7 +1,11 @@
 // Whole runs: detection, the error path, the closing screen and how a run ends.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "fxsim_runner.h"
+#include "test_files.h"
 #include "transfers.h"
 
 namespace {
@@ -118,6 +122,100 @@ TEST(Run, KeysFromStandardInput) {
     const FxsimResult run = run_fxsim_raw({"--keys", "-"}, "# a comment\nesc\n");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, "");
+}
+
+// A write to the trace or the screen file that fails is told on standard error, naming the
+// file and the reason, once the run has ended as usual (the chip written back, the other
+// file complete), and the status is 4 whatever else ended the run.
+struct WriteFailure {
+    const char *name;
+    std::string keys;
+    std::vector<std::string> args;
+    bool trace_full, screen_full;
+    std::string also_said; // a line the run says besides
+};
+
+TEST(Run, AFailedWriteIsToldAfterTheRunAndEndsWithStatusFour) {
+    const WriteFailure cases[] = {
+        {"trace", "down + snap esc", {}, true, false, ""},
+        {"screen", "down + snap esc", {}, false, true, ""},
+        {"both", "down + esc", {}, true, true, ""},
+        {"trace, script ended", "down +", {}, true, false, "the key script ended before ESC"},
+        {"screen, no chip", "esc", {"--chip", "none"}, false, true, ""},
+    };
+    for (const Tool &tool : tools_with_fxsim_options()) {
+        for (const WriteFailure &failure : cases) {
+            SCOPED_TRACE(tool.name + ": " + failure.name);
+            TempDir dir("fxedit-run");
+            const std::string keys = dir.path + "/keys";
+            write_file(keys, failure.keys);
+            std::vector<std::string> files = {
+                "--keys", keys, "--trace", dir.path + "/trace", "--screen", dir.path + "/screen"};
+            files.insert(files.end(), failure.args.begin(), failure.args.end());
+            const FxsimResult usual = run_command(tool.command, files);
+            files[3] = failure.trace_full ? "/dev/full" : dir.path + "/full-run.trace";
+            files[5] = failure.screen_full ? "/dev/full" : dir.path + "/full-run.screen";
+            const FxsimResult run = run_command(tool.command, files);
+
+            EXPECT_EQ(run.status, 4);
+            EXPECT_EQ(run.out, usual.out);
+            std::string said;
+            if (!failure.also_said.empty()) {
+                said += tool.name + ": " + failure.also_said + "\n";
+            }
+            for (const char *what : {"trace", "screen"}) {
+                if (what[0] == 't' ? failure.trace_full : failure.screen_full) {
+                    said += tool.name + ": cannot write " + what +
+                            " file '/dev/full': " + std::strerror(ENOSPC) + "\n";
+                }
+            }
+            EXPECT_EQ(run.err, said);
+            // The other file is the usual run's, to the last transfer of the write-back.
+            if (!failure.trace_full) {
+                EXPECT_TRUE(read_file(files[3]) == read_file(dir.path + "/trace"));
+            }
+            if (!failure.screen_full) {
+                EXPECT_TRUE(read_file(files[5]) == read_file(dir.path + "/screen"));
+            }
+        }
+    }
+}
+
+// Started with a standard descriptor closed, the program gives that descriptor to no file
+// of its own: what it says there is lost, never written into the trace.
+struct ClosedStream {
+    const char *name;
+    int closed;
+    std::string keys;
+    std::vector<std::string> args;
+    int status;
+};
+
+TEST(Run, AClosedStandardStreamNeverLandsInTheTrace) {
+    const ClosedStream cases[] = {
+        {"standard output, chip not detected", 1, "esc", {"--chip", "none"}, 1},
+        {"standard error, script ended", 2, "down", {}, 3},
+        {"both, chip not detected", -1, "esc", {"--chip", "none"}, 1},
+    };
+    for (const Tool &tool : tools_with_fxsim_options()) {
+        for (const ClosedStream &stream : cases) {
+            SCOPED_TRACE(tool.name + ": " + stream.name);
+            TempDir dir("fxedit-run");
+            const std::string keys = dir.path + "/keys";
+            write_file(keys, stream.keys);
+            std::vector<std::string> args = {"--keys", keys, "--trace", dir.path + "/trace"};
+            args.insert(args.end(), stream.args.begin(), stream.args.end());
+            const FxsimResult usual = run_command(tool.command, args);
+            args[3] = dir.path + "/closed.trace";
+            Started started;
+            started.closed =
+                stream.closed < 0 ? std::vector<int>{1, 2} : std::vector<int>{stream.closed};
+            const FxsimResult run = run_command(tool.command, args, started);
+            EXPECT_EQ(run.status, stream.status);
+            EXPECT_TRUE(read_file(args[3]) == read_file(dir.path + "/trace"))
+                << "the trace holds more than the transfers: " << read_file(args[3]).substr(0, 80);
+        }
+    }
 }
 
 } // namespace

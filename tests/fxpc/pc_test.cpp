@@ -420,7 +420,11 @@ std::vector<BadInput> bad_inputs() {
         {"KeysNoName", Program::Fxedit, {"--keys="}, ""},
         {"KeysBadToken", Program::Fxedit, {"--keys", "@bad-keys"}, ""},
         {"KeysUnclosedQuote", Program::Fxedit, {"--keys", "@unclosed-keys"}, ""},
-        {"TraceUnwritable", Program::Fxedit, {"--trace", "/nonexistent/dir/trace"}, ""},
+        // With a key script, so that fxsim too runs headless and gets as far as the trace.
+        {"TraceUnwritable",
+         Program::Fxedit,
+         {"--keys", "@esc-keys", "--trace", "/nonexistent/dir/trace"},
+         ""},
     };
 }
 
@@ -431,6 +435,7 @@ TEST_P(Refusal, OneLineStatusTwoNothingLost) {
     ScratchDir dir;
     write_file(dir.file("bad-keys"), "down\nbogus esc\n");
     write_file(dir.file("unclosed-keys"), "enter \"1f enter\n");
+    write_file(dir.file("esc-keys"), "esc\n");
     std::vector<std::string> options;
     for (const std::string &arg : b.args) {
         options.push_back(arg[0] == '@' ? dir.file(arg.substr(1)) : arg);
@@ -505,11 +510,12 @@ TEST(Refusal, TheLargestComRuns) {
 TEST(Help, ListsFxsimsOptionsAndCpu) {
     const ToolRun run = run_raw(FXPC_PATH, {"--help"});
     EXPECT_EQ(run.status, 0);
-    for (const char *option :
-         {"--chip", "--keys", "--trace", "--screen", "--normal-color", "--ptr-stuck", "--cpu"}) {
-        EXPECT_NE(run.err.find(option), std::string::npos) << option;
+    EXPECT_EQ(run.err, "");
+    for (const char *option : {"--chip", "--keys", "--trace", "--screen", "--normal-color",
+                               "--ptr-stuck", "--version", "--cpu"}) {
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
-    EXPECT_EQ(run.err.rfind("usage: fxpc PROGRAM.COM", 0), 0u) << run.err;
+    EXPECT_EQ(run.out.rfind("usage: fxpc PROGRAM.COM", 0), 0u) << run.out;
 }
 
 } // namespace

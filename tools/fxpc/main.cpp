@@ -5,16 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "fxedit_version.h"
 #include "pc.h"
 #include "platform/fxsim/key_script.h"
+#include "platform/fxsim/message.h"
 #include "platform/fxsim/options.h"
+#include "platform/fxsim/run_files.h"
 #include "platform/fxsim/snapshot.h"
 #include "platform/fxsim/trace.h"
 #include "sim/sim_chip.h"
@@ -24,7 +23,8 @@ namespace {
 enum ExitStatus {
     EXIT_BAD_OPTIONS = 2,
     EXIT_SCRIPT_ENDED = 3,
-    EXIT_UNSUPPORTED = 5 // a call or transfer the emulated PC does not provide
+    EXIT_WRITE_FAILED = 4, // a trace or screen file could not be written
+    EXIT_UNSUPPORTED = 5   // a call or transfer the emulated PC does not provide
 };
 
 const char fxpc_usage_head[] =
@@ -40,15 +40,15 @@ const char fxpc_usage_cpu[] =
 // fxsim's option lines, under fxpc's own first line.
 void print_usage() {
     const char *options = std::strchr(fxsim_usage, '\n');
-    std::fputs(fxpc_usage_head, stderr);
-    std::fputs(options != nullptr ? options + 1 : fxsim_usage, stderr);
-    std::fputs(fxpc_usage_cpu, stderr);
+    std::fputs(fxpc_usage_head, stdout);
+    std::fputs(options != nullptr ? options + 1 : fxsim_usage, stdout);
+    std::fputs(fxpc_usage_cpu, stdout);
 }
 
 std::vector<uint8_t> load_program(const std::string &path) {
     std::FILE *file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        refuse("cannot open program '" + path + "': " + std::strerror(errno));
+        refuse("cannot open program " + message_quote_path(path) + ": " + std::strerror(errno));
     }
     std::vector<uint8_t> image(PC_COM_LIMIT + 1);
     const size_t size = std::fread(image.data(), 1, image.size(), file);
@@ -56,56 +56,36 @@ std::vector<uint8_t> load_program(const std::string &path) {
     const int error = errno;
     std::fclose(file);
     if (failed) {
-        refuse("cannot read program '" + path + "': " + std::strerror(error));
+        refuse("cannot read program " + message_quote_path(path) + ": " + std::strerror(error));
     }
     if (size == 0) {
-        refuse("program '" + path + "' is empty");
+        refuse("program " + message_quote_path(path) + " is empty");
     }
     if (size > PC_COM_LIMIT) {
-        refuse("program '" + path + "' is larger than 65,280 bytes, the most a .COM can be");
+        refuse("program " + message_quote_path(path) +
+               " is larger than 65,280 bytes, the most a .COM can be");
     }
     image.resize(size);
     return image;
 }
 
-std::string read_key_script(const std::string &path) {
-    if (path == "-") {
-        return std::string(std::istreambuf_iterator<char>(std::cin),
-                           std::istreambuf_iterator<char>());
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        refuse("cannot open key script '" + path + "'");
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::FILE *open_output(const std::string &path, const char *what) {
-    std::FILE *file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        refuse(std::string("cannot open ") + what + " file '" + path + "' for writing");
-    }
-    return file;
-}
-
 struct FxpcRun {
     std::vector<ScriptItem> script;
     size_t next_item = 0;
-    TraceFile trace;
-    std::FILE *screen = nullptr;
+    OutputFile trace;
+    OutputFile screen;
     unsigned snapshots = 0;
     EmulatedPc *pc = nullptr;
 };
 
 void write_snapshot(FxpcRun *run, const char *label) {
-    if (run->screen == nullptr) {
+    if (run->screen.file == nullptr) {
         return;
     }
     static MemoryGrid grid;
     run->pc->screen(&grid);
-    snapshot_write(run->screen, label, grid);
+    snapshot_write(run->screen.file, label, grid);
+    output_check(&run->screen);
 }
 
 // A key wait, as fxsim's headless device serves it: the snaps before the next key,
@@ -129,8 +109,15 @@ bool next_key(FxpcRun *run, uint8_t *code) {
 } // namespace
 
 int main(int argc, char **argv) {
+    if (!standard_descriptors_open()) {
+        return EXIT_BAD_OPTIONS;
+    }
     if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         print_usage();
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("fxpc %s\n", FXEDIT_VERSION);
         return 0;
     }
     if (argc < 2 || argv[1][0] == '-') {
@@ -151,6 +138,10 @@ int main(int argc, char **argv) {
         print_usage();
         return 0;
     }
+    if (options.version) {
+        std::printf("fxpc %s\n", FXEDIT_VERSION);
+        return 0;
+    }
     PcConfig config;
     if (cpu_name == "386") {
         config.cpu = PcCpu::I386;
@@ -159,26 +150,40 @@ int main(int argc, char **argv) {
     } else if (cpu_name == "8086") {
         config.cpu = PcCpu::I8086;
     } else {
-        refuse("--cpu must be 8086, 286 or 386, not '" + cpu_name + "'");
+        refuse("--cpu must be 8086, 286 or 386, not " + message_quote(cpu_name));
     }
 
-    // Everything that can be refused is checked before the program runs.
+    // Everything that can be refused is checked before the program runs, and the
+    // outputs are opened last, so that a refused run leaves every file as it was.
+    if (!run_files_distinct({{"the program", program, false},
+                             {"--keys", options.keys_path, true},
+                             {"--trace", options.trace_path, false},
+                             {"--screen", options.screen_path, false}},
+                            &error)) {
+        refuse(error);
+    }
     config.image = load_program(program);
     static FxpcRun run;
     const bool has_script = !options.keys_path.empty();
     if (has_script) {
-        const std::string text = read_key_script(options.keys_path);
+        std::string text;
+        if (!key_script_read(options.keys_path, &text, &error)) {
+            refuse(error);
+        }
         if (!key_script_parse(text, &run.script, &error)) {
-            refuse("key script '" + options.keys_path + "' " + error);
+            refuse("key script " + message_quote_path(options.keys_path) + " " + error);
         }
     }
-    if (!options.trace_path.empty()) {
-        run.trace.file = open_output(options.trace_path, "trace");
+    run.trace.what = "trace";
+    run.trace.path = options.trace_path;
+    run.screen.what = "screen";
+    run.screen.path = options.screen_path;
+    if (!outputs_open({&run.trace, &run.screen}, &error)) {
+        refuse(error);
+    }
+    if (run.trace.file != nullptr) {
         static char buffer[1 << 16];
         std::setvbuf(run.trace.file, buffer, _IOFBF, sizeof buffer);
-    }
-    if (!options.screen_path.empty()) {
-        run.screen = open_output(options.screen_path, "screen");
     }
 
     sim_chip_power_up(&sim_bus.chip, options.chip_present, options.base, options.compact,
@@ -209,11 +214,11 @@ int main(int argc, char **argv) {
     }
     write_snapshot(&run, "final");
     std::fflush(stdout);
-    if (run.trace.file != nullptr) {
-        std::fclose(run.trace.file);
-    }
-    if (run.screen != nullptr) {
-        std::fclose(run.screen);
+    for (OutputFile *output : {&run.trace, &run.screen}) {
+        if (!output_close(output, &error)) {
+            std::fprintf(stderr, "fxpc: %s\n", error.c_str());
+            status = EXIT_WRITE_FAILED;
+        }
     }
     return status;
 }

@@ -1,15 +1,14 @@
 // fxsim: the program on a simulated chip, in this terminal or headless from a key script.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
+#include "fxedit_version.h"
 #include "platform/fxsim/headless_device.h"
 #include "platform/fxsim/key_script.h"
+#include "platform/fxsim/message.h"
 #include "platform/fxsim/options.h"
+#include "platform/fxsim/run_files.h"
 #include "platform/fxsim/snapshot.h"
 #include "platform/fxsim/trace.h"
 #include "platform/term/term_device.h"
@@ -23,13 +22,14 @@ enum ExitStatus {
     EXIT_DONE = 0,
     EXIT_NOT_DETECTED = 1,
     EXIT_BAD_OPTIONS = 2,
-    EXIT_SCRIPT_ENDED = 3
+    EXIT_SCRIPT_ENDED = 3,
+    EXIT_WRITE_FAILED = 4 // a trace or screen file could not be written
 };
 
 struct FxsimRun {
     bool headless = false;
-    TraceFile trace;
-    std::FILE *screen = nullptr;
+    OutputFile trace;
+    OutputFile screen;
     unsigned snapshots = 0;
 };
 
@@ -41,19 +41,23 @@ FxsimRun run;
 }
 
 void write_snapshot(const char *label) {
-    if (run.screen == nullptr) {
+    if (run.screen.file == nullptr) {
         return;
     }
-    snapshot_write(run.screen, label, run.headless ? headless_run.screen : term_device_grid());
+    snapshot_write(run.screen.file, label, run.headless ? headless_run.screen : term_device_grid());
+    output_check(&run.screen);
 }
 
+// The run is over and the chip written back: the files are closed, and a write that
+// failed on either is told and makes the status 4.
 [[noreturn]] void finish(int status) {
     write_snapshot("final");
-    if (run.trace.file != nullptr) {
-        std::fclose(run.trace.file);
-    }
-    if (run.screen != nullptr) {
-        std::fclose(run.screen);
+    for (OutputFile *output : {&run.trace, &run.screen}) {
+        std::string error;
+        if (!output_close(output, &error)) {
+            std::fprintf(stderr, "fxsim: %s\n", error.c_str());
+            status = EXIT_WRITE_FAILED;
+        }
     }
     std::exit(status);
 }
@@ -94,58 +98,59 @@ void key_taken(uint8_t code) {
     trace_key(&run.trace, code);
 }
 
-std::string read_key_script(const std::string &path) {
-    if (path == "-") {
-        return std::string(std::istreambuf_iterator<char>(std::cin),
-                           std::istreambuf_iterator<char>());
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        refuse("cannot open key script '" + path + "'");
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::FILE *open_output(const std::string &path, const char *what) {
-    std::FILE *file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        refuse(std::string("cannot open ") + what + " file '" + path + "' for writing");
-    }
-    return file;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
+    if (!standard_descriptors_open()) {
+        return EXIT_BAD_OPTIONS;
+    }
     FxsimOptions options;
     std::string error;
     if (!fxsim_parse_options(argc, argv, &options, &error)) {
         refuse(error + " (fxsim --help lists the options)");
     }
     if (options.help) {
-        std::fputs(fxsim_usage, stderr);
+        std::fputs(fxsim_usage, stdout);
+        return EXIT_DONE;
+    }
+    if (options.version) {
+        std::printf("fxsim %s\n", FXEDIT_VERSION);
         return EXIT_DONE;
     }
 
-    // Everything that can be refused is checked before the chip is touched.
+    // Everything that can be refused is checked before the chip is touched, and the
+    // outputs are opened last, so that a refused run leaves every file as it was.
     run.headless = !options.keys_path.empty();
+    if (options.normal_color_given && !run.headless) {
+        refuse("--normal-color sets the headless screen's colour; it needs --keys");
+    }
+    if (!run_files_distinct({{"--keys", options.keys_path, true},
+                             {"--trace", options.trace_path, false},
+                             {"--screen", options.screen_path, false}},
+                            &error)) {
+        refuse(error);
+    }
     if (run.headless) {
-        const std::string text = read_key_script(options.keys_path);
+        std::string text;
+        if (!key_script_read(options.keys_path, &text, &error)) {
+            refuse(error);
+        }
         if (!key_script_parse(text, &headless_run.script, &error)) {
-            refuse("key script '" + options.keys_path + "' " + error);
+            refuse("key script " + message_quote_path(options.keys_path) + " " + error);
         }
     } else if (!term_device_check("fxsim")) {
         return TERM_DEVICE_UNUSABLE;
     }
-    if (!options.trace_path.empty()) {
-        run.trace.file = open_output(options.trace_path, "trace");
+    run.trace.what = "trace";
+    run.trace.path = options.trace_path;
+    run.screen.what = "screen";
+    run.screen.path = options.screen_path;
+    if (!outputs_open({&run.trace, &run.screen}, &error)) {
+        refuse(error);
+    }
+    if (run.trace.file != nullptr) {
         static char buffer[1 << 16];
         std::setvbuf(run.trace.file, buffer, _IOFBF, sizeof buffer);
-    }
-    if (!options.screen_path.empty()) {
-        run.screen = open_output(options.screen_path, "screen");
     }
 
     sim_chip_power_up(&sim_bus.chip, options.chip_present, options.base, options.compact,

@@ -1,5 +1,7 @@
 #include "platform/fxsim/trace.h"
 
+#include <cstdio>
+
 namespace {
 
 char *put_hex(char *out, unsigned value, int digits) {
@@ -13,7 +15,7 @@ char *put_hex(char *out, unsigned value, int digits) {
 } // namespace
 
 void trace_transfer(void *trace, bool write, uint16_t port, uint16_t value) {
-    std::FILE *file = static_cast<TraceFile *>(trace)->file;
+    OutputFile *output = static_cast<OutputFile *>(trace);
     char line[16];
     char *out = line;
     for (const char *word = write ? "out " : "in "; *word != '\0'; ++word) {
@@ -23,11 +25,14 @@ void trace_transfer(void *trace, bool write, uint16_t port, uint16_t value) {
     *out++ = ' ';
     out = put_hex(out, value, 4);
     *out++ = '\n';
-    std::fwrite(line, 1, static_cast<size_t>(out - line), file);
+    const size_t length = static_cast<size_t>(out - line);
+    if (std::fwrite(line, 1, length, output->file) != length) {
+        output_check(output);
+    }
 }
 
-void trace_key(TraceFile *trace, uint8_t code) {
-    if (trace->file != nullptr) {
-        std::fprintf(trace->file, "key %02x\n", code);
+void trace_key(OutputFile *trace, uint8_t code) {
+    if (trace->file != nullptr && std::fprintf(trace->file, "key %02x\n", code) < 0) {
+        output_check(trace);
     }
 }

@@ -2,13 +2,9 @@
 #pragma once
 #include <stdint.h>
 
-#include <cstdio>
+#include "platform/fxsim/run_files.h"
 
-struct TraceFile {
-    std::FILE *file = nullptr;
-};
-
-// The simulated bus's observer: "out PPPP VVVV" or "in PPPP VVVV".
+// The simulated bus's observer, trace an OutputFile: "out PPPP VVVV" or "in PPPP VVVV".
 void trace_transfer(void *trace, bool write, uint16_t port, uint16_t value);
-// "key KK".
-void trace_key(TraceFile *trace, uint8_t code);
+// "key KK", when the trace has a file.
+void trace_key(OutputFile *trace, uint8_t code);
