@@ -1,0 +1,142 @@
+// What each program answers to --help and --version, without touching a port; fxedit's
+// refusal when it cannot have the ports; and fxsim's --help saying what the README says.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "fxedit_version.h"
+#include "fxsim_runner.h"
+#include "test_files.h"
+
+#ifdef FXEDIT_PATH
+#include <sys/io.h>
+#endif
+
+namespace {
+
+struct Asked {
+    std::string program;
+    std::vector<std::string> command;
+};
+
+std::vector<Asked> programs() {
+    std::vector<Asked> all = {{"fxsim", {FXSIM_PATH}}};
+#ifdef FXPC_PATH
+    all.push_back({"fxpc", {FXPC_PATH}});
+#endif
+#ifdef FXEDIT_PATH
+    all.push_back({"fxedit", {FXEDIT_PATH}});
+#endif
+    return all;
+}
+
+// Every program prints its usage and its version on standard output and ends with 0,
+// whatever else is on the command line.
+TEST(CommandLine, HelpAndVersionPrintAndEnd) {
+    for (const Asked &asked : programs()) {
+        const struct {
+            std::vector<std::string> args;
+            std::string starts; // the first line's start
+        } cases[] = {
+            {{"--help"}, "usage: " + asked.program},
+            {{"-h"}, "usage: " + asked.program},
+            {{"--version"}, asked.program + " " + FXEDIT_VERSION + "\n"},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(asked.program + " " + c.args[0]);
+            const FxsimResult run = run_command(asked.command, c.args);
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.out.rfind(c.starts, 0), 0u) << run.out;
+        }
+    }
+    EXPECT_EQ(run_command({FXSIM_PATH}, {"--version"}).out,
+              std::string("fxsim ") + FXEDIT_VERSION + "\n");
+}
+
+#ifdef FXEDIT_PATH
+// The meaning of the error ioperm gives this process, as fxedit must put it.
+std::string port_refusal_meaning(int error) {
+    if (error == ENOSYS) {
+        return "this kernel has no ioperm (ENOSYS): it is not an x86 kernel, or a container";
+    }
+    if (error == EPERM) {
+        return "permission denied (EPERM): run it as root or give it CAP_SYS_RAWIO";
+    }
+    return std::strerror(error);
+}
+
+TEST(CommandLine, FxeditSaysWhyItCannotHaveThePorts) {
+    if (ioperm(0x620, 1, 1) == 0) {
+        ioperm(0x620, 1, 0);
+        GTEST_SKIP() << "this process may use the ports: fxedit would run on the real chip";
+    }
+    const std::string meaning = port_refusal_meaning(errno);
+    const FxsimResult run = run_command({FXEDIT_PATH}, {});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("fxedit: no access to the I/O ports: " + meaning, 0), 0u) << run.err;
+    // The help and the version are answered before the ports are asked for; any other
+    // argument changes nothing.
+    EXPECT_EQ(run_command({FXEDIT_PATH}, {"extra", "--version"}).status, 0);
+    const FxsimResult other = run_command({FXEDIT_PATH}, {"--chip", "none", "extra"});
+    EXPECT_EQ(other.status, run.status);
+    EXPECT_EQ(other.err, run.err);
+}
+#endif
+
+// The options of a text: every "--name" in it.
+std::set<std::string> options_in(const std::string &text) {
+    std::set<std::string> options;
+    for (size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+        size_t end = at + 2;
+        while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) ||
+                                     (text[end] == '-' && end > at + 2))) {
+            ++end;
+        }
+        if (end > at + 2) {
+            options.insert(text.substr(at, end - at));
+        }
+    }
+    return options;
+}
+
+// The README's fxsim section: its option block, and the text up to the next section.
+std::string readme_fxsim_section() {
+    const std::string readme = read_file(FXEDIT_README);
+    const size_t start = readme.find("\n## fxsim\n");
+    if (start == std::string::npos) {
+        return "";
+    }
+    const size_t end = readme.find("\n## ", start + 1);
+    return readme.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+std::string first_code_block(const std::string &text) {
+    const size_t open = text.find("```\n");
+    const size_t close = open == std::string::npos ? open : text.find("```", open + 4);
+    return close == std::string::npos ? "" : text.substr(open + 4, close - open - 4);
+}
+
+TEST(CommandLine, FxsimHelpListsTheOptionsOfTheReadme) {
+    const std::string section = readme_fxsim_section();
+    const std::string block = first_code_block(section);
+    ASSERT_FALSE(block.empty()) << "the README has no fxsim section with an option block";
+    const std::string help = run_command({FXSIM_PATH}, {"--help"}).out;
+    EXPECT_EQ(options_in(help), options_in(block)) << "fxsim --help:\n"
+                                                   << help << "README:\n"
+                                                   << block;
+    // What --help says beyond the options, the README's section says too.
+    for (const char *said : {"1 MiB", "0X0620", "leading zeros"}) {
+        EXPECT_NE(help.find(said), std::string::npos) << said;
+        EXPECT_NE(section.find(said), std::string::npos) << said;
+    }
+}
+
+} // namespace
