@@ -1,15 +1,16 @@
 #!/bin/bash
 # The Linux installation and its Debian package.
-# Usage: package_test.sh install BUILD_DIR WORK_DIR
+# Usage: package_test.sh install BUILD_DIR WORK_DIR VERSION
 #          cmake --install into WORK_DIR: the executables, manual pages and README where
-#          a user looks for them, and the installed fxsim runs.
+#          a user looks for them, and the installed fxsim tells its version.
 #        package_test.sh deb BUILD_DIR WORK_DIR VERSION
 #          cpack makes the Debian package, dpkg-deb -x unpacks it into a scratch root:
-#          its fields, its dependencies, its files, and the installed fxsim runs.
+#          its fields, its dependencies, its files, and the installed fxsim tells its
+#          version.
 #          Exits 77 (skipped) without dpkg-deb.
 # CMAKE and CPACK name the build's own cmake and cpack (default: the ones on PATH).
 set -u
-mode=$1 build=$2 work=$3
+mode=$1 build=$2 work=$3 version=${4:-}
 cmake=${CMAKE:-cmake} cpack=${CPACK:-cpack}
 rm -rf "$work" && mkdir -p "$work"
 failures=0
@@ -32,9 +33,10 @@ check_tree() {
     # The README's picture lies where the README's link looks for it.
     grep -q '(docs/editor-screen.png)' "$prefix/share/doc/fxedit/README.md" ||
         fail "the installed README does not show docs/editor-screen.png"
-    # The installed fxsim runs. (--help: exits 0 and prints the usage.)
-    "$prefix/bin/fxsim" --help > "$work/help.out" 2>&1 || fail "the installed fxsim --help failed"
-    grep -q -- '--keys' "$work/help.out" || fail "the installed fxsim --help printed no usage"
+    # The installed fxsim runs and is the version built.
+    "$prefix/bin/fxsim" --version > "$work/version.out" 2>&1 || fail "the installed fxsim --version failed"
+    [ "$(cat "$work/version.out")" = "fxsim $version" ] ||
+        fail "the installed fxsim --version printed '$(cat "$work/version.out")', not 'fxsim $version'"
 }
 
 case $mode in
@@ -44,7 +46,6 @@ install)
     check_tree "$work/prefix"
     ;;
 deb)
-    version=$4
     command -v dpkg-deb >/dev/null || { echo "SKIP: dpkg-deb is not installed"; exit 77; }
     (cd "$work" && "$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") > "$work/cpack.log" 2>&1 ||
         { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
