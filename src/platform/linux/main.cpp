@@ -55,8 +55,16 @@ int main(int argc, char **argv) {
             return 0;
         }
     }
-    if (!port_access_open()) {
+    switch (port_access_open()) {
+    case PORT_ACCESS_GRANTED:
+        break;
+    case PORT_ACCESS_REFUSED:
         std::fprintf(stderr, "%s\n", port_refusal(errno).c_str());
+        return 2;
+    case PORT_ACCESS_PRIVILEGE_KEPT:
+        // Running on with the set-user-id privilege would hand the user more than the ports.
+        std::fprintf(stderr, "fxedit: cannot give up the set-user-id privilege (%s); not running\n",
+                     std::strerror(errno));
         return 2;
     }
     // The terminal is checked before the chip is looked for.
