@@ -103,7 +103,7 @@ void BM_ResetBetweenRuns(benchmark::State &state) {
     for (auto _ : state) {
         reset_for_run(&feed);
         benchmark::DoNotOptimize(sim_bus.chip.words);
-        benchmark::DoNotOptimize(memory_console.grid.cells);
+        benchmark::DoNotOptimize(memory_device_grid.cells);
     }
 }
 BENCHMARK(BM_ResetBetweenRuns);

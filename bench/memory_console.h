@@ -4,10 +4,10 @@
 #include <stdint.h>
 
 #include "console/console_device.h"
-#include "platform/memory/memory_grid.h"
+#include "platform/memory/memory_device.h"
 
+// The grid is memory_device_grid.
 struct MemoryConsole {
-    MemoryGrid grid;
     uint8_t (*next_key)(void *context);
     void *key_context;
 };

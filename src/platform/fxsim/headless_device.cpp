@@ -6,27 +6,6 @@ HeadlessRun headless_run;
 
 namespace {
 
-void start(ConsoleStart *state) {
-    memory_grid_start(&headless_run.screen, state);
-}
-
-// As the PC video BIOS does: the new mode comes up blank in attribute 07.
-void select_rows(uint8_t rows) {
-    memory_grid_blank(&headless_run.screen, rows, 0x07);
-}
-
-uint16_t read_cell(uint16_t offset) {
-    return memory_grid_read(&headless_run.screen, offset);
-}
-
-void write_cell(uint16_t offset, uint16_t cell) {
-    memory_grid_write(&headless_run.screen, offset, cell);
-}
-
-void place_cursor(uint8_t x, uint8_t y) {
-    memory_grid_place_cursor(&headless_run.screen, x, y);
-}
-
 uint8_t get_key() {
     for (;;) {
         if (headless_run.next_item >= headless_run.script.size()) {
@@ -45,9 +24,8 @@ uint8_t get_key() {
 
 } // namespace
 
-const ConsoleDevice headless_device = {start,      select_rows,  read_cell,
-                                       write_cell, place_cursor, get_key};
+const ConsoleDevice headless_device = memory_device(get_key);
 
 void headless_reset(uint8_t normal_color) {
-    memory_grid_blank(&headless_run.screen, 25, normal_color);
+    memory_grid_blank(&memory_device_grid, 25, normal_color);
 }

@@ -1,4 +1,5 @@
-// The headless console device: the grid in memory, keys from a key script.
+// The headless console device: the grid in memory (memory_device_grid), keys from a
+// key script.
 #pragma once
 #include <stdint.h>
 
@@ -6,10 +7,9 @@
 
 #include "console/console_device.h"
 #include "platform/fxsim/key_script.h"
-#include "platform/memory/memory_grid.h"
+#include "platform/memory/memory_device.h"
 
 struct HeadlessRun {
-    MemoryGrid screen;
     std::vector<ScriptItem> script;
     size_t next_item;
     void (*on_snap)();

@@ -31,6 +31,9 @@ struct FxsimRun {
     OutputFile trace;
     OutputFile screen;
     unsigned snapshots = 0;
+    // The last code taken was the 0 of a key without a character: its scan code comes
+    // next, at once, as from the keyboard.
+    bool scan_code_next = false;
 };
 
 FxsimRun run;
@@ -44,7 +47,7 @@ void write_snapshot(const char *label) {
     if (run.screen.file == nullptr) {
         return;
     }
-    snapshot_write(run.screen.file, label, run.headless ? headless_run.screen : term_device_grid());
+    snapshot_write(run.screen.file, label, run.headless ? memory_device_grid : term_device_grid());
     output_check(&run.screen);
 }
 
@@ -63,8 +66,12 @@ void write_snapshot(const char *label) {
 }
 
 // Headless, the ending signals are held too and taken where the script gives the next
-// key (or a snapshot, or its end): a key wait, between chip sequences.
+// key (or a snapshot, or its end): a key wait, between chip sequences. A key's scan code
+// is no new key, so a signal waits for the key after it, as at the terminal.
 void end_if_signalled() {
+    if (run.scan_code_next) {
+        return;
+    }
     const int signal_number = term_signals_caught();
     if (signal_number != 0) {
         driver_write_back();
@@ -95,6 +102,7 @@ void snap() {
 
 void key_taken(uint8_t code) {
     end_if_signalled();
+    run.scan_code_next = !run.scan_code_next && code == 0;
     trace_key(&run.trace, code);
 }
 

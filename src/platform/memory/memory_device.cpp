@@ -1,0 +1,31 @@
+#include "platform/memory/memory_device.h"
+
+MemoryGrid memory_device_grid;
+
+namespace {
+
+void start(ConsoleStart *state) {
+    memory_grid_start(&memory_device_grid, state);
+}
+
+void select_rows(uint8_t rows) {
+    memory_grid_blank(&memory_device_grid, rows, 0x07);
+}
+
+uint16_t read_cell(uint16_t offset) {
+    return memory_grid_read(&memory_device_grid, offset);
+}
+
+void write_cell(uint16_t offset, uint16_t cell) {
+    memory_grid_write(&memory_device_grid, offset, cell);
+}
+
+void place_cursor(uint8_t x, uint8_t y) {
+    memory_grid_place_cursor(&memory_device_grid, x, y);
+}
+
+} // namespace
+
+ConsoleDevice memory_device(uint8_t (*get_key)()) {
+    return {start, select_rows, read_cell, write_cell, place_cursor, get_key};
+}
