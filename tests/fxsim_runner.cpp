@@ -16,44 +16,11 @@
 #include "test_files.h"
 #include "transfers.h"
 
-extern char **environ;
-
 namespace {
-
-// Runs program with args, standard streams from and to the files named; the descriptors in
-// closed are closed instead.
-int spawn_program(std::string program, const std::vector<std::string> &args, const std::string &in,
-                  const std::string &out, const std::string &err,
-                  const std::vector<int> &closed = {}) {
-    std::vector<char *> argv;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = args;
-    for (std::string &arg : copies) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    for (int fd : closed) {
-        posix_spawn_file_actions_addclose(&actions, fd);
-    }
-    pid_t pid = 0;
-    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) {
-        throw std::runtime_error("cannot start " + program);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 int spawn(const std::vector<std::string> &args, const std::string &in, const std::string &out,
           const std::string &err) {
-    return spawn_program(FXSIM_PATH, args, in, out, err);
+    return run_program(FXSIM_PATH, args, in, out, err);
 }
 
 #ifdef FXPC_PATH
@@ -76,7 +43,7 @@ void expect_fxedit_com_agrees(const TempDir &dir, const std::vector<std::string>
     }
     all.insert(all.end(), args.begin(), args.end());
     const int status =
-        spawn_program(FXPC_PATH, all, "/dev/null", dir.path + "/pc.out", dir.path + "/pc.err");
+        run_program(FXPC_PATH, all, "/dev/null", dir.path + "/pc.out", dir.path + "/pc.err");
     EXPECT_EQ(status, fxsim_status) << "fxpc FXEDIT.COM exit status";
     EXPECT_EQ(read_file(dir.path + "/pc.out"), replaced(read_file(dir.path + "/out"), "\n", "\r\n"))
         << "fxpc FXEDIT.COM standard output";
@@ -233,8 +200,8 @@ FxsimResult run_command(const std::vector<std::string> &command,
     std::vector<std::string> all(command.begin() + 1, command.end());
     all.insert(all.end(), args.begin(), args.end());
     FxsimResult result;
-    result.status = spawn_program(command.front(), all, started.stdin_path, dir.path + "/out",
-                                  dir.path + "/err", started.closed);
+    result.status = run_program(command.front(), all, started.stdin_path, dir.path + "/out",
+                                dir.path + "/err", started.closed);
     result.out = read_file(dir.path + "/out");
     result.err = read_file(dir.path + "/err");
     return result;

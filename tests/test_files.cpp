@@ -1,5 +1,11 @@
 #include "test_files.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -34,4 +40,31 @@ TempDir::~TempDir() {
     if (std::system(command.c_str()) != 0) {
         std::fprintf(stderr, "could not remove %s\n", path.c_str());
     }
+}
+
+int run_program(std::string program, const std::vector<std::string> &args, const std::string &in,
+                const std::string &out, const std::string &err, const std::vector<int> &closed) {
+    std::vector<std::string> copies = args;
+    std::vector<char *> argv = {program.data()};
+    for (std::string &arg : copies) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    for (int fd : closed) {
+        posix_spawn_file_actions_addclose(&actions, fd);
+    }
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0) {
+        throw std::runtime_error("cannot start " + program);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

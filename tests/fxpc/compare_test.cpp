@@ -172,7 +172,7 @@ TEST_P(Compare, FxeditComMatchesFxsim) {
 
 TEST(Compare, KeysFromStandardInput) {
     const std::string keys = "down enter \"1f\" enter snap esc";
-    ScratchDir dir;
+    TempDir dir("fxpc-test");
     const ToolRun sim = run_raw(
         FXSIM_PATH,
         {"--keys", "-", "--trace", dir.file("sim.trace"), "--screen", dir.file("sim.screen")},

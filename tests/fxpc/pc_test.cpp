@@ -252,7 +252,7 @@ class Small : public ::testing::TestWithParam<SmallProgram> {};
 
 TEST_P(Small, RunsAsAPcRunsIt) {
     const SmallProgram &p = GetParam();
-    ScratchDir dir;
+    TempDir dir("fxpc-test");
     const ToolRun run = run_fxpc_files(write_com(dir, "T.COM", p.code), p.keys, p.args);
     EXPECT_EQ(run.status, p.status) << run.err;
     EXPECT_EQ(run.out, p.out);
@@ -318,7 +318,7 @@ class Unsupported : public ::testing::TestWithParam<Refused> {};
 
 TEST_P(Unsupported, StopsTheRunNamingIt) {
     const Refused &r = GetParam();
-    ScratchDir dir;
+    TempDir dir("fxpc-test");
     const ToolRun run = run_fxpc_files(write_com(dir, "T.COM", r.code), "esc", {});
     EXPECT_EQ(run.status, 5);
     if (r.message.back() == '*') {
@@ -432,7 +432,7 @@ class Refusal : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(Refusal, OneLineStatusTwoNothingLost) {
     const BadInput &b = GetParam();
-    ScratchDir dir;
+    TempDir dir("fxpc-test");
     write_file(dir.file("bad-keys"), "down\nbogus esc\n");
     write_file(dir.file("unclosed-keys"), "enter \"1f enter\n");
     write_file(dir.file("esc-keys"), "esc\n");
@@ -498,7 +498,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, Refusal, ::testing::ValuesIn(bad_inputs()),
                          });
 
 TEST(Refusal, TheLargestComRuns) {
-    ScratchDir dir;
+    TempDir dir("fxpc-test");
     Bytes code(65280, 0x90);
     code[0] = 0xCD; // int 20h
     code[1] = 0x20;

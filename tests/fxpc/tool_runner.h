@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 struct ToolRun {
     int status = -1;
     std::string out, err;
@@ -22,21 +24,6 @@ ToolRun run_fxpc_files(const std::string &program, const std::string &keys,
 ToolRun run_raw(const std::string &tool, const std::vector<std::string> &args,
                 const std::string &stdin_text = "");
 
-// A scratch directory, removed with everything in it.
-class ScratchDir {
-  public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir &) = delete;
-    ScratchDir &operator=(const ScratchDir &) = delete;
-    std::string file(const std::string &name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
-std::string read_file(const std::string &path);
-void write_file(const std::string &path, const std::string &bytes);
 // A .COM of these bytes in dir; returns its path.
-std::string write_com(const ScratchDir &dir, const std::string &name,
+std::string write_com(const TempDir &dir, const std::string &name,
                       const std::vector<uint8_t> &bytes);
