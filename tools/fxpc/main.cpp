@@ -181,17 +181,10 @@ int main(int argc, char **argv) {
     if (!outputs_open({&run.trace, &run.screen}, &error)) {
         refuse(error);
     }
-    if (run.trace.file != nullptr) {
-        static char buffer[1 << 16];
-        std::setvbuf(run.trace.file, buffer, _IOFBF, sizeof buffer);
-    }
 
     sim_chip_power_up(&sim_bus.chip, options.chip_present, options.base, options.compact,
                       options.ptr_stuck);
-    if (run.trace.file != nullptr) {
-        sim_bus.observer = trace_transfer;
-        sim_bus.observer_context = &run.trace;
-    }
+    trace_start(&run.trace);
 
     config.normal_color = options.normal_color;
     config.next_key = [](uint8_t *code) { return next_key(&run, code); };

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "sim/sim_chip.h"
+
 namespace {
 
 char *put_hex(char *out, unsigned value, int digits) {
@@ -13,6 +15,16 @@ char *put_hex(char *out, unsigned value, int digits) {
 }
 
 } // namespace
+
+void trace_start(OutputFile *trace) {
+    if (trace->file == nullptr) {
+        return;
+    }
+    static char buffer[1 << 16];
+    std::setvbuf(trace->file, buffer, _IOFBF, sizeof buffer);
+    sim_bus.observer = trace_transfer;
+    sim_bus.observer_context = trace;
+}
 
 void trace_transfer(void *trace, bool write, uint16_t port, uint16_t value) {
     OutputFile *output = static_cast<OutputFile *>(trace);
