@@ -630,33 +630,6 @@ bool Maker::make(const std::string &manual_template, std::string &manual, std::s
     return true;
 }
 
-// The code point of the UTF-8 character at at (moved past it); false for broken UTF-8.
-bool next_code_point(const std::string &s, size_t &at, uint32_t &c) {
-    const auto lead = static_cast<uint8_t>(s[at++]);
-    int more = 0;
-    c = lead;
-    if (lead >= 0xF8 || (lead >= 0x80 && lead < 0xC0)) {
-        return false;
-    }
-    if (lead >= 0xF0) {
-        more = 3;
-        c = lead & 0x07;
-    } else if (lead >= 0xE0) {
-        more = 2;
-        c = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-        more = 1;
-        c = lead & 0x1F;
-    }
-    for (int k = 0; k < more; ++k) {
-        if (at >= s.size() || (static_cast<uint8_t>(s[at]) & 0xC0) != 0x80) {
-            return false;
-        }
-        c = (c << 6) | (static_cast<uint8_t>(s[at++]) & 0x3F);
-    }
-    return true;
-}
-
 } // namespace
 
 std::string dosdoc_plain(const std::string &markdown) {
@@ -696,7 +669,7 @@ bool dosdoc_cp437(const std::string &utf8, std::string &cp437, std::string &erro
     for (size_t at = 0; at < utf8.size();) {
         const size_t start = at;
         uint32_t c = 0;
-        if (!next_code_point(utf8, at, c)) {
+        if (!utf8_next(utf8, &at, &c)) {
             error = "broken UTF-8 in: " + utf8;
             return false;
         }
@@ -716,11 +689,10 @@ bool dosdoc_cp437(const std::string &utf8, std::string &cp437, std::string &erro
                 found = true;
             }
         }
-        for (int b = 0x80; b < 0x100 && !found; ++b) {
-            if (character == cp437_to_utf8(static_cast<unsigned char>(b))) {
-                cp437 += static_cast<char>(b);
-                found = true;
-            }
+        const int byte = cp437_from_unicode(c);
+        if (!found && byte >= 0x80) {
+            cp437 += static_cast<char>(byte);
+            found = true;
         }
         if (!found) {
             error = "\"" + character + "\" has no place in code page 437: " + utf8;

@@ -1,36 +1,12 @@
 #include "psf_font.h"
 
+#include "platform/memory/cp437.h"
+
 namespace {
 
 uint32_t le32(const std::vector<uint8_t> &b, size_t at) {
     return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
            static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
-}
-
-// One UTF-8 character from b at at (moved past it); 0xFFFFFFFF for a broken one.
-uint32_t utf8_next(const std::vector<uint8_t> &b, size_t &at, size_t end) {
-    const uint8_t lead = b[at++];
-    int more = 0;
-    uint32_t c = lead;
-    if (lead >= 0xF0) {
-        more = 3;
-        c = lead & 0x07;
-    } else if (lead >= 0xE0) {
-        more = 2;
-        c = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-        more = 1;
-        c = lead & 0x1F;
-    } else if (lead >= 0x80) {
-        return 0xFFFFFFFFu;
-    }
-    for (int i = 0; i < more; ++i) {
-        if (at >= end || (b[at] & 0xC0) != 0x80) {
-            return 0xFFFFFFFFu;
-        }
-        c = (c << 6) | (b[at++] & 0x3F);
-    }
-    return c;
 }
 
 bool read_glyphs(const std::vector<uint8_t> &bytes, size_t start, size_t count, PsfFont &font,
@@ -132,8 +108,10 @@ bool psf_parse(const std::vector<uint8_t> &bytes, PsfFont &font, std::string &er
                     ++at;
                     continue;
                 }
-                const uint32_t c = utf8_next(bytes, at, bytes.size());
-                if (c == 0xFFFFFFFFu) {
+                uint32_t c = 0;
+                const std::string_view text(reinterpret_cast<const char *>(bytes.data()),
+                                            bytes.size());
+                if (!utf8_next(text, &at, &c)) {
                     error = "the font's Unicode table holds broken UTF-8";
                     return false;
                 }

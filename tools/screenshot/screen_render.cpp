@@ -11,29 +11,10 @@ namespace {
 // The code points of a line of UTF-8; false for broken UTF-8.
 bool decode_utf8(const std::string &line, std::vector<uint32_t> &out) {
     out.clear();
-    for (size_t i = 0; i < line.size();) {
-        const auto lead = static_cast<uint8_t>(line[i++]);
-        int more = 0;
-        uint32_t c = lead;
-        if (lead >= 0xF8) {
+    for (size_t at = 0; at < line.size();) {
+        uint32_t c = 0;
+        if (!utf8_next(line, &at, &c)) {
             return false;
-        } else if (lead >= 0xF0) {
-            more = 3;
-            c = lead & 0x07;
-        } else if (lead >= 0xE0) {
-            more = 2;
-            c = lead & 0x0F;
-        } else if (lead >= 0xC0) {
-            more = 1;
-            c = lead & 0x1F;
-        } else if (lead >= 0x80) {
-            return false;
-        }
-        for (int k = 0; k < more; ++k) {
-            if (i >= line.size() || (static_cast<uint8_t>(line[i]) & 0xC0) != 0x80) {
-                return false;
-            }
-            c = (c << 6) | (static_cast<uint8_t>(line[i++]) & 0x3F);
         }
         out.push_back(c);
     }
@@ -49,18 +30,6 @@ int hex_digit(char c) {
     }
     if (c >= 'A' && c <= 'F') {
         return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// The PC character byte whose glyph is the code point c (-1 for none).
-int cp437_of(uint32_t c) {
-    for (int b = 0; b < 256; ++b) {
-        std::vector<uint32_t> decoded;
-        if (decode_utf8(cp437_to_utf8(static_cast<unsigned char>(b)), decoded) &&
-            decoded.size() == 1 && decoded[0] == c) {
-            return b;
-        }
     }
     return -1;
 }
@@ -144,7 +113,7 @@ bool screen_draw(const Screen &screen, const PsfFont &font, Picture &picture, st
                         std::to_string(row + 1) + ", column " + std::to_string(column + 1) + ")";
                 return false;
             }
-            const int pc = cp437_of(cell.character);
+            const int pc = cp437_from_unicode(cell.character);
             const bool line_character = pc >= 0xC0 && pc <= 0xDF;
             const uint8_t foreground = cell.attribute & 0x0F;
             const uint8_t background = (cell.attribute >> 4) & 0x07;

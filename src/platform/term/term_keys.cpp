@@ -46,38 +46,6 @@ TermKey more(int wait_ms) {
     return {TERM_KEY_MORE, 0, {0, 0}, 0, wait_ms};
 }
 
-// Unicode code points of the code page 437 glyphs 0x80-0xFF.
-struct Cp437Upper {
-    uint32_t points[128];
-    Cp437Upper() {
-        for (int i = 0; i < 128; ++i) {
-            const auto *text = reinterpret_cast<const unsigned char *>(
-                cp437_to_utf8(static_cast<uint8_t>(0x80 + i)));
-            uint32_t point = text[0];
-            if (point >= 0xF0) {
-                point = (point & 0x07u) << 18 | (text[1] & 0x3Fu) << 12 | (text[2] & 0x3Fu) << 6 |
-                        (text[3] & 0x3Fu);
-            } else if (point >= 0xE0) {
-                point = (point & 0x0Fu) << 12 | (text[1] & 0x3Fu) << 6 | (text[2] & 0x3Fu);
-            } else if (point >= 0xC0) {
-                point = (point & 0x1Fu) << 6 | (text[1] & 0x3Fu);
-            }
-            points[i] = point;
-        }
-    }
-};
-
-// The code page 437 byte whose glyph is this character (wchar_t holds Unicode), or -1.
-int cp437_byte_of(wchar_t character) {
-    static const Cp437Upper upper;
-    for (int i = 0; i < 128; ++i) {
-        if (upper.points[i] == static_cast<uint32_t>(character)) {
-            return 0x80 + i;
-        }
-    }
-    return -1;
-}
-
 TermKey decode_character(const unsigned char *bytes, size_t length, bool complete) {
     const unsigned char first = bytes[0];
     if (first < 0x80) {
@@ -102,8 +70,10 @@ TermKey decode_character(const unsigned char *bytes, size_t length, bool complet
     if (used == static_cast<size_t>(-1) || used == 0) {
         return drop(1); // not a character here: dropped, and the next byte tried afresh
     }
-    const int byte = cp437_byte_of(character);
-    return byte < 0 ? drop(used) : codes(used, static_cast<uint8_t>(byte));
+    // Beyond ASCII only the glyphs of bytes 0x80-0xFF are typed characters; the
+    // glyphs of the control bytes are not.
+    const int byte = cp437_from_unicode(static_cast<uint32_t>(character));
+    return byte < 0x80 ? drop(used) : codes(used, static_cast<uint8_t>(byte));
 }
 
 // The PC's Alt combinations of letters and digits give 0 and these scan codes.
