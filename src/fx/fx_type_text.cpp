@@ -3,31 +3,42 @@
 
 #include "fx/fx_types.h"
 
+namespace {
+
+// Appends a text where the text so far ends; the buffer holds the longest text.
+char *append(char *at, const char *text) {
+    while (*text != '\0') {
+        *at++ = *text++;
+    }
+    return at;
+}
+
+} // namespace
+
 size_t fx_type_text(const FxValues &values, FxGroup group, char (&text)[FX_TYPE_TEXT_WIDTH + 1]) {
-    const char *prefix = "EQ";
-    uint8_t type = FX_TYPE_CUSTOM;
+    char *at = text;
     FxEqPair pair;
-    if (group == Chorus) {
-        prefix = "Chorus";
-        type = fx_chorus_type(values);
-    } else if (group == Reverb) {
-        prefix = "Reverb";
-        type = fx_reverb_type(values);
-    }
-    size_t length;
-    if (group == Eq && fx_eq_pair(values, &pair)) {
-        length = format_to_buffer(text, sizeof text, "EQ: bass %s dB, treble %s dB",
-                                  fx_eq_level_label(pair.bass), fx_eq_level_label(pair.treble));
+    if (group == Eq) {
+        at = append(at, "EQ: ");
+        if (fx_eq_pair(values, &pair)) {
+            at = append(append(at, "bass "), fx_eq_level_label(pair.bass));
+            at = append(append(at, " dB, treble "), fx_eq_level_label(pair.treble));
+            at = append(at, " dB");
+        } else {
+            at = append(at, "custom");
+        }
     } else {
-        const char *name = type == FX_TYPE_CUSTOM ? "custom"
-                           : group == Chorus      ? fx_chorus_name(type)
-                                                  : fx_reverb_name(type);
-        length = format_to_buffer(text, sizeof text, "%s: %s", prefix, name);
+        const uint8_t type = group == Chorus ? fx_chorus_type(values) : fx_reverb_type(values);
+        at = append(at, group == Chorus ? "Chorus: " : "Reverb: ");
+        at = append(at, type == FX_TYPE_CUSTOM ? "custom"
+                        : group == Chorus      ? fx_chorus_name(type)
+                                               : fx_reverb_name(type));
     }
-    for (size_t i = length; i < FX_TYPE_TEXT_WIDTH; ++i) {
-        text[i] = ' ';
+    const size_t length = static_cast<size_t>(at - text);
+    while (at != text + FX_TYPE_TEXT_WIDTH) {
+        *at++ = ' ';
     }
-    text[FX_TYPE_TEXT_WIDTH] = '\0';
+    *at = '\0';
     return length;
 }
 

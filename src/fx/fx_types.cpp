@@ -163,21 +163,36 @@ const TrebleLevel treble_levels[FX_EQ_LEVELS] = {
 const char level_labels[FX_EQ_LEVELS][4] = {"-12", "-8", "-6", "-4", "-2",  "0",
                                             "+2",  "+4", "+6", "+8", "+10", "+12"};
 
-// In EQ row order: 3601 3611 3411 3413 341B 3607 360B 360D 3617 3619 3615 361D.
+// Each EQ row is one of a pair's source words plus a constant high byte.
+enum : uint8_t { SRC_3601, SRC_3611, SRC_3413, SRC_360D, SRC_3411_LOW, SRC_360B_LOW, SRC_ADDENDS };
+
+struct EqRow {
+    uint8_t source;
+    uint8_t add_high;
+};
+
+const EqRow eq_rows[FX_EQ_COUNT] = {
+    {SRC_3601, 0x00},     {SRC_3611, 0x00},    // 3601 3611
+    {SRC_3411_LOW, 0x82}, {SRC_3413, 0x00},    // 3411 3413
+    {SRC_3411_LOW, 0x03}, {SRC_3413, 0x01},    // 341b 3607
+    {SRC_360B_LOW, 0x02}, {SRC_360D, 0x00},    // 360b 360d
+    {SRC_360B_LOW, 0x83}, {SRC_360D, 0x01},    // 3617 3619
+    {SRC_ADDENDS, 0x02},  {SRC_ADDENDS, 0x83}, // 3615 = a + 0262, 361d = a + 8362
+};
+
 void eq_values(FxEqPair pair, uint16_t *rows) {
     const BassLevel &b = bass_levels[pair.bass];
     const TrebleLevel &t = treble_levels[pair.treble];
-    const unsigned both = static_cast<unsigned>(b.addend) + t.addend;
-    const unsigned values[FX_EQ_COUNT] = {
-        b.r3601,           (b.r3601 & 0xFF00u) + 0x100u + b.r3611,
-        0x8200u | t.r3411, t.r3413,
-        0x0300u | t.r3411, t.r3413 + 0x100u,
-        0x0200u | t.r360b, t.r360d,
-        0x8300u | t.r360b, t.r360d + 0x100u,
-        both + 0x0262u,    both + 0x8362u,
-    };
+    const unsigned sources[] = {b.r3601,
+                                (b.r3601 & 0xFF00u) + 0x100u + b.r3611,
+                                t.r3413,
+                                t.r360d,
+                                t.r3411,
+                                t.r360b,
+                                static_cast<unsigned>(b.addend) + t.addend + 0x62u};
     for (unsigned row = 0; row < FX_EQ_COUNT; ++row) {
-        rows[row] = static_cast<uint16_t>(values[row]);
+        const EqRow &r = eq_rows[row];
+        rows[row] = static_cast<uint16_t>(sources[r.source] + (unsigned{r.add_high} << 8));
     }
 }
 
