@@ -1,0 +1,336 @@
+// The factory effect types against the document they were taken from, read as text
+// from tests/data/effect-types.md: setting each type gives exactly its rows, and the
+// values of each type, and only those, are recognised as it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fx/fx_type_text.h"
+#include "fx/fx_types.h"
+
+namespace {
+
+// A markdown table: its header cells, then each row's cells, blanks trimmed.
+struct DocTable {
+    std::vector<std::string> header;
+    std::vector<std::vector<std::string>> rows;
+};
+
+std::vector<std::string> cells_of(const std::string &line) {
+    std::vector<std::string> cells;
+    std::stringstream in(line.substr(1));
+    std::string cell;
+    while (std::getline(in, cell, '|')) {
+        const size_t first = cell.find_first_not_of(' ');
+        const size_t last = cell.find_last_not_of(' ');
+        cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+    }
+    return cells;
+}
+
+// The document's tables in the order they stand: reverb, chorus, bass, treble.
+std::vector<DocTable> read_doc_tables() {
+    std::ifstream in(FXEDIT_TEST_DATA "/effect-types.md");
+    EXPECT_TRUE(in) << "cannot read " FXEDIT_TEST_DATA "/effect-types.md";
+    std::vector<DocTable> tables;
+    std::string line;
+    bool in_table = false;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] != '|') {
+            in_table = false;
+            continue;
+        }
+        if (line.rfind("|---", 0) == 0) {
+            continue;
+        }
+        if (!in_table) {
+            tables.push_back({cells_of(line), {}});
+            in_table = true;
+        } else {
+            tables.back().rows.push_back(cells_of(line));
+        }
+    }
+    EXPECT_EQ(tables.size(), 4u);
+    tables.resize(4);
+    return tables;
+}
+
+const std::vector<DocTable> &doc() {
+    static const std::vector<DocTable> tables = read_doc_tables();
+    return tables;
+}
+
+uint32_t hex(const std::string &text) {
+    return static_cast<uint32_t>(std::stoul(text, nullptr, 16));
+}
+
+// The register id a header cell names: "3409", "1409 (32-bit)", "bass 3601".
+uint16_t header_id(const std::string &cell) {
+    const size_t at = cell.find_first_of("0123456789");
+    return static_cast<uint16_t>(hex(cell.substr(at, 4)));
+}
+
+// Values that hold no type: every slot a pattern, 32-bit slots in full.
+FxValues noise() {
+    FxValues values;
+    for (unsigned i = 0; i < FX_CHORUS_COUNT; ++i) {
+        values.chorus[i] = 0xA5A50000u + i;
+    }
+    for (unsigned i = 0; i < FX_REVERB_COUNT; ++i) {
+        values.reverb[i] = static_cast<uint16_t>(0x5A00 + i);
+    }
+    for (unsigned i = 0; i < FX_EQ_COUNT; ++i) {
+        values.eq[i] = static_cast<uint16_t>(0x3C00 + i);
+    }
+    return values;
+}
+
+// The document's EQ rows for a pair, in row order, built from its two tables and rule.
+std::vector<uint16_t> doc_eq_rows(unsigned bass, unsigned treble) {
+    const auto &b = doc()[2].rows[bass];
+    const auto &t = doc()[3].rows[treble];
+    std::map<uint16_t, uint16_t> by_id;
+    by_id[header_id(doc()[2].header[1])] = static_cast<uint16_t>(hex(b[1]));
+    by_id[header_id(doc()[2].header[2])] = static_cast<uint16_t>(hex(b[2]));
+    for (unsigned c = 1; c <= 8; ++c) {
+        by_id[header_id(doc()[3].header[c])] = static_cast<uint16_t>(hex(t[c]));
+    }
+    const uint32_t a = hex(b[3]) + hex(t[9]);
+    by_id[0x3615] = static_cast<uint16_t>(a + 0x0262);
+    by_id[0x361D] = static_cast<uint16_t>(a + 0x8362);
+    std::vector<uint16_t> rows;
+    for (unsigned row = 0; row < FX_EQ_COUNT; ++row) {
+        const uint16_t id = FxRegisterTable[FX_FIRST_EQ_ROW + row].id;
+        EXPECT_EQ(by_id.count(id), 1u) << std::hex << id;
+        rows.push_back(by_id[id]);
+    }
+    return rows;
+}
+
+void expect_same(const FxValues &a, const FxValues &b, const char *what) {
+    for (unsigned i = 0; i < FX_CHORUS_COUNT; ++i) {
+        EXPECT_EQ(a.chorus[i], b.chorus[i]) << what << " chorus row " << i;
+    }
+    for (unsigned i = 0; i < FX_REVERB_COUNT; ++i) {
+        EXPECT_EQ(a.reverb[i], b.reverb[i]) << what << " reverb row " << i;
+    }
+    for (unsigned i = 0; i < FX_EQ_COUNT; ++i) {
+        EXPECT_EQ(a.eq[i], b.eq[i]) << what << " EQ row " << i;
+    }
+}
+
+TEST(EffectTypes, DocumentColumnsAreTheGroupsRowsInOrder) {
+    const struct {
+        const DocTable &table;
+        unsigned first_row, count;
+    } groups[] = {{doc()[0], FX_FIRST_REVERB_ROW, FX_REVERB_COUNT}, {doc()[1], 0, FX_CHORUS_COUNT}};
+    for (const auto &g : groups) {
+        ASSERT_EQ(g.table.header.size(), 2 + g.count);
+        ASSERT_EQ(g.table.rows.size(), 8u);
+        for (unsigned row = 0; row < g.count; ++row) {
+            EXPECT_EQ(header_id(g.table.header[2 + row]), FxRegisterTable[g.first_row + row].id);
+        }
+    }
+    EXPECT_EQ(doc()[2].rows.size(), unsigned{FX_EQ_LEVELS});
+    EXPECT_EQ(doc()[3].rows.size(), unsigned{FX_EQ_LEVELS});
+}
+
+// Each type of a group: setting it from noise gives exactly the document's row values
+// (32-bit rows in full) and leaves the other groups alone; it is recognised, by name.
+TEST(EffectTypes, ChorusAndReverbTypesSetTheDocumentsValues) {
+    for (const DocTable *table : {&doc()[0], &doc()[1]}) {
+        const bool chorus = table == &doc()[1];
+        for (const auto &cells : table->rows) {
+            const uint8_t type = static_cast<uint8_t>(std::stoi(cells[0]));
+            SCOPED_TRACE(cells[1]);
+            FxValues values = noise();
+            FxValues expected = noise();
+            for (unsigned row = 0; row + 2 < cells.size(); ++row) {
+                if (chorus) {
+                    expected.chorus[row] = hex(cells[2 + row]);
+                } else {
+                    expected.reverb[row] = static_cast<uint16_t>(hex(cells[2 + row]));
+                }
+            }
+            if (chorus) {
+                EXPECT_EQ(fx_chorus_type(values), FX_TYPE_CUSTOM);
+                fx_set_chorus_type(values, type);
+                EXPECT_EQ(fx_chorus_type(values), type);
+                EXPECT_STREQ(fx_chorus_name(type), cells[1].c_str());
+            } else {
+                EXPECT_EQ(fx_reverb_type(values), FX_TYPE_CUSTOM);
+                fx_set_reverb_type(values, type);
+                EXPECT_EQ(fx_reverb_type(values), type);
+                EXPECT_STREQ(fx_reverb_name(type), cells[1].c_str());
+            }
+            expect_same(values, expected, "after setting the type");
+        }
+    }
+}
+
+// Every pair of levels: the 12 rows of the document's two tables and its rule for the
+// two rows that depend on both, recognised as that pair; the labels as written there.
+TEST(EffectTypes, EveryBassAndTreblePairSetsTheDocumentsValues) {
+    for (uint8_t bass = 0; bass < FX_EQ_LEVELS; ++bass) {
+        EXPECT_STREQ(fx_eq_level_label(bass), doc()[2].rows[bass][0].c_str());
+        EXPECT_STREQ(fx_eq_level_label(bass), doc()[3].rows[bass][0].c_str());
+        for (uint8_t treble = 0; treble < FX_EQ_LEVELS; ++treble) {
+            SCOPED_TRACE(std::string("bass ") + fx_eq_level_label(bass) + " treble " +
+                         fx_eq_level_label(treble));
+            FxValues values = noise();
+            FxValues expected = noise();
+            const std::vector<uint16_t> rows = doc_eq_rows(bass, treble);
+            std::copy(rows.begin(), rows.end(), expected.eq);
+            FxEqPair pair = {99, 99};
+            EXPECT_FALSE(fx_eq_pair(values, &pair));
+            fx_set_eq(values, {bass, treble});
+            expect_same(values, expected, "after setting the pair");
+            ASSERT_TRUE(fx_eq_pair(values, &pair));
+            EXPECT_EQ(pair.bass, bass);
+            EXPECT_EQ(pair.treble, treble);
+        }
+    }
+}
+
+// One row off its type's value, in any bit, makes the group custom; so does the high
+// half of a 32-bit chorus row, but not that of a 16-bit one, which the chip never holds.
+TEST(EffectTypes, OneRowChangedIsCustom) {
+    for (uint8_t type = 1; type <= FX_CHORUS_TYPES; ++type) {
+        for (unsigned row = 0; row < FX_CHORUS_COUNT; ++row) {
+            for (uint32_t bit : {0x00000001u, 0x00008000u, 0x00010000u, 0x80000000u}) {
+                FxValues values = noise();
+                fx_set_chorus_type(values, type);
+                values.chorus[row] ^= bit;
+                const bool held = FxRegisterTable[row].width == 32 || bit <= 0xFFFF;
+                EXPECT_EQ(fx_chorus_type(values), held ? uint8_t{FX_TYPE_CUSTOM} : type)
+                    << "chorus " << unsigned{type} << " row " << row << " bit " << std::hex << bit;
+            }
+        }
+    }
+    for (uint8_t type = 1; type <= FX_REVERB_TYPES; ++type) {
+        for (unsigned row = 0; row < FX_REVERB_COUNT; ++row) {
+            for (uint16_t bit : {0x0001, 0x8000}) {
+                FxValues values = noise();
+                fx_set_reverb_type(values, type);
+                values.reverb[row] ^= bit;
+                EXPECT_EQ(fx_reverb_type(values), FX_TYPE_CUSTOM)
+                    << "reverb " << unsigned{type} << " row " << row;
+            }
+        }
+    }
+    // The EQ is named only when all 12 rows match one pair: any row of any pair off by a
+    // bit is custom, even where other levels share that row's value.
+    for (uint8_t bass = 0; bass < FX_EQ_LEVELS; ++bass) {
+        for (uint8_t treble = 0; treble < FX_EQ_LEVELS; ++treble) {
+            for (unsigned row = 0; row < FX_EQ_COUNT; ++row) {
+                FxValues values = noise();
+                fx_set_eq(values, {bass, treble});
+                values.eq[row] ^= 0x0001;
+                FxEqPair pair;
+                EXPECT_FALSE(fx_eq_pair(values, &pair)) << "bass " << unsigned{bass} << " treble "
+                                                        << unsigned{treble} << " row " << row;
+            }
+        }
+    }
+}
+
+// Every bass row of one pair with every treble row of another: custom unless the two
+// dependent rows follow, which they do only for the pair itself.
+TEST(EffectTypes, MixedPairIsCustom) {
+    FxValues values = noise();
+    fx_set_eq(values, {FX_EQ_LEVEL_0DB, 9}); // 0 dB, +8 dB
+    FxValues other = noise();
+    fx_set_eq(other, {FX_EQ_LEVEL_0DB + 5, 0}); // +10 dB, -12 dB: other addends
+    values.eq[0] = other.eq[0];
+    values.eq[1] = other.eq[1];
+    FxEqPair pair;
+    EXPECT_FALSE(fx_eq_pair(values, &pair));
+}
+
+TEST(EffectTypes, LevelsByLabel) {
+    const struct {
+        const char *text;
+        int level; // -1: not a level
+    } cases[] = {{"-12", 0},  {"-8", 1},  {"-2", 4},    {"0", 5},    {"+2", 6},   {"2", 6},
+                 {"+8", 9},   {"8", 9},   {"+10", 10},  {"10", 10},  {"+12", 11}, {"12", 11},
+                 {"-10", -1}, {"+0", -1}, {"-0", -1},   {"3", -1},   {"", -1},    {"+", -1},
+                 {"012", -1}, {"8 ", -1}, {"+8dB", -1}, {"--8", -1}, {"-120", -1}};
+    for (const auto &c : cases) {
+        const uint8_t level = fx_eq_level_named(c.text);
+        EXPECT_EQ(level, c.level < 0 ? unsigned{FX_EQ_NO_LEVEL} : unsigned(c.level))
+            << '"' << c.text << '"';
+    }
+}
+
+// One level chosen: the other as the values hold it, or 0 dB from a custom EQ.
+TEST(EffectTypes, ChoosingOneLevelKeepsTheOther) {
+    FxValues values = noise();
+    const struct {
+        bool custom;
+        uint8_t bass, treble;
+        FxEqPair expected;
+    } cases[] = {
+        {false, 2, FX_EQ_NO_LEVEL, {2, 9}},
+        {false, FX_EQ_NO_LEVEL, 0, {3, 0}},
+        {false, 1, 11, {1, 11}},
+        {true, 8, FX_EQ_NO_LEVEL, {8, FX_EQ_LEVEL_0DB}},
+        {true, FX_EQ_NO_LEVEL, 4, {FX_EQ_LEVEL_0DB, 4}},
+    };
+    for (const auto &c : cases) {
+        if (c.custom) {
+            values = noise();
+        } else {
+            fx_set_eq(values, {3, 9});
+        }
+        const FxEqPair pair = fx_eq_choose(values, c.bass, c.treble);
+        EXPECT_EQ(pair.bass, c.expected.bass);
+        EXPECT_EQ(pair.treble, c.expected.treble);
+    }
+}
+
+// The three texts, each 30 characters wide, and the one-line summary.
+TEST(EffectTypes, TypeTexts) {
+    FxValues start = noise();
+    fx_set_chorus_type(start, 3);
+    fx_set_reverb_type(start, 5);
+    fx_set_eq(start, {FX_EQ_LEVEL_0DB, 9});
+    FxValues longest = noise();
+    fx_set_chorus_type(longest, 8);
+    fx_set_reverb_type(longest, 8);
+    fx_set_eq(longest, {0, 0});
+    const struct {
+        const FxValues &values;
+        FxGroup group;
+        const char *text;
+    } cases[] = {
+        {start, Chorus, "Chorus: Chorus 3"},
+        {start, Reverb, "Reverb: Hall 2"},
+        {start, Eq, "EQ: bass 0 dB, treble +8 dB"},
+        {longest, Chorus, "Chorus: Short Delay + Feedback"},
+        {longest, Reverb, "Reverb: Panning Delay"},
+        {longest, Eq, "EQ: bass -12 dB, treble -12 dB"},
+        {noise(), Chorus, "Chorus: custom"},
+        {noise(), Reverb, "Reverb: custom"},
+        {noise(), Eq, "EQ: custom"},
+    };
+    for (const auto &c : cases) {
+        char text[FX_TYPE_TEXT_WIDTH + 1];
+        std::memset(text, '@', sizeof text);
+        EXPECT_EQ(fx_type_text(c.values, c.group, text), std::strlen(c.text));
+        std::string padded = c.text;
+        padded.resize(FX_TYPE_TEXT_WIDTH, ' ');
+        EXPECT_EQ(std::string(text, sizeof text), padded + '\0');
+    }
+    std::string summary;
+    fx_type_summary(
+        start, [](void *s, char ch) { static_cast<std::string *>(s)->push_back(ch); }, &summary);
+    EXPECT_EQ(summary, "Chorus: Chorus 3, Reverb: Hall 2, EQ: bass 0 dB, treble +8 dB");
+}
+
+} // namespace
