@@ -1,6 +1,6 @@
 // Register ids: how one names a register of one channel and the port it is reached
-// through, and the chip's registers this program uses outside the effects table, named
-// as the chip's documentation names them.
+// through, and the chip's registers this program uses outside the effects table, by
+// the chip documentation's names where it gives one.
 #pragma once
 #include <stdint.h>
 
