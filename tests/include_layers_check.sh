@@ -3,10 +3,15 @@
 #   shell (the driver) -> editor -> fx, voices -> console, chip
 # A core file may include headers of its own folder and of the layers below it, never
 # one of a layer above or beside it, nor any platform, simulator or test header.
+# The port I/O seam, chip/port_io.h, is included only by chip access, the simulated
+# chip and the real ports' implementation of it; everything else reaches the chip
+# through chip access.
 # Usage: include_layers_check.sh SOURCE_DIR
 #        include_layers_check.sh --planted SOURCE_DIR WORK_DIR
-# The second form copies the core into WORK_DIR, plants an upward include in a chip
-# source and passes only when the check refuses that copy, naming the include.
+#        include_layers_check.sh --planted-port-io SOURCE_DIR WORK_DIR
+# The planted forms copy the sources into WORK_DIR, plant an upward include in a chip
+# source, or an include of the port seam in a voices source, and pass only when the
+# check refuses that copy, naming the include.
 set -u
 
 declare -A below=(
@@ -17,6 +22,29 @@ declare -A below=(
     [console]=""
     [chip]=""
 )
+
+port_io_allowed=(chip sim platform/x86)
+
+includes_of() {
+    sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/p' "$1"
+}
+
+check_port_io() {
+    local src=$1 failures=0 file folder ok
+    while IFS= read -r file; do
+        includes_of "$file" | grep -qx 'chip/port_io.h' || continue
+        ok=0
+        for folder in "${port_io_allowed[@]}"; do
+            [[ $file == "$src/$folder/"* ]] && ok=1
+        done
+        if [ $ok -eq 0 ]; then
+            echo "FAIL: ${file#"$src"/} includes \"chip/port_io.h\"; only" \
+                "${port_io_allowed[*]} may use the port seam"
+            failures=$((failures + 1))
+        fi
+    done < <(find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+    return $((failures > 0))
+}
 
 check() {
     local src=$1 failures=0 file layer name target allowed
@@ -34,36 +62,47 @@ check() {
                         "$layer may include only:"$allowed
                     failures=$((failures + 1))
                 fi
-            done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/p' "$file")
+            done < <(includes_of "$file")
         done < <(find "$src/$layer" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
     done
+    check_port_io "$src" || failures=$((failures + 1))
     return $((failures > 0))
 }
 
-if [ "${1:-}" = "--planted" ]; then
-    [ $# -eq 3 ] || { echo "usage: $0 --planted SOURCE_DIR WORK_DIR" >&2; exit 2; }
-    work=$3/src
-    rm -rf "$3" && mkdir -p "$work" || exit 2
-    for layer in "${!below[@]}"; do
-        cp -r "$2/src/$layer" "$work/"
-    done
-    sed -i '1i #include "editor/editor.h"' "$work/chip/emu_registers.cpp"
-    if output=$(check "$work"); then
-        echo "FAIL: an include of editor/editor.h from chip/ was not refused"
+# Copies the sources into WORK_DIR/src, plants include NAME at the top of FILE there and
+# passes only when the check refuses the copy with a line that names the include.
+planted() {
+    local source_dir=$1 work_dir=$2 file=$3 name=$4 output
+    rm -rf "$work_dir" && mkdir -p "$work_dir" || exit 2
+    cp -r "$source_dir/src" "$work_dir/" || exit 2
+    sed -i "1i #include \"$name\"" "$work_dir/src/$file"
+    if output=$(check "$work_dir/src"); then
+        echo "FAIL: an include of $name from $file was not refused"
         exit 1
     fi
     echo "$output"
-    if ! grep -q 'chip/emu_registers.cpp includes "editor/editor.h"' <<<"$output"; then
+    if ! grep -qF "$file includes \"$name\"" <<<"$output"; then
         echo "FAIL: the refusal does not name the planted include"
         exit 1
     fi
-    echo "include layers check refuses the planted upward include"
+    echo "include layers check refuses the planted include of $name from $file"
     exit 0
-fi
+}
+
+case "${1:-}" in
+--planted | --planted-port-io)
+    [ $# -eq 3 ] || { echo "usage: $0 $1 SOURCE_DIR WORK_DIR" >&2; exit 2; }
+    if [ "$1" = "--planted" ]; then
+        planted "$2" "$3" chip/emu_registers.cpp editor/editor.h
+    fi
+    planted "$2" "$3" voices/fm_passthrough.cpp chip/port_io.h
+    ;;
+esac
 
 [ $# -eq 1 ] || { echo "usage: $0 SOURCE_DIR" >&2; exit 2; }
 if ! check "$1/src"; then
     echo "include layers check FAILED"
     exit 1
 fi
-echo "include layers check passed: shell -> editor -> fx, voices -> console, chip"
+echo "include layers check passed: shell -> editor -> fx, voices -> console, chip;" \
+    "the port seam only in ${port_io_allowed[*]}"

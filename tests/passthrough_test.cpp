@@ -43,48 +43,91 @@ Transfers detection(const Layout &chip) {
     return joined({lines, identification(chip.data1, chip.data3, SIM_IDENTIFICATION_WORDS)});
 }
 
-// Channels 30 and 31 out of play: note register, attenuation 0xFF, register 3 cleared.
-std::vector<std::string> silencing(const Layout &c) {
-    return joined({
-        word(c.ptr(), 0xBE, c.data1, 0x807F), // 0x541E
-        word(c.ptr(), 0xBF, c.data1, 0x807F), // 0x541F
-        word(c.ptr(), 0x3E, c.data3, 0x00FF), // 0x181E
-        word(c.ptr(), 0x3F, c.data3, 0x00FF), // 0x181F
-        dword(c.ptr(), 0x7E, c.data0, 0),     // 0x301E
-        dword(c.ptr(), 0x7F, c.data0, 0),     // 0x301F
-    });
+// The ports of a layout as the expected transfers below name them.
+enum Port : uint8_t { PTR, DATA0, DATA0_HIGH, DATA1, DATA2, DATA3 };
+
+struct Write {
+    Port port;
+    uint16_t value;
+};
+
+uint16_t address(const Layout &c, Port port) {
+    switch (port) {
+    case PTR:
+        return c.ptr();
+    case DATA0:
+        return c.data0;
+    case DATA0_HIGH:
+        return c.data0_high();
+    case DATA1:
+        return c.data1;
+    case DATA2:
+        return c.data2();
+    case DATA3:
+        return c.data3;
+    }
+    return 0;
 }
 
-// Steps 1 to 12 of the set-up: channel 30, then channel 31.
-std::vector<std::string> channel_setup(const Layout &c) {
-    return joined({
-        word(c.ptr(), 0xBE, c.data1, 0x0080),      // 0x541E
-        dword(c.ptr(), 0xDE, c.data0, 0xFFFFFFE0), // 0x601E: pan 0xFF
-        dword(c.ptr(), 0xFE, c.data0, 0x00FFFFE8), // 0x701E
-        dword(c.ptr(), 0x3E, c.data0, 0x00000000), // 0x101E
-        dword(c.ptr(), 0x1E, c.data0, 0x00000000), // 0x001E
-        dword(c.ptr(), 0x1E, c.data1, 0x00FFFFE3), // 0x041E
-        word(c.ptr(), 0xBF, c.data1, 0x0080),      // 0x541F
-        dword(c.ptr(), 0xDF, c.data0, 0x00FFFFF0), // 0x601F: pan 0x00
-        dword(c.ptr(), 0xFF, c.data0, 0x00FFFFF8), // 0x701F
-        dword(c.ptr(), 0x3F, c.data0, 0x000000FF), // 0x101F
-        dword(c.ptr(), 0x1F, c.data0, 0x00008000), // 0x001F
-        dword(c.ptr(), 0x1F, c.data1, 0x00FFFFF3), // 0x041F
-    });
+template <size_t N> Transfers written(const Layout &c, const Write (&writes)[N]) {
+    Transfers lines;
+    for (const Write &write : writes) {
+        lines.push_back(out(address(c, write.port), write.value));
+    }
+    return lines;
 }
+
+// Channels 30 and 31 out of play, pointer value first: the note register (register 5
+// on DATA1) 0x807F, attenuation (register 1 on DATA3) 0xFF, register 3 on DATA0 0.
+const Write silencing_writes[] = {
+    {PTR, 0x00BE}, {DATA1, 0x807F},                       //
+    {PTR, 0x00BF}, {DATA1, 0x807F},                       //
+    {PTR, 0x003E}, {DATA3, 0x00FF},                       //
+    {PTR, 0x003F}, {DATA3, 0x00FF},                       //
+    {PTR, 0x007E}, {DATA0, 0x0000}, {DATA0_HIGH, 0x0000}, //
+    {PTR, 0x007F}, {DATA0, 0x0000}, {DATA0_HIGH, 0x0000},
+};
+
+// The voices programmed, channel 30 then 31: note register 0x0080; pan byte and loop
+// start (register 6); chorus send byte and loop end (register 7); register 1 with the
+// reverb send byte; register 0 on DATA0; the start address (register 0 on DATA1).
+const Write setup_writes[] = {
+    {PTR, 0x00BE}, {DATA1, 0x0080},                       //
+    {PTR, 0x00DE}, {DATA0, 0xFFE0}, {DATA0_HIGH, 0xFFFF}, // pan 0xFF
+    {PTR, 0x00FE}, {DATA0, 0xFFE8}, {DATA0_HIGH, 0x00FF}, //
+    {PTR, 0x003E}, {DATA0, 0x0000}, {DATA0_HIGH, 0x0000}, //
+    {PTR, 0x001E}, {DATA0, 0x0000}, {DATA0_HIGH, 0x0000}, //
+    {PTR, 0x001E}, {DATA1, 0xFFE3}, {DATA2, 0x00FF},      //
+    {PTR, 0x00BF}, {DATA1, 0x0080},                       //
+    {PTR, 0x00DF}, {DATA0, 0xFFF0}, {DATA0_HIGH, 0x00FF}, // pan 0x00
+    {PTR, 0x00FF}, {DATA0, 0xFFF8}, {DATA0_HIGH, 0x00FF}, //
+    {PTR, 0x003F}, {DATA0, 0x00FF}, {DATA0_HIGH, 0x0000}, //
+    {PTR, 0x001F}, {DATA0, 0x8000}, {DATA0_HIGH, 0x0000}, //
+    {PTR, 0x001F}, {DATA1, 0xFFF3}, {DATA2, 0x00FF},
+};
+
+// Channel 30's register 1 on DATA0: the pointer and the low word before the polls of
+// PTR, the high word after them with no pointer write of its own.
+const Write before_polls[] = {{PTR, 0x003E}, {DATA0, 0x0000}};
+const Write after_polls[] = {
+    {DATA0_HIGH, 0x4828},                                        // no pointer write
+    {PTR, 0x003C},        {DATA1, 0x0000},                       // register 1, channel field 28
+    {PTR, 0x007E},        {DATA0, 0xFFFF}, {DATA0_HIGH, 0xFFFF}, // register 3 on DATA0
+    {PTR, 0x007F},        {DATA0, 0xFFFF}, {DATA0_HIGH, 0xFFFF},
+};
 
 // The send levels, channel 30 then 31, reverb before chorus. Each byte field reads back
 // what the set-up left in its register and writes only its byte anew.
 std::vector<std::string> sends(const Layout &c, uint8_t reverb, uint8_t chorus) {
     const uint16_t r = static_cast<uint16_t>(reverb << 8), s = static_cast<uint16_t>(chorus << 8);
     return joined({
-        byte_field(c.ptr(), 0x3E, c.data0, 0x0000, r, 0x4828, 0x4828), // the raw steps' words
+        byte_field(c.ptr(), 0x3E, c.data0, 0x0000, r, 0x4828, 0x4828), // the words around the polls
         byte_field(c.ptr(), 0xFE, c.data0, 0xFFE8, 0xFFE8, 0x00FF,
-                   0x00FF | s), // step 3's high word
+                   0x00FF | s), // channel 30's loop end
         byte_field(c.ptr(), 0x3F, c.data0, 0x00FF, 0x00FF | r, 0x0000,
-                   0x0000), // step 10's low byte
+                   0x0000), // channel 31's low byte 0xFF
         byte_field(c.ptr(), 0xFF, c.data0, 0xFFF8, 0xFFF8, 0x00FF,
-                   0x00FF | s), // step 9's high word
+                   0x00FF | s), // channel 31's loop end
     });
 }
 
@@ -150,7 +193,7 @@ std::vector<std::string> repeated(const std::string &key, int times) {
 }
 
 // Walks a whole run: detection, silencing, load, the editor's passes, release, store,
-// the set-up's 21 steps and the sends, and nothing after them.
+// the set-up with its polls and the sends, and nothing after them.
 void expect_driver_order(const RunCase &c) {
     std::string script;
     for (const std::string &key : c.keys) {
@@ -169,7 +212,7 @@ void expect_driver_order(const RunCase &c) {
 
     const std::vector<std::string> found = detection(chip);
     EXPECT_EQ(walk.take_text(found.size()), found) << "detection";
-    EXPECT_EQ(walk.take_text(14), silencing(chip)) << "silencing";
+    EXPECT_EQ(walk.take_text(14), written(chip, silencing_writes)) << "silencing";
 
     // The load only reads, after a pointer write per register.
     const std::vector<TraceLine> load = walk.take(STORE_TRANSFERS);
@@ -204,9 +247,8 @@ void expect_driver_order(const RunCase &c) {
         << "the store writes what the last pass wrote";
 
     // The set-up: 45 writes and the reads of the two polls.
-    EXPECT_EQ(walk.take_text(34), channel_setup(chip)) << "steps 1 to 12";
-    EXPECT_EQ(walk.take_text(2), (std::vector<std::string>{out(p, 0x003E), out(chip.data0, 0)}))
-        << "steps 13 and 14";
+    EXPECT_EQ(walk.take_text(34), written(chip, setup_writes)) << "the voices programmed";
+    EXPECT_EQ(walk.take_text(2), written(chip, before_polls)) << "the low word before the polls";
     const std::vector<TraceLine> polls = walk.take_reads(p);
     if (c.ptr_stuck) {
         ASSERT_FALSE(polls.empty());
@@ -226,13 +268,8 @@ void expect_driver_order(const RunCase &c) {
         }
         EXPECT_EQ(polls.back().value & PTR_BIT_12, 0) << "the last read sees bit 12 at 0";
     }
-    EXPECT_EQ(walk.take_text(9), joined({
-                                     {out(chip.data0_high(), 0x4828)}, // step 17, no pointer
-                                     {out(p, 0x003C), out(chip.data1, 0x0000)},       // 18, 19
-                                     dword(chip.ptr(), 0x7E, chip.data0, 0xFFFFFFFF), // 0x301E
-                                     dword(chip.ptr(), 0x7F, chip.data0, 0xFFFFFFFF), // 0x301F
-                                 }))
-        << "steps 17 to 21";
+    EXPECT_EQ(walk.take_text(9), written(chip, after_polls))
+        << "the high word after the polls, then the last three writes";
 
     EXPECT_EQ(walk.take_text(20), sends(chip, c.reverb, c.chorus)) << "the send levels";
     EXPECT_TRUE(walk.at_end()) << walk.left() << " transfers after the sends";

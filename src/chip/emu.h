@@ -2,27 +2,26 @@
 #pragma once
 #include <stdint.h>
 
-// Bits 14..12 register number, 11..10 port index (0 data0, 1 data1, 2 data3),
-// bit 9 lane (a word access through data1 reaches DATA2), bits 4..0 channel.
-typedef uint16_t RegisterId;
-
-struct EmuPorts {
-    uint16_t data0;
-    uint16_t data1;
-    uint16_t data3;
-};
+#include "chip/emu_ports.h"
+#include "chip/emu_register_ids.h"
 
 // Written only by emu_probe; read by every access.
 extern EmuPorts emu_ports;
 
 inline uint16_t emu_ptr_port() {
-    return static_cast<uint16_t>(emu_ports.data3 + 2);
+    return emu_ptr_port_of(emu_ports.data3);
 }
 
 void emu_write_word(uint16_t value, RegisterId id);
 uint16_t emu_read_word(RegisterId id);
 void emu_write_dword(uint32_t value, RegisterId id);
 uint32_t emu_read_dword(RegisterId id);
+
+// A 32-bit write a word at a time around a wait for the chip: the pointer and the low
+// word, then reads of PTR until bit 12 has been seen at 1 and then at 0, then the high
+// word with no pointer write before it. False when the chip stopped answering (a wait
+// reached its bound); the high word is written all the same.
+bool emu_write_dword_after_wait(uint32_t value, RegisterId id);
 
 // Replace one byte of a channel's 32-bit register on DATA0; the other three bytes
 // go back as the chip returned them. Only the low 8 bits of level are used.
@@ -33,5 +32,5 @@ void emu_set_chorus_send(uint8_t channel, uint32_t level);
 // True when the chip answered at base, standard layout first, then compact; emu_ports
 // then hold that layout's ports.
 bool emu_probe(uint16_t base);
-// True when the chip answered at one of 0x620, 0x640, 0x660, 0x680.
+// True when the chip answered at one of the four bases, tried from the first.
 bool emu_detect();

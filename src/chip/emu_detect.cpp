@@ -3,39 +3,33 @@
 
 namespace {
 
-void set_layout(uint16_t data0, uint16_t data1, uint16_t data3) {
-    emu_ports.data0 = data0;
-    emu_ports.data1 = data1;
-    emu_ports.data3 = data3;
-}
-
-// Three identification words; the first read of 0x7800 is discarded by design,
-// only the second is tested.
+// Three identification words; the first read of the id register is discarded by
+// design, only the second is tested.
 bool identification_test() {
-    emu_read_word(0x7800);
-    if ((emu_read_word(0x7800) & 0x000F) != 0x000C) {
+    emu_read_word(EMU_ID);
+    if ((emu_read_word(EMU_ID) & 0x000F) != 0x000C) {
         return false;
     }
-    if ((emu_read_word(0x141D) & 0x007E) != 0x0058) {
+    if ((emu_read_word(EMU_HWCF1) & 0x007E) != 0x0058) {
         return false;
     }
-    return (emu_read_word(0x141E) & 0x0003) == 0x0003;
+    return (emu_read_word(EMU_HWCF2) & 0x0003) == 0x0003;
 }
 
 } // namespace
 
 bool emu_probe(uint16_t base) {
-    set_layout(base, static_cast<uint16_t>(base + 0x400), static_cast<uint16_t>(base + 0x800));
+    emu_ports = emu_layout_ports(base, EMU_STANDARD_OFFSETS);
     if (identification_test()) {
         return true;
     }
-    set_layout(static_cast<uint16_t>(base + 4), static_cast<uint16_t>(base + 8),
-               static_cast<uint16_t>(base + 12));
+    emu_ports = emu_layout_ports(base, EMU_COMPACT_OFFSETS);
     return identification_test();
 }
 
 bool emu_detect() {
-    for (uint16_t base = 0x620; base < 0x6A0; base = static_cast<uint16_t>(base + 0x20)) {
+    for (uint16_t base = EMU_FIRST_BASE; base < EMU_BASES_END;
+         base = static_cast<uint16_t>(base + EMU_BASE_STEP)) {
         if (emu_probe(base)) {
             return true;
         }

@@ -1,8 +1,10 @@
 #include "sim/sim_chip.h"
 
+#include "chip/emu_register_ids.h"
+
 namespace {
 
-enum : uint16_t { EMPTY_BUS = 0xFFFF, PTR_BUSY_BIT = 0x1000 };
+enum : uint16_t { EMPTY_BUS = 0xFFFF };
 // PTR's bit 12 changes every this many reads, as the chip's sample clock does.
 enum : uint16_t { PTR_TOGGLE_READS = 3 };
 
@@ -11,25 +13,36 @@ unsigned port_slot(const SimChip *chip, uint16_t port) {
     if (!chip->present) {
         return SIM_PORTS + 1;
     }
-    if (port == chip->data0) {
+    const EmuPorts &ports = chip->ports;
+    if (port == ports.data0) {
         return SIM_DATA0;
     }
-    if (port == chip->data0 + 2) {
+    if (port == emu_high_port(ports.data0)) {
         return SIM_DATA0_HIGH;
     }
-    if (port == chip->data1) {
+    if (port == ports.data1) {
         return SIM_DATA1;
     }
-    if (port == (chip->data1 | 2)) {
+    if (port == emu_data2_port(ports.data1)) {
         return SIM_DATA2;
     }
-    if (port == chip->data3) {
+    if (port == ports.data3) {
         return SIM_DATA3;
     }
-    if (port == chip->data3 + 2) {
+    if (port == emu_ptr_port_of(ports.data3)) {
         return SIM_PORTS;
     }
     return SIM_PORTS + 1;
+}
+
+// The word a register's word read gets, by the data port its id reaches.
+uint16_t &register_word(SimChip *chip, RegisterId id) {
+    const unsigned port_index = emu_port_index(id);
+    const unsigned slot = port_index == 0       ? SIM_DATA0
+                          : port_index == 2     ? SIM_DATA3
+                          : (id & EMU_LANE_BIT) ? SIM_DATA2
+                                                : SIM_DATA1;
+    return chip->words[slot][emu_pointer_value(id)];
 }
 
 } // namespace
@@ -38,9 +51,7 @@ SimBus sim_bus;
 
 void sim_chip_power_up(SimChip *chip, bool present, uint16_t base, bool compact, bool ptr_stuck) {
     chip->present = present;
-    chip->data0 = static_cast<uint16_t>(compact ? base + 4 : base);
-    chip->data1 = static_cast<uint16_t>(compact ? base + 8 : base + 0x400);
-    chip->data3 = static_cast<uint16_t>(compact ? base + 12 : base + 0x800);
+    chip->ports = emu_layout_ports(base, compact ? EMU_COMPACT_OFFSETS : EMU_STANDARD_OFFSETS);
     chip->pointer = 0;
     chip->ptr_stuck = ptr_stuck;
     chip->ptr_reads = 0;
@@ -51,9 +62,9 @@ void sim_chip_power_up(SimChip *chip, bool present, uint16_t base, bool compact,
                                                                ((pointer + port) & 0xF));
         }
     }
-    chip->words[SIM_DATA3][0xE0] = 0x5E0C; // 0x7800: low four bits 0xC
-    chip->words[SIM_DATA1][0x3D] = 0x3D58; // 0x141D: mask 0x7E gives 0x58
-    chip->words[SIM_DATA1][0x3E] = 0x3E03; // 0x141E: both low bits set
+    register_word(chip, EMU_ID) = 0x5E0C;    // low four bits 0xC
+    register_word(chip, EMU_HWCF1) = 0x3D58; // mask 0x7E gives 0x58
+    register_word(chip, EMU_HWCF2) = 0x3E03; // both low bits set
 }
 
 uint16_t sim_chip_read(SimChip *chip, uint16_t port) {
@@ -66,7 +77,7 @@ uint16_t sim_chip_read(SimChip *chip, uint16_t port) {
             ++chip->ptr_reads;
         }
         const bool busy = (chip->ptr_reads / PTR_TOGGLE_READS) & 1;
-        return static_cast<uint16_t>(chip->pointer | (busy ? PTR_BUSY_BIT : 0));
+        return static_cast<uint16_t>(chip->pointer | (busy ? EMU_PTR_BIT_12 : 0));
     }
     return EMPTY_BUS;
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "chip/emu_ports.h"
+
 enum SimDataPort : uint8_t {
     SIM_DATA0,
     SIM_DATA0_HIGH,
@@ -15,9 +17,9 @@ enum SimDataPort : uint8_t {
 
 struct SimChip {
     bool present;
-    uint16_t data0, data1, data3; // port addresses of the layout it answers at
-    uint8_t pointer;              // latched by a write to PTR
-    bool ptr_stuck;               // bit 12 of PTR never changes
+    EmuPorts ports;  // the layout it answers at
+    uint8_t pointer; // latched by a write to PTR
+    bool ptr_stuck;  // bit 12 of PTR never changes
     uint16_t ptr_reads;
     uint16_t words[SIM_PORTS][256]; // one word per data port and pointer value
 };
@@ -39,4 +41,3 @@ void sim_chip_power_up(SimChip *chip, bool present, uint16_t base, bool compact,
 
 uint16_t sim_chip_read(SimChip *chip, uint16_t port);
 void sim_chip_write(SimChip *chip, uint16_t port, uint16_t value);
-

@@ -1,78 +1,65 @@
 #include "voices/fm_passthrough.h"
 
 #include "chip/emu.h"
-#include "chip/port_io.h"
 
 namespace {
 
 enum : uint8_t { CHANNEL_30 = 30, CHANNEL_31 = 31 };
-enum : uint16_t { PTR_BIT_12 = 0x1000 };
 
-// A working chip flips bit 12 of PTR within a few reads. The bound is 2,000,000 reads
-// per wait: about two seconds on the ISA bus (a port read takes about a microsecond),
-// so only a chip that stopped answering reaches it.
-const uint32_t PTR_POLL_BOUND = 2000000;
-
-bool wait_for_ptr_bit_12(bool set) {
-    for (uint32_t reads = 0; reads < PTR_POLL_BOUND; ++reads) {
-        if (((port_read(emu_ptr_port()) & PTR_BIT_12) != 0) == set) {
-            return true;
-        }
-    }
-    return false;
+constexpr RegisterId on_30(RegisterId voice_register) {
+    return emu_channel(voice_register, CHANNEL_30);
+}
+constexpr RegisterId on_31(RegisterId voice_register) {
+    return emu_channel(voice_register, CHANNEL_31);
 }
 
+// The value first: ahead of the 16-bit id it packs a write into 8 bytes.
 struct ChannelWrite {
-    RegisterId id;
     uint32_t value;
+    RegisterId id;
     bool dword;
 };
 
-// Steps 1 to 12: channel 30 then channel 31. Pan bytes 0xFF and 0x00, both send bytes 0.
+// Channel 30, then channel 31: pan bytes 0xFF and 0x00, both send bytes 0 (the send
+// levels follow later), start and loop addresses at the top of sound memory.
 const ChannelWrite channel_setup[] = {
-    {0x541E, 0x0080, false},    {0x601E, 0xFFFFFFE0, true}, {0x701E, 0x00FFFFE8, true},
-    {0x101E, 0x00000000, true}, {0x001E, 0x00000000, true}, {0x041E, 0x00FFFFE3, true},
-    {0x541F, 0x0080, false},    {0x601F, 0x00FFFFF0, true}, {0x701F, 0x00FFFFF8, true},
-    {0x101F, 0x000000FF, true}, {0x001F, 0x00008000, true}, {0x041F, 0x00FFFFF3, true},
+    {0x0080, on_30(EMU_DCYSUSV), false}, {0xFFFFFFE0, on_30(EMU_PSST), true},
+    {0x00FFFFE8, on_30(EMU_CSL), true},  {0x00000000, on_30(EMU_PTRX), true},
+    {0x00000000, on_30(EMU_CPF), true},  {0x00FFFFE3, on_30(EMU_CCCA), true},
+    {0x0080, on_31(EMU_DCYSUSV), false}, {0x00FFFFF0, on_31(EMU_PSST), true},
+    {0x00FFFFF8, on_31(EMU_CSL), true},  {0x000000FF, on_31(EMU_PTRX), true},
+    {0x00008000, on_31(EMU_CPF), true},  {0x00FFFFF3, on_31(EMU_CCCA), true},
 };
-
-const ChannelWrite channel_silence[] = {
-    {0x541E, 0x807F, false}, {0x541F, 0x807F, false},    {0x181E, 0x00FF, false},
-    {0x181F, 0x00FF, false}, {0x301E, 0x00000000, true}, {0x301F, 0x00000000, true},
-};
-
-template <unsigned N> void write_all(const ChannelWrite (&writes)[N]) {
-    for (const ChannelWrite &write : writes) {
-        if (write.dword) {
-            emu_write_dword(write.value, write.id);
-        } else {
-            emu_write_word(static_cast<uint16_t>(write.value), write.id);
-        }
-    }
-}
 
 } // namespace
 
+// Out of play: envelope released, attenuation at its largest, volume and filter cutoff
+// targets at 0.
 void fm_passthrough_silence() {
-    write_all(channel_silence);
+    emu_write_word(0x807F, on_30(EMU_DCYSUSV));
+    emu_write_word(0x807F, on_31(EMU_DCYSUSV));
+    emu_write_word(0x00FF, on_30(EMU_IFATN));
+    emu_write_word(0x00FF, on_31(EMU_IFATN));
+    emu_write_dword(0x00000000, on_30(EMU_VTFT));
+    emu_write_dword(0x00000000, on_31(EMU_VTFT));
 }
 
 bool fm_passthrough_enable() {
-    write_all(channel_setup);
-
-    // Register 1 of channel 30 on DATA0, written a word at a time around a wait for
-    // the chip: no pointer write may come between the low and the high word.
-    port_write(emu_ptr_port(), 0x003E);
-    port_write(emu_ports.data0, 0x0000);
-    bool answered = wait_for_ptr_bit_12(true);
-    answered = wait_for_ptr_bit_12(false) && answered;
-    port_write(static_cast<uint16_t>(emu_ports.data0 + 2), 0x4828);
-    // Pointer 0x3C: register 1 with channel field 28, low word on DATA1.
-    port_write(emu_ptr_port(), 0x003C);
-    port_write(emu_ports.data1, 0x0000);
-
-    emu_write_dword(0xFFFFFFFF, 0x301E);
-    emu_write_dword(0xFFFFFFFF, 0x301F);
+    // The word case first: ten of the twelve writes are double words, and those then
+    // take no jump past the other case.
+    for (const ChannelWrite &write : channel_setup) {
+        if (!write.dword) {
+            emu_write_word(static_cast<uint16_t>(write.value), write.id);
+        } else {
+            emu_write_dword(write.value, write.id);
+        }
+    }
+    // Channel 30's PTRX a word at a time around a wait for the chip: no pointer write
+    // may come between the low and the high word.
+    const bool answered = emu_write_dword_after_wait(0x48280000, on_30(EMU_PTRX));
+    emu_write_word(0x0000, EMU_DATA1_REG1_CH28);
+    emu_write_dword(0xFFFFFFFF, on_30(EMU_VTFT));
+    emu_write_dword(0xFFFFFFFF, on_31(EMU_VTFT));
     return answered;
 }
 

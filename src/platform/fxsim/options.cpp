@@ -1,5 +1,6 @@
 #include "platform/fxsim/options.h"
 
+#include "chip/emu_ports.h"
 #include "platform/fxsim/message.h"
 #include "platform/fxsim/number.h"
 
@@ -36,8 +37,7 @@ bool parse_chip(const std::string &text, FxsimOptions *options) {
         compact = true;
     }
     unsigned value = 0;
-    if (!hex_number_parse(base, false, 0xFFF, &value) ||
-        (value != 0x620 && value != 0x640 && value != 0x660 && value != 0x680)) {
+    if (!hex_number_parse(base, false, 0xFFF, &value) || !emu_base_valid(value)) {
         return false;
     }
     options->chip_present = true;

@@ -3,6 +3,8 @@
 #include <sys/io.h>
 #include <unistd.h>
 
+#include "chip/emu_ports.h"
+
 namespace {
 
 struct PortWindow {
@@ -10,14 +12,19 @@ struct PortWindow {
     unsigned long length; // bytes
 };
 
-// Standard layout: base, base + 0x400, base + 0x800 (a 32-bit pair each).
-// Compact layout: base + 4 to base + 15, inside the first window.
-const PortWindow windows[] = {{0x000, 16}, {0x400, 4}, {0x800, 4}};
+// A 32-bit pair at each port of the standard layout; the first window also covers the
+// compact layout, whose ports all lie in the base's 16 bytes.
+const unsigned long PAIR = 4;
+const PortWindow windows[] = {
+    {EMU_STANDARD_OFFSETS.data0, EMU_COMPACT_OFFSETS.data3 + PAIR},
+    {EMU_STANDARD_OFFSETS.data1, PAIR},
+    {EMU_STANDARD_OFFSETS.data3, PAIR},
+};
 
 } // namespace
 
 PortAccess port_access_open() {
-    for (unsigned long base = 0x620; base <= 0x680; base += 0x20) {
+    for (unsigned long base = EMU_FIRST_BASE; base <= EMU_LAST_BASE; base += EMU_BASE_STEP) {
         for (const PortWindow &window : windows) {
             if (ioperm(base + window.offset, window.length, 1) != 0) {
                 return PORT_ACCESS_REFUSED;
