@@ -25,5 +25,7 @@ extern uint16_t audition_sample;
 extern const AuditionSample audition_samples[2];
 
 void audition_start();
-void audition_handle_key(uint8_t key);
+// Acts on one of the keys that steer the test note; false for any other key, which it
+// leaves alone.
+bool audition_handle_key(uint8_t key);
 void audition_release();
