@@ -636,6 +636,25 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingSignal{SIGRTMIN, "RTMIN"}, EndingSignal{SIGRTMAX, "RTMAX"}),
     [](const auto &instance) { return std::string(instance.param.name); });
 
+// A signal in the middle of a line entry drops what was typed: the chip is written back
+// as ESC at the command loop would, with the value as it was.
+TEST_F(TermEndToEnd, SignalInALineEntryDropsTheValueTyped) {
+    const std::string expected = headless_leave_trace();
+    Tmux pane;
+    PaneScript options;
+    options.ended_from_outside = true;
+    ASSERT_TRUE(pane.start(
+        80, 50,
+        script(fxsim("--trace " + path("trace") + " --screen " + path("screen")), options)));
+    ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
+    pane.keys("Enter 1 f");
+    ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume  1f\n"));
+    ASSERT_EQ(kill(program().pid, SIGTERM), 0);
+    EXPECT_EQ(exit_status(pane), 128 + SIGTERM);
+    EXPECT_EQ(read_file(path("trace")), expected);
+    EXPECT_NE(pane.plain().find("FX Processor updated!"), std::string::npos);
+}
+
 TEST_F(TermEndToEnd, ClosedTerminalWritesTheChipBack) {
     const std::string expected = headless_leave_trace();
     Tmux pane;
