@@ -3,7 +3,7 @@
 #include "chip/emu.h"
 #include "console/console.h"
 
-AuditionVoice audition_voice = {128, 128, 128, 0, 53248, 32};
+AuditionVoice audition_voice = AUDITION_VOICE_START;
 uint16_t audition_sample = 0;
 
 const AuditionSample audition_samples[2] = {

@@ -19,6 +19,9 @@ struct AuditionSample {
     uint32_t loop_end;
 };
 
+// Centred, sends at 128, silent, the sample's own pitch, a little attenuation.
+constexpr AuditionVoice AUDITION_VOICE_START = {128, 128, 128, 0, 53248, 32};
+
 extern AuditionVoice audition_voice;
 // The selected sample region, 0 "Vibes" or 1 "Snare"; the editor resets it when it opens.
 extern uint16_t audition_sample;
