@@ -443,7 +443,7 @@ uint8_t next_key() {
 
 // The device's key wait: every check, then the next key, then what the key makes the
 // next wait.
-uint8_t key_wait() {
+uint16_t key_wait() {
     Harness &h = harness;
     CHECK(h.grid.rows == CONSOLE_MAX_ROWS);
     switch (h.wait) {
