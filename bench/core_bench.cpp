@@ -12,6 +12,7 @@
 #include "editor/editor.h"
 #include "fx/fx.h"
 #include "memory_console.h"
+#include "shell/core_reset.h"
 #include "shell/driver.h"
 #include "sim/sim_chip.h"
 #include "voices/audition.h"
@@ -29,7 +30,7 @@ const uint16_t CHIP_BASE = 0x620;
 
 // The records that live for a run, as a fresh start finds them, and the chip powered up.
 void fresh_run_state() {
-    audition_voice = {128, 128, 128, 0, 53248, 32};
+    core_reset();
     sim_chip_power_up(&sim_bus.chip, true, CHIP_BASE, false, false);
     sim_bus.observer = nullptr;
     sim_bus.observer_context = nullptr;

@@ -4,7 +4,7 @@ MemoryConsole memory_console;
 
 namespace {
 
-uint8_t get_key() {
+uint16_t get_key() {
     return memory_console.next_key(memory_console.key_context);
 }
 

@@ -16,7 +16,7 @@ struct FakeScreen {
     uint16_t cells[CONSOLE_COLUMNS * CONSOLE_MAX_ROWS];
     std::vector<uint8_t> selected_rows;
     uint8_t cursor_x, cursor_y;
-    std::deque<uint8_t> keys;
+    std::deque<uint16_t> keys;
 };
 
 FakeScreen screen;
@@ -47,12 +47,12 @@ void fake_place_cursor(uint8_t x, uint8_t y) {
     screen.cursor_y = y;
 }
 
-uint8_t fake_get_key() {
+uint16_t fake_get_key() {
     if (screen.keys.empty()) {
         ADD_FAILURE() << "a key was awaited after the last one";
         return 13;
     }
-    const uint8_t key = screen.keys.front();
+    const uint16_t key = screen.keys.front();
     screen.keys.pop_front();
     return key;
 }
@@ -225,9 +225,8 @@ TEST(Console, ReadLineEditsAndLimitsTheLine) {
         screen.keys.assign(c.keys.begin(), c.keys.end());
         char text[5];
         std::memset(text, '#', sizeof text);
-        const uint8_t count = console_read_line(5, text);
+        EXPECT_EQ(console_read_line(5, text), 13);
         EXPECT_EQ(std::string(text), c.text);
-        EXPECT_EQ(count, c.text.size());
         EXPECT_EQ(text_at(20, 3, 6), c.echo);
         for (uint8_t x = 20; x < 20 + c.echo.size(); ++x) {
             if (c.echo[x - 20] != '.') {
@@ -235,7 +234,27 @@ TEST(Console, ReadLineEditsAndLimitsTheLine) {
             }
         }
         expect_cursor(c.end_x, 3);
-        EXPECT_EQ(screen.keys, std::deque<uint8_t>{'z'}) << "keys after Enter are left";
+        EXPECT_EQ(screen.keys, std::deque<uint16_t>{'z'}) << "keys after Enter are left";
+    }
+}
+
+// The end of the run stops the line where it is, as the first code of a key or as the
+// second code of an extended key; the line's text stays readable.
+TEST(Console, ReadLineStopsWhereTheRunEnds) {
+    const uint16_t extended = 0;
+    const std::vector<uint16_t> cases[] = {
+        {'a', CONSOLE_END_RUN, 'z'},
+        {'a', extended, CONSOLE_END_SCRIPT_USED_UP, 'z'},
+    };
+    for (const std::vector<uint16_t> &keys : cases) {
+        open_console(0x07);
+        console_goto(20, 3);
+        screen.keys.assign(keys.begin(), keys.end());
+        char text[5];
+        EXPECT_EQ(console_read_line(5, text), keys[keys.size() - 2]);
+        EXPECT_EQ(std::string(text), "a");
+        EXPECT_EQ(text_at(20, 3, 2), "a.");
+        EXPECT_EQ(screen.keys, std::deque<uint16_t>{'z'});
     }
 }
 

@@ -1,6 +1,12 @@
 // Whole runs: detection, the error path, the closing screen and how a run ends.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -116,6 +122,101 @@ TEST(Run, ScriptEndingBeforeEscStillWritesTraceAndFinalSnapshot) {
     EXPECT_EQ(run.final.cursor_y, 2);
     ASSERT_FALSE(run.trace.empty());
     EXPECT_EQ(run.trace.back().kind, TraceLine::Out); // the pass before the wait that found no key
+}
+
+// The transfers of a trace, its key lines left out.
+std::vector<std::string> transfers_only(const std::vector<TraceLine> &trace) {
+    std::vector<TraceLine> transfers;
+    for (const TraceLine &line : trace) {
+        if (line.kind != TraceLine::Key) {
+            transfers.push_back(line);
+        }
+    }
+    return format_transfers(transfers);
+}
+
+// Headless, a signal is held until the script's next item. Here the screen file is a
+// pipe and the script stops at many snapshots in a row, so that the run is held at
+// those snapshots, after the keys before them, when SIGUSR1 comes.
+struct SignalledRun {
+    int status;
+    std::vector<TraceLine> trace;
+    std::string screen;
+};
+
+SignalledRun run_signalled_at_snapshots(const std::string &keys_before,
+                                        const std::string &keys_after) {
+    TempDir dir("fxedit-signal");
+    const std::string keys = dir.file("keys"), trace = dir.file("trace");
+    const std::string screen = dir.file("screen");
+    write_file(keys, keys_before + repeated(" snap", 400) + " " + keys_after + "\n");
+    SignalledRun result{-1, {}, ""};
+    if (mkfifo(screen.c_str(), 0600) != 0) {
+        ADD_FAILURE() << "mkfifo: " << std::strerror(errno);
+        return result;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(FXSIM_PATH, FXSIM_PATH, "--keys", keys.c_str(), "--trace", trace.c_str(), "--screen",
+              screen.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    // The first bytes come once the snapshots fill the file's buffer: the keys before
+    // them are taken, and the run cannot get past the snapshots before they are read.
+    const int fd = open(screen.c_str(), O_RDONLY);
+    char buffer[4096];
+    ssize_t got = fd >= 0 ? read(fd, buffer, sizeof buffer) : -1;
+    const bool signalled = got > 0 && kill(pid, SIGUSR1) == 0;
+    while (got > 0) {
+        result.screen.append(buffer, static_cast<size_t>(got));
+        got = read(fd, buffer, sizeof buffer);
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+    if (!signalled) {
+        kill(pid, SIGKILL);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(signalled);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.trace = trace_parse(read_file(trace));
+    return result;
+}
+
+// A signal ends the run as ESC would at that point: a line entry under way is dropped
+// (the value typed is not stored), the closing stages write the chip back, and the
+// closing lines are the final snapshot. The status is 128 + the signal.
+TEST(Run, ASignalEndsTheRunAsEscWouldAtAKeyWaitAndInALineEntry) {
+    struct Case {
+        const char *name;
+        std::string before, after; // the keys before the signal and those never taken
+        std::string same_as;       // a script ended by ESC that leaves the same transfers
+        std::vector<uint16_t> taken;
+    };
+    const Case cases[] = {
+        {"at a key wait of the command loop", "down +", "+ esc", "down + esc", {0, 0x50, '+'}},
+        {"in a line entry", "down enter 1 f", "enter esc", "down esc", {0, 0x50, 13, '1', 'f'}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const SignalledRun run = run_signalled_at_snapshots(c.before, c.after);
+        EXPECT_EQ(run.status, 128 + SIGUSR1);
+        std::vector<uint16_t> taken;
+        for (const TraceLine &line : run.trace) {
+            if (line.kind == TraceLine::Key) {
+                taken.push_back(line.value);
+            }
+        }
+        EXPECT_EQ(taken, c.taken);
+        const FxsimResult escaped = run_fxsim(c.same_as);
+        EXPECT_EQ(transfers_only(run.trace), transfers_only(escaped.trace));
+        const size_t final_shot = run.screen.rfind("== final");
+        ASSERT_NE(final_shot, std::string::npos);
+        EXPECT_EQ(run.screen.substr(final_shot, 49),
+                  "== final rows 25 cursor 1,4\nFX Processor updated!");
+    }
 }
 
 TEST(Run, KeysFromStandardInput) {

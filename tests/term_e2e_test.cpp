@@ -595,8 +595,8 @@ void PrintTo(const EndingSignal &signal, std::ostream *out) {
 
 class TermSignals : public TermEndToEnd, public ::testing::WithParamInterface<EndingSignal> {};
 
-// A signal at the key wait leaves the chip as ESC would have (the same transfers), the
-// terminal restored, the final snapshot written, no closing lines, and exit status
+// A signal at the key wait ends the run as ESC would have: the same transfers, the
+// terminal restored, the closing lines shown and in the final snapshot, and exit status
 // 128 + the signal: every signal whose default ends the process.
 TEST_P(TermSignals, SignalAtTheKeyWaitWritesTheChipBackAndRestoresTheTerminal) {
     const std::string expected = headless_leave_trace();
@@ -616,11 +616,11 @@ TEST_P(TermSignals, SignalAtTheKeyWaitWritesTheChipBackAndRestoresTheTerminal) {
     EXPECT_EQ(exit_status(pane), 128 + GetParam().number);
     EXPECT_EQ(read_file(path("trace")), expected);
     EXPECT_EQ(pane.format("#{alternate_on} #{keypad_cursor_flag} #{cursor_flag}"), "0 0 1");
-    EXPECT_EQ(pane.plain().find("FX Processor updated!"), std::string::npos);
+    EXPECT_NE(pane.plain().find("FX Processor updated!"), std::string::npos);
     EXPECT_EQ(read_file(path("stty.after")), read_file(path("stty.before")))
         << "the terminal's settings (echo, line mode) as they were";
     const std::string screen = read_file(path("screen"));
-    EXPECT_EQ(screen.rfind("== final rows 50 cursor 24,1\n3409  Chs Mod. Volume", 0), 0u)
+    EXPECT_EQ(screen.rfind("== final rows 25 cursor 1,4\nFX Processor updated!", 0), 0u)
         << screen.substr(0, 200);
 }
 
@@ -635,6 +635,25 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingSignal{SIGIO, "IO"}, EndingSignal{SIGPWR, "PWR"},
                       EndingSignal{SIGRTMIN, "RTMIN"}, EndingSignal{SIGRTMAX, "RTMAX"}),
     [](const auto &instance) { return std::string(instance.param.name); });
+
+// A signal in the middle of a line entry drops what was typed: the chip is written back
+// as ESC at the command loop would, with the value as it was.
+TEST_F(TermEndToEnd, SignalInALineEntryDropsTheValueTyped) {
+    const std::string expected = headless_leave_trace();
+    Tmux pane;
+    PaneScript options;
+    options.ended_from_outside = true;
+    ASSERT_TRUE(pane.start(
+        80, 50,
+        script(fxsim("--trace " + path("trace") + " --screen " + path("screen")), options)));
+    ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
+    pane.keys("Enter 1 f");
+    ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume  1f\n"));
+    ASSERT_EQ(kill(program().pid, SIGTERM), 0);
+    EXPECT_EQ(exit_status(pane), 128 + SIGTERM);
+    EXPECT_EQ(read_file(path("trace")), expected);
+    EXPECT_NE(pane.plain().find("FX Processor updated!"), std::string::npos);
+}
 
 TEST_F(TermEndToEnd, ClosedTerminalWritesTheChipBack) {
     const std::string expected = headless_leave_trace();
@@ -1026,12 +1045,10 @@ TEST_P(TermWithoutAlternateScreen, TheClosingLinesStandOnCleanLines) {
             shown.push_back(trimmed(line));
         }
     }
-    std::vector<std::string> expected;
-    if (terminal.signal_number == 0) {
-        expected = {"FX Processor updated!",
-                    "Effects registers stored; FM pass-through voices set up."};
-    }
-    expected.push_back("exit=" + std::to_string(status));
+    // A signal ends the run as ESC does, closing lines and all.
+    const std::vector<std::string> expected = {
+        "FX Processor updated!", "Effects registers stored; FM pass-through voices set up.",
+        "exit=" + std::to_string(status)};
     EXPECT_EQ(shown, expected) << pane.plain();
 }
 
@@ -1102,8 +1119,8 @@ TEST_F(TermEndToEnd, NarrowedTerminalShowsTheNoticeAndTakesNoKeys) {
 }
 
 // Headless, a signal is held while the run is under way and taken where the script
-// gives its next key: the chip written back, the trace and the final snapshot whole,
-// exit status 128 + the signal. The trace goes to a pipe, so that the signal arrives
+// gives its next key: the chip written back, the trace whole, the final snapshot of the
+// closing lines, exit status 128 + the signal. The trace goes to a pipe, so that the signal arrives
 // with the run in the middle of the script.
 TEST(FxsimHeadless, SignalIsTakenAtTheScriptsNextKey) {
     char pattern[] = "/tmp/fxedit-headless-XXXXXX";
@@ -1172,7 +1189,8 @@ TEST(FxsimHeadless, SignalIsTakenAtTheScriptsNextKey) {
     ASSERT_NE(escape, std::string::npos);
     expected.erase(escape, 7);
     EXPECT_EQ(trace, expected);
-    EXPECT_NE(read_file(screen).find("== final rows 50"), std::string::npos);
+    EXPECT_NE(read_file(screen).find("== final rows 25 cursor 1,4\nFX Processor updated!"),
+              std::string::npos);
     run_command("rm -rf " + shell_quoted(dir));
 }
 

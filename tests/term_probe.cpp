@@ -7,7 +7,6 @@
 // Rows 1-16: row b + 1 holds 'X' in foreground f at column f + 1, background b.
 // Row 18: the glyph bytes of probe_glyphs. Row 50: "status". Cursor: column 5, row 20.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/term/term_device.h"
@@ -24,11 +23,6 @@ void put_text(const ConsoleDevice &device, int x, int y, const char *text, uint8
     }
 }
 
-// No chip to write back: a run the device ends just ends.
-[[noreturn]] void device_ended(int status) {
-    std::exit(status);
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -42,7 +36,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     const ConsoleDevice &device = term_device;
-    term_device_init("term_probe", device_ended);
+    term_device_init("term_probe");
     ConsoleStart start;
     device.start(&start);
     device.select_rows(50);
@@ -59,7 +53,12 @@ int main(int argc, char **argv) {
     put_text(device, 1, 50, "status", 0x07);
     device.place_cursor(5, 20);
     for (;;) {
-        const uint8_t code = device.get_key();
+        const uint16_t code = device.get_key();
+        if (code > 0xFF) {
+            // No chip to write back: a run the device ends just ends, the terminal handed
+            // back at exit.
+            return term_device_end_status();
+        }
         std::fprintf(log, "%02x\n", code);
         std::fflush(log);
         if (code == 0x1B) {

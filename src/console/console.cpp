@@ -3,12 +3,11 @@
 #include <stdarg.h>
 
 #include "console/format.h"
+#include "console/pc_keys.h"
 
 ConsoleState console;
 
 namespace {
-
-enum : uint8_t { KEY_EXTENDED = 0, KEY_BACKSPACE = 8, KEY_ENTER = 13, SCAN_LEFT = 0x4B };
 
 uint16_t cell_offset(uint8_t x, uint8_t y) {
     return static_cast<uint16_t>((y - 1) * CONSOLE_COLUMNS + (x - 1));
@@ -105,14 +104,14 @@ void console_set_mode(uint8_t mode) {
 }
 
 void console_clear() {
-    fill(0, cell_offset(1, static_cast<uint8_t>(console.rows + 1)), blank_cell());
+    fill(0, static_cast<uint16_t>(console.rows * CONSOLE_COLUMNS), blank_cell());
     console.x = 1;
     console.y = 1;
     show_cursor();
 }
 
 void console_clear_eol() {
-    fill(cell_offset(console.x, console.y), cell_offset(1, static_cast<uint8_t>(console.y + 1)),
+    fill(cell_offset(console.x, console.y), static_cast<uint16_t>(console.y * CONSOLE_COLUMNS),
          blank_cell());
 }
 
@@ -137,24 +136,27 @@ void console_print(const char *format, ...) {
     show_cursor();
 }
 
-uint8_t console_get_key() {
+uint16_t console_get_key() {
     show_cursor();
     return console.device->get_key();
 }
 
-uint8_t console_read_line(uint8_t limit, char *text) {
+uint16_t console_read_line(uint8_t limit, char *text) {
     uint8_t count = 0;
+    uint16_t key;
     for (;;) {
-        uint8_t key = console_get_key();
-        if (key == KEY_ENTER) {
-            break;
-        }
+        key = console_get_key();
         if (key == KEY_EXTENDED) {
             // Of the keys without a character only Left edits the line.
-            if (console_get_key() != SCAN_LEFT) {
+            key = console_get_key();
+            if (key == SCAN_LEFT) {
+                key = KEY_BACKSPACE;
+            } else if (key <= 0xFF) {
                 continue;
             }
-            key = KEY_BACKSPACE;
+        }
+        if (key == KEY_ENTER || key > 0xFF) {
+            break;
         }
         if (key == KEY_BACKSPACE) {
             if (count > 0) {
@@ -171,5 +173,5 @@ uint8_t console_read_line(uint8_t limit, char *text) {
         }
     }
     text[count] = '\0';
-    return count;
+    return key;
 }

@@ -26,7 +26,9 @@ void console_clear_eol();
 void console_goto(uint8_t x, uint8_t y);
 void console_set_color(uint8_t color);
 void console_print(const char *format, ...) __attribute__((format(printf, 1, 2)));
-uint8_t console_get_key();
+// A key code, or a ConsoleEnd code when the run must end.
+uint16_t console_get_key();
 // Reads at most limit - 1 characters into text (room for limit bytes), echoed at the
-// cursor; returns the count stored. The text is NUL-terminated.
-uint8_t console_read_line(uint8_t limit, char *text);
+// cursor, until Enter or the end of the run; returns KEY_ENTER or the ConsoleEnd code.
+// The text is NUL-terminated either way.
+uint16_t console_read_line(uint8_t limit, char *text);

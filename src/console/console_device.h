@@ -22,5 +22,15 @@ struct ConsoleDevice {
     void (*write_cell)(uint16_t offset, uint16_t cell);
     void (*place_cursor)(uint8_t x, uint8_t y);
     // Waits for one key code, 0-255; a key without a character gives 0, then its scan code.
-    uint8_t (*get_key)();
+    // A code above 255 says the run must end at this wait (one of ConsoleEnd).
+    uint16_t (*get_key)();
+};
+
+// The codes above 255 that get_key gives when the run must end instead of taking a key.
+enum ConsoleEnd : uint16_t {
+    // A signal or a lost terminal: the editor unwinds as on ESC and the chip is written
+    // back as after ESC.
+    CONSOLE_END_RUN = 0x100,
+    // A key script used up: the run stops where it is, nothing more reaches the chip.
+    CONSOLE_END_SCRIPT_USED_UP = 0x101,
 };

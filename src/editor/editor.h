@@ -16,7 +16,6 @@ void editor_unhighlight(uint8_t row);
 
 // Command loop (editor_loop.cpp)
 extern uint8_t selected_row;
-void editor_run();
-void editor_move_selection();
-void editor_enter_value();
-void editor_step_value(int delta);
+// Runs until ESC or the end of the run; returns KEY_ESC or the ConsoleEnd code. Nothing
+// reaches the chip or the screen after a ConsoleEnd code.
+uint16_t editor_run();

@@ -1,6 +1,7 @@
 // The command loop: one pass per key, every pass writing all 47 registers first.
 #include "console/console.h"
 #include "console/hex_reader.h"
+#include "console/pc_keys.h"
 #include "editor/editor.h"
 #include "fx/fx.h"
 #include "voices/audition.h"
@@ -9,97 +10,41 @@ uint8_t selected_row;
 
 namespace {
 
-enum EditorAction : uint8_t { MoveSelection, EnterValue, Leave, Audition, StepUp, StepDown };
-
-struct EditorKey {
-    uint8_t code;
-    EditorAction action;
-};
-
-enum : uint8_t { SCAN_UP = 0x48, SCAN_DOWN = 0x50, ENTRY_LIMIT = 5 };
-
-const EditorKey editor_key_table[] = {
-    {0x00, MoveSelection}, {0x0D, EnterValue}, {0x1B, Leave},    {0x20, Audition}, {0x22, Audition},
-    {0x27, Audition},      {0x2B, StepUp},     {0x2D, StepDown}, {0x2E, Audition}, {0x2F, Audition},
-    {0x3A, Audition},      {0x3B, Audition},   {0x3E, Audition}, {0x3F, Audition}, {0x4B, Audition},
-    {0x4C, Audition},      {0x4F, Audition},   {0x50, Audition}, {0x5B, Audition}, {0x5D, Audition},
-    {0x6B, Audition},      {0x6C, Audition},   {0x6F, Audition}, {0x70, Audition}, {0x7A, Audition},
-    {0x7B, Audition},      {0x7D, Audition},
-};
-
-const EditorKey *find_key(uint8_t code) {
-    for (const EditorKey &key : editor_key_table) {
-        if (key.code == code) {
-            return &key;
-        }
-    }
-    return nullptr;
-}
+enum : uint8_t { ENTRY_LIMIT = 5 };
 
 uint8_t selected_screen_row() {
     return static_cast<uint8_t>(selected_row + 1);
 }
 
-} // namespace
-
-void editor_run() {
-    selected_row = 0;
-    audition_sample = 0;
-    editor_draw_screen();
-    audition_start();
-    for (;;) {
-        // The only place values reach the chip: after a key's action, before the next wait.
-        fx_store_all();
-        editor_highlight(selected_row);
-        console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
-        console_set_color(EDITOR_COLOR_REDRAWN);
-        const uint8_t code = console_get_key();
-        const EditorKey *key = find_key(code);
-        if (key == nullptr) {
-            continue;
-        }
-        switch (key->action) {
-        case MoveSelection:
-            editor_move_selection();
-            break;
-        case EnterValue:
-            editor_enter_value();
-            break;
-        case Leave:
-            return;
-        case Audition:
-            audition_handle_key(code);
-            break;
-        case StepUp:
-            editor_step_value(1);
-            break;
-        case StepDown:
-            editor_step_value(-1);
-            break;
-        }
-    }
-}
-
-// The second code of an extended key is consumed here, never looked up as a command.
-void editor_move_selection() {
-    const uint8_t scan = console_get_key();
+// The second code of an extended key is consumed here, never looked up as a command;
+// returns the end code if the run ends in its place, else 0.
+uint16_t move_selection() {
+    const uint16_t scan = console_get_key();
     if (scan == SCAN_UP) {
         editor_unhighlight(selected_row);
         selected_row = selected_row == 0 ? FX_REGISTER_COUNT - 1 : selected_row - 1;
     } else if (scan == SCAN_DOWN) {
         editor_unhighlight(selected_row);
         selected_row = selected_row == FX_REGISTER_COUNT - 1 ? 0 : selected_row + 1;
+    } else if (scan > 0xFF) {
+        return scan;
     }
+    return 0;
 }
 
-void editor_enter_value() {
+// A run that ends during the entry leaves the value and the screen as they were. Kept
+// out of the command loop, which then needs no stack frame of its own.
+__attribute__((noinline)) uint16_t enter_value() {
     const uint8_t row = selected_row;
     console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
     console_set_color(EDITOR_COLOR_SELECTED);
     console_clear_eol();
     console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
     char text[ENTRY_LIMIT];
-    console_read_line(ENTRY_LIMIT, text);
+    const uint16_t ended_by = console_read_line(ENTRY_LIMIT, text);
+    if (ended_by != KEY_ENTER) {
+        return ended_by;
+    }
     console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
     console_set_color(EDITOR_COLOR_REDRAWN);
     uint16_t value = 0;
@@ -113,10 +58,11 @@ void editor_enter_value() {
         }
     }
     editor_draw_value(row);
+    return 0;
 }
 
 // Chorus slots wrap at 32 bits, so a carry reaches the high half; the others at 16.
-void editor_step_value(int delta) {
+void step_value(int delta) {
     const uint8_t row = selected_row;
     console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
     console_set_color(EDITOR_COLOR_REDRAWN);
@@ -127,4 +73,39 @@ void editor_step_value(int delta) {
         fx_values.chorus[row] += static_cast<uint32_t>(delta);
     }
     editor_draw_value(row);
+}
+
+} // namespace
+
+uint16_t editor_run() {
+    selected_row = 0;
+    audition_sample = 0;
+    editor_draw_screen();
+    audition_start();
+    for (;;) {
+        // The only place values reach the chip: after a key's action, before the next wait.
+        fx_store_all();
+        editor_highlight(selected_row);
+        console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
+        console_set_color(EDITOR_COLOR_REDRAWN);
+        // The commonest keys are tested first; any other key is the audition voice's.
+        const uint16_t code = console_get_key();
+        uint16_t ended_by = 0;
+        if (code == KEY_EXTENDED) {
+            ended_by = move_selection();
+        } else if (code == '+') {
+            step_value(1);
+        } else if (code == '-') {
+            step_value(-1);
+        } else if (code == KEY_ENTER) {
+            ended_by = enter_value();
+        } else if (code == KEY_ESC || code > 0xFF) {
+            return code;
+        } else {
+            audition_handle_key(static_cast<uint8_t>(code));
+        }
+        if (ended_by != 0) {
+            return ended_by;
+        }
+    }
 }

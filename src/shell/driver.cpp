@@ -10,13 +10,20 @@
 
 const char driver_not_detected_message[] = "\nERROR: EMU8000 not detected!\n\n";
 
-bool driver_write_back() {
+namespace {
+
+// What ESC and an ended run both leave the chip with: the test note released, the
+// effects registers stored, the pass-through voices set up and given the send levels.
+// False when the chip stopped answering during the pass-through set-up.
+bool write_back() {
     audition_release();
     fx_store_all();
     const bool answered = fm_passthrough_enable();
     fm_passthrough_apply_sends(audition_voice.reverb_send, audition_voice.chorus_send);
     return answered;
 }
+
+} // namespace
 
 RunResult driver_run(const ConsoleDevice *device) {
     if (!emu_detect()) {
@@ -27,8 +34,11 @@ RunResult driver_run(const ConsoleDevice *device) {
     console_open(device);
     fm_passthrough_silence();
     fx_load_all();
-    editor_run();
-    const bool answered = driver_write_back();
+    const uint16_t ended_by = editor_run();
+    if (ended_by == CONSOLE_END_SCRIPT_USED_UP) {
+        return RUN_SCRIPT_USED_UP;
+    }
+    const bool answered = write_back();
 
     console_clear();
     console_set_mode(CONSOLE_MODE_80X25);
@@ -38,5 +48,5 @@ RunResult driver_run(const ConsoleDevice *device) {
     } else {
         console_print("The chip did not answer during the FM pass-through set-up.\r\n");
     }
-    return RUN_DONE;
+    return ended_by == CONSOLE_END_RUN ? RUN_ENDED : RUN_DONE;
 }

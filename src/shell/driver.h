@@ -3,14 +3,16 @@
 #pragma once
 #include "console/console_device.h"
 
-enum RunResult { RUN_DONE = 0, RUN_NOT_DETECTED = 1 };
+enum RunResult {
+    RUN_DONE = 0,         // left with ESC
+    RUN_NOT_DETECTED = 1, // no chip answered; nothing was written
+    // The device ended the run at a key wait (CONSOLE_END_RUN): closed as after ESC.
+    RUN_ENDED = 2,
+    // The key script was used up (CONSOLE_END_SCRIPT_USED_UP): the run stopped where it
+    // was, with no write-back and no closing lines.
+    RUN_SCRIPT_USED_UP = 3,
+};
 
 extern const char driver_not_detected_message[];
 
 RunResult driver_run(const ConsoleDevice *device);
-
-// Stages 5 to 8: release the test note, store the effects registers, set up the
-// pass-through voices and give them the send levels. Also the way out for a host that
-// must end the run at a key wait (a closed terminal, a signal). False when the chip
-// stopped answering during the pass-through set-up.
-bool driver_write_back();

@@ -3,7 +3,7 @@
 #include "chip/emu.h"
 #include "console/console.h"
 
-AuditionVoice audition_voice = {128, 128, 128, 0, 53248, 32};
+AuditionVoice audition_voice = AUDITION_VOICE_START;
 uint16_t audition_sample = 0;
 
 const AuditionSample audition_samples[2] = {
@@ -69,16 +69,17 @@ struct AuditionKey {
 };
 
 const AuditionKey audition_keys[] = {
-    {0x2E, Pan, SmallDown},         {0x2F, Pan, SmallUp},          {0x3E, Pan, LargeDown},
-    {0x3F, Pan, LargeUp},           {0x5B, ReverbSend, SmallDown}, {0x5D, ReverbSend, SmallUp},
-    {0x7B, ReverbSend, LargeDown},  {0x7D, ReverbSend, LargeUp},   {0x3B, ChorusSend, SmallDown},
-    {0x27, ChorusSend, SmallUp},    {0x3A, ChorusSend, LargeDown}, {0x22, ChorusSend, LargeUp},
-    {0x6B, Attenuation, SmallDown}, {0x6C, Attenuation, SmallUp},  {0x4B, Attenuation, LargeDown},
-    {0x4C, Attenuation, LargeUp},   {0x6F, Pitch, SmallDown},      {0x70, Pitch, SmallUp},
-    {0x4F, Pitch, LargeDown},       {0x50, Pitch, LargeUp},
+    {'.', Pan, SmallDown},         {'/', Pan, SmallUp},          {'>', Pan, LargeDown},
+    {'?', Pan, LargeUp},           {'[', ReverbSend, SmallDown}, {']', ReverbSend, SmallUp},
+    {'{', ReverbSend, LargeDown},  {'}', ReverbSend, LargeUp},   {';', ChorusSend, SmallDown},
+    {'\'', ChorusSend, SmallUp},   {':', ChorusSend, LargeDown}, {'"', ChorusSend, LargeUp},
+    {'k', Attenuation, SmallDown}, {'l', Attenuation, SmallUp},  {'K', Attenuation, LargeDown},
+    {'L', Attenuation, LargeUp},   {'o', Pitch, SmallDown},      {'p', Pitch, SmallUp},
+    {'O', Pitch, LargeDown},       {'P', Pitch, LargeUp},
 };
 
-enum : uint8_t { KEY_SPACE = 0x20, KEY_Z = 0x7A };
+// Space sounds or silences the note; z switches the sample region.
+enum : uint8_t { KEY_NOTE = ' ', KEY_SAMPLE = 'z' };
 
 // A large step is the small one preceded by a step of 4, both kept inside 0..upper.
 uint32_t stepped(uint32_t value, uint32_t upper, Step step) {
@@ -133,16 +134,16 @@ void audition_start() {
     draw_field(45, "%03lu", voice.attenuation);
 }
 
-void audition_handle_key(uint8_t key) {
-    if (key == KEY_SPACE) {
+bool audition_handle_key(uint8_t key) {
+    if (key == KEY_NOTE) {
         toggle_note();
-        return;
+        return true;
     }
-    if (key == KEY_Z) {
+    if (key == KEY_SAMPLE) {
         audition_sample = audition_sample == 1 ? 0 : 1;
         write_region();
         draw_name();
-        return;
+        return true;
     }
     for (const AuditionKey &entry : audition_keys) {
         if (entry.code != key) {
@@ -154,8 +155,9 @@ void audition_handle_key(uint8_t key) {
         value = stepped(value, field.upper, entry.step);
         field.write();
         draw_field(field.column, field.format, value);
-        return;
+        return true;
     }
+    return false;
 }
 
 void audition_release() {

@@ -19,11 +19,16 @@ struct AuditionSample {
     uint32_t loop_end;
 };
 
+// Centred, sends at 128, silent, the sample's own pitch, a little attenuation.
+constexpr AuditionVoice AUDITION_VOICE_START = {128, 128, 128, 0, 53248, 32};
+
 extern AuditionVoice audition_voice;
 // The selected sample region, 0 "Vibes" or 1 "Snare"; the editor resets it when it opens.
 extern uint16_t audition_sample;
 extern const AuditionSample audition_samples[2];
 
 void audition_start();
-void audition_handle_key(uint8_t key);
+// Acts on one of the keys that steer the test note; false for any other key, which it
+// leaves alone.
+bool audition_handle_key(uint8_t key);
 void audition_release();

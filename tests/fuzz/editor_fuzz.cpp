@@ -31,6 +31,7 @@
 #include "fx/fx.h"
 #include "platform/memory/memory_grid.h"
 #include "register_rows.h"
+#include "shell/core_reset.h"
 #include "shell/driver.h"
 #include "sim/sim_chip.h"
 #include "transfers.h"
@@ -130,18 +131,9 @@ struct Harness {
 
 Harness harness;
 
-// The core's and the simulated chip's globals as the process starts, restored before
-// every run so that each run starts as a fresh process would.
-struct StartState {
-    EmuPorts ports;
-    FxValues values;
-    AuditionVoice voice;
-    uint16_t sample;
-    uint8_t row;
-    ConsoleState console_state;
-    SimBus bus;
-};
-StartState *start_state;
+// The simulated chip's bus as the process starts, restored before every run with the
+// core's records, so that each run starts as a fresh process would.
+SimBus *start_bus;
 
 [[noreturn]] void fail(const char *what, int line) {
     fprintf(stderr, "editor_fuzz.cpp:%d: check failed: %s (at key %zu of %zu from the input)\n",
@@ -451,7 +443,7 @@ uint8_t next_key() {
 
 // The device's key wait: every check, then the next key, then what the key makes the
 // next wait.
-uint8_t key_wait() {
+uint16_t key_wait() {
     Harness &h = harness;
     CHECK(h.grid.rows == CONSOLE_MAX_ROWS);
     switch (h.wait) {
@@ -543,13 +535,8 @@ const ConsoleDevice device = {device_start,      device_select_rows,  device_rea
                               device_write_cell, device_place_cursor, key_wait};
 
 void restore_start_state() {
-    emu_ports = start_state->ports;
-    fx_values = start_state->values;
-    audition_voice = start_state->voice;
-    audition_sample = start_state->sample;
-    selected_row = start_state->row;
-    console = start_state->console_state;
-    sim_bus = start_state->bus;
+    core_reset();
+    sim_bus = *start_bus;
 }
 
 // The closing stages after ESC: the note released, then the store of what the screen
@@ -576,8 +563,7 @@ void stdout_write(const char *text) {
 }
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    start_state = new StartState{emu_ports,    fx_values, audition_voice, audition_sample,
-                                 selected_row, console,   sim_bus};
+    start_bus = new SimBus(sim_bus);
     return 0;
 }
 

@@ -99,17 +99,16 @@ uint16_t held_scan_code;
 
 // Ctrl-C and Ctrl-Break are keys like any other: nothing here asks DOS, which would act
 // on them.
-uint8_t get_key() {
-    if (held_scan_code != 0) {
-        const uint8_t scan_code = static_cast<uint8_t>(held_scan_code);
+uint16_t get_key() {
+    const uint16_t held = held_scan_code;
+    if (held != 0) {
         held_scan_code = 0;
-        return scan_code;
+        return held & 0xFF;
     }
     const uint16_t key = keyboard_bios();
-    const uint8_t character = static_cast<uint8_t>(key);
-    const uint8_t scan_code = static_cast<uint8_t>(key >> 8);
-    if (character == 0 || (character == 0xE0 && scan_code != 0)) {
-        held_scan_code = static_cast<uint16_t>(0x100 | scan_code);
+    const uint16_t character = key & 0xFF;
+    if (character == 0 || (character == 0xE0 && key > 0xFF)) {
+        held_scan_code = static_cast<uint16_t>(0x100 | key >> 8);
         return 0;
     }
     return character;

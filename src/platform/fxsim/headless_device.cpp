@@ -1,16 +1,16 @@
 #include "platform/fxsim/headless_device.h"
 
-#include <cstdlib>
-
 HeadlessRun headless_run;
 
 namespace {
 
-uint8_t get_key() {
+uint16_t get_key() {
     for (;;) {
+        if (headless_run.must_end()) {
+            return CONSOLE_END_RUN;
+        }
         if (headless_run.next_item >= headless_run.script.size()) {
-            headless_run.on_script_end();
-            std::abort();
+            return CONSOLE_END_SCRIPT_USED_UP;
         }
         const ScriptItem item = headless_run.script[headless_run.next_item++];
         if (item.snap) {

@@ -12,13 +12,15 @@
 struct HeadlessRun {
     std::vector<ScriptItem> script;
     size_t next_item;
+    // Asked at every wait, before each item of the script is taken and before its end is
+    // told: true ends the run there (CONSOLE_END_RUN).
+    bool (*must_end)();
     void (*on_snap)();
-    // Called when the script is used up before the run ends; must not return.
-    void (*on_script_end)();
     void (*on_key)(uint8_t code);
 };
 
 extern HeadlessRun headless_run;
+// Gives CONSOLE_END_SCRIPT_USED_UP once the script is used up.
 extern const ConsoleDevice headless_device;
 
 // 25 blank rows in the normal colour, cursor at column 1, row 1.

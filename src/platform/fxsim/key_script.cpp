@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "console/pc_keys.h"
 #include "platform/fxsim/message.h"
 #include "platform/fxsim/number.h"
 
@@ -15,11 +16,11 @@ struct NamedKey {
 };
 
 const NamedKey named_keys[] = {
-    {"up", true, 0x48},      {"down", true, 0x50},       {"left", true, 0x4B},
-    {"right", true, 0x4D},   {"home", true, 0x47},       {"end", true, 0x4F},
-    {"f1", true, 0x3B},      {"enter", false, 0x0D},     {"esc", false, 0x1B},
-    {"space", false, 0x20},  {"backspace", false, 0x08}, {"tab", false, 0x09},
-    {"ctrl-c", false, 0x03},
+    {"up", true, SCAN_UP},         {"down", true, SCAN_DOWN},           {"left", true, SCAN_LEFT},
+    {"right", true, SCAN_RIGHT},   {"home", true, SCAN_HOME},           {"end", true, SCAN_END},
+    {"f1", true, SCAN_F1},         {"enter", false, KEY_ENTER},         {"esc", false, KEY_ESC},
+    {"space", false, KEY_SPACE},   {"backspace", false, KEY_BACKSPACE}, {"tab", false, KEY_TAB},
+    {"ctrl-c", false, KEY_CTRL_C},
 };
 
 void add_key(std::vector<ScriptItem> *items, uint8_t code) {
@@ -53,7 +54,7 @@ bool parse_word(const std::string &token, std::vector<ScriptItem> *items) {
     for (const NamedKey &key : named_keys) {
         if (token == key.name) {
             if (key.extended) {
-                add_key(items, 0x00);
+                add_key(items, KEY_EXTENDED);
             }
             add_key(items, key.code);
             return true;

@@ -34,6 +34,7 @@ struct FxsimRun {
     // The last code taken was the 0 of a key without a character: its scan code comes
     // next, at once, as from the keyboard.
     bool scan_code_next = false;
+    int ending_signal = 0; // headless: the signal that ended the run
 };
 
 FxsimRun run;
@@ -51,9 +52,9 @@ void write_snapshot(const char *label) {
     output_check(&run.screen);
 }
 
-// The run is over and the chip written back: the files are closed, and a write that
-// failed on either is told and makes the status 4.
-[[noreturn]] void finish(int status) {
+// The run is over: the final snapshot, the files closed; a write that failed on either
+// is told and makes the status 4.
+int finish(int status) {
     write_snapshot("final");
     for (OutputFile *output : {&run.trace, &run.screen}) {
         std::string error;
@@ -62,48 +63,45 @@ void write_snapshot(const char *label) {
             status = EXIT_WRITE_FAILED;
         }
     }
-    std::exit(status);
+    return status;
 }
 
 // Headless, the ending signals are held too and taken where the script gives the next
 // key (or a snapshot, or its end): a key wait, between chip sequences. A key's scan code
 // is no new key, so a signal waits for the key after it, as at the terminal.
-void end_if_signalled() {
+bool signal_taken() {
     if (run.scan_code_next) {
-        return;
+        return false;
     }
-    const int signal_number = term_signals_caught();
-    if (signal_number != 0) {
-        driver_write_back();
-        finish(128 + signal_number);
-    }
+    run.ending_signal = term_signals_caught();
+    return run.ending_signal != 0;
 }
 
 void snap() {
-    end_if_signalled();
     char label[32];
     std::snprintf(label, sizeof label, "snapshot %u", ++run.snapshots);
     write_snapshot(label);
 }
 
-[[noreturn]] void script_ended() {
-    end_if_signalled();
-    std::fprintf(stderr, "fxsim: the key script ended before ESC\n");
-    finish(EXIT_SCRIPT_ENDED);
-}
-
-// The terminal ended the run at a key wait (a signal, a closed terminal): the chip is
-// written back as on ESC and the run finished as a normal end finishes it (the final
-// snapshot, the files closed).
-[[noreturn]] void terminal_ended(int status) {
-    driver_write_back();
-    finish(status);
-}
-
 void key_taken(uint8_t code) {
-    end_if_signalled();
     run.scan_code_next = !run.scan_code_next && code == 0;
     trace_key(&run.trace, code);
+}
+
+// The exit status for how the run ended.
+int run_status(RunResult result) {
+    switch (result) {
+    case RUN_DONE:
+        return EXIT_DONE;
+    case RUN_NOT_DETECTED:
+        return EXIT_NOT_DETECTED;
+    case RUN_ENDED:
+        return run.headless ? 128 + run.ending_signal : term_device_end_status();
+    case RUN_SCRIPT_USED_UP:
+        std::fprintf(stderr, "fxsim: the key script ended before ESC\n");
+        return EXIT_SCRIPT_ENDED;
+    }
+    return EXIT_NOT_DETECTED;
 }
 
 } // namespace
@@ -164,17 +162,17 @@ int main(int argc, char **argv) {
     const ConsoleDevice *device = &term_device;
     if (run.headless) {
         headless_reset(options.normal_color);
+        headless_run.must_end = signal_taken;
         headless_run.on_snap = snap;
-        headless_run.on_script_end = script_ended;
         headless_run.on_key = key_taken;
         device = &headless_device;
         term_signals_hold();
     } else {
-        term_device_init("fxsim", terminal_ended);
+        term_device_init("fxsim");
     }
     const RunResult result = driver_run(device);
     if (!run.headless) {
         term_device_finish();
     }
-    finish(result == RUN_DONE ? EXIT_DONE : EXIT_NOT_DETECTED);
+    return finish(run_status(result));
 }

@@ -3,7 +3,6 @@
 // nothing.
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -13,13 +12,6 @@
 #include "shell/driver.h"
 
 namespace {
-
-// The terminal ended the run at a key wait (a signal, a closed terminal): the chip is
-// written back as on ESC.
-[[noreturn]] void terminal_ended(int status) {
-    driver_write_back();
-    std::exit(status);
-}
 
 const char fxedit_usage[] =
     "usage: fxedit [--help | --version]\n"
@@ -71,8 +63,9 @@ int main(int argc, char **argv) {
     if (!term_device_check("fxedit")) {
         return TERM_DEVICE_UNUSABLE;
     }
-    term_device_init("fxedit", terminal_ended);
+    term_device_init("fxedit");
     const RunResult result = driver_run(&term_device);
     term_device_finish();
-    return result == RUN_DONE ? 0 : 1;
+    // A run the terminal ended (a signal, the terminal closed) was closed as after ESC.
+    return result == RUN_DONE ? 0 : result == RUN_ENDED ? term_device_end_status() : 1;
 }

@@ -26,6 +26,6 @@ void place_cursor(uint8_t x, uint8_t y) {
 
 } // namespace
 
-ConsoleDevice memory_device(uint8_t (*get_key)()) {
+ConsoleDevice memory_device(uint16_t (*get_key)()) {
     return {start, select_rows, read_cell, write_cell, place_cursor, get_key};
 }

@@ -9,4 +9,4 @@
 
 extern MemoryGrid memory_device_grid;
 
-ConsoleDevice memory_device(uint8_t (*get_key)());
+ConsoleDevice memory_device(uint16_t (*get_key)());

@@ -64,7 +64,7 @@ struct Terminal {
     short pair_keys[256]; // pair per reduced (fg, bg) key, 0: not allocated yet
     uint8_t queued_scan;
     bool scan_pending;
-    void (*end_run)(int status);
+    int end_status; // the run must end with this status; 0 while it goes on
 };
 
 MemoryGrid grid;
@@ -259,16 +259,11 @@ void hand_back_at_exit() {
     }
 }
 
-[[noreturn]] void abandon(int status) {
-    hand_back();
-    terminal.end_run(status);
-    std::abort(); // end_run does not return
-}
-
-// Called at a key wait: the program is between chip sequences, so the chip can be
-// left as a normal end would leave it.
-[[noreturn]] void abandon_for_signal() {
-    abandon(128 + term_signals_caught());
+// The run is to end: every key wait from now on says so. The first reason stands.
+void end_run(int status) {
+    if (terminal.end_status == 0) {
+        terminal.end_status = status;
+    }
 }
 
 // Opens the terminal itself, whatever standard input and output are, and checks that
@@ -330,7 +325,7 @@ void load_key_forms() {
 }
 
 void take_over() {
-    if (terminal.active) {
+    if (terminal.active || terminal.end_status != 0) {
         return;
     }
     if (terminal.screen == nullptr) {
@@ -341,7 +336,8 @@ void take_over() {
         if (terminal.screen == nullptr) {
             std::fprintf(stderr, "%s: %s\n", terminal.program,
                          problem.empty() ? "cannot take the terminal over" : problem.c_str());
-            abandon(TERM_DEVICE_UNUSABLE);
+            end_run(TERM_DEVICE_UNUSABLE);
+            return;
         }
         set_term(terminal.screen);
         std::atexit(hand_back_at_exit);
@@ -419,16 +415,21 @@ void read_terminal() {
         terminal.pending.append(reinterpret_cast<const char *>(bytes), static_cast<size_t>(got));
         terminal.pending_complete = false;
     } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-        abandon(1);
+        end_run(1);
     }
 }
 
-uint8_t get_key() {
+// Signals and a lost terminal are taken here, at a key wait: the program is between
+// chip sequences, so the run can end as ESC would end it.
+uint16_t get_key() {
     if (terminal.scan_pending) {
         terminal.scan_pending = false;
         return terminal.queued_scan;
     }
     take_over();
+    if (terminal.end_status != 0) {
+        return CONSOLE_END_RUN;
+    }
     present();
     for (;;) {
         int wait_ms = -1;
@@ -452,9 +453,11 @@ uint8_t get_key() {
         }
         switch (term_signals_wait(fileno(terminal.in), wait_ms)) {
         case TERM_WAIT_SIGNAL:
-            abandon_for_signal();
+            end_run(128 + term_signals_caught());
+            break;
         case TERM_WAIT_HANGUP:
-            abandon(1);
+            end_run(1);
+            break;
         case TERM_WAIT_RESIZE:
             follow_resize();
             break;
@@ -464,6 +467,9 @@ uint8_t get_key() {
         case TERM_WAIT_INPUT:
             read_terminal();
             break;
+        }
+        if (terminal.end_status != 0) {
+            return CONSOLE_END_RUN;
         }
     }
 }
@@ -498,9 +504,8 @@ std::string grid_text() {
 const ConsoleDevice term_device = {start,      select_rows,  read_cell,
                                    write_cell, place_cursor, get_key};
 
-void term_device_init(const char *program, void (*end_run)(int status)) {
+void term_device_init(const char *program) {
     terminal.program = program;
-    terminal.end_run = end_run;
     memory_grid_blank(&grid, 25, 0x07);
     term_signals_hold();
 }
@@ -530,6 +535,10 @@ void term_device_finish() {
         terminal.out = terminal.in = nullptr;
     }
     terminal.checked = false;
+}
+
+int term_device_end_status() {
+    return terminal.end_status;
 }
 
 const MemoryGrid &term_device_grid() {

@@ -3,32 +3,13 @@
 #include <cstring>
 #include <cwchar>
 
+#include "console/pc_keys.h"
 #include "platform/memory/cp437.h"
 
 namespace {
 
-constexpr unsigned char ESC = 0x1B;
 // A sequence longer than this is no key any terminal sends: it is dropped.
 constexpr size_t LONGEST_SEQUENCE = 32;
-
-enum : uint8_t {
-    SCAN_UP = 0x48,
-    SCAN_DOWN = 0x50,
-    SCAN_LEFT = 0x4B,
-    SCAN_RIGHT = 0x4D,
-    SCAN_HOME = 0x47,
-    SCAN_END = 0x4F,
-    SCAN_PAGE_UP = 0x49,
-    SCAN_PAGE_DOWN = 0x51,
-    SCAN_INSERT = 0x52,
-    SCAN_DELETE = 0x53,
-    SCAN_CENTRE = 0x4C, // the keypad's 5
-    SCAN_BACK_TAB = 0x0F,
-    SCAN_F1 = 0x3B,
-    SCAN_F6 = 0x40,
-    SCAN_F11 = 0x85,
-    SCAN_F12 = 0x86,
-};
 
 TermKey codes(size_t length, uint8_t code) {
     return {TERM_KEY_CODES, length, {code, 0}, 1, 0};
@@ -50,12 +31,12 @@ TermKey decode_character(const unsigned char *bytes, size_t length, bool complet
     const unsigned char first = bytes[0];
     if (first < 0x80) {
         switch (first) {
-        case 0x00: // Ctrl-@ (Ctrl-Space): the PC gives it as an extended key
-            return extended(1, 0x03);
+        case 0x00: // Ctrl-@ (Ctrl-Space)
+            return extended(1, SCAN_CTRL_SPACE);
         case 0x7F: // the Backspace key of most terminals
-            return codes(1, 0x08);
+            return codes(1, KEY_BACKSPACE);
         case '\n': // Enter on a terminal that sends a line feed
-            return codes(1, 0x0D);
+            return codes(1, KEY_ENTER);
         default:
             return codes(1, first);
         }
@@ -84,13 +65,13 @@ int alt_scan(unsigned char c) {
     }
     if (c >= 'a' && c <= 'z') {
         const char *at = static_cast<const char *>(std::memchr(rows, c, sizeof rows - 1));
-        return at == nullptr ? -1 : 0x10 + static_cast<int>(at - rows);
+        return at == nullptr ? -1 : SCAN_ALT_Q + static_cast<int>(at - rows);
     }
     if (c >= '1' && c <= '9') {
-        return 0x78 + (c - '1');
+        return SCAN_ALT_1 + (c - '1');
     }
     if (c == '0') {
-        return 0x81;
+        return SCAN_ALT_0;
     }
     return -1;
 }
@@ -262,7 +243,7 @@ TermKey decode_ss3(const unsigned char *bytes, size_t length, bool complete) {
         unsigned char final;
         uint8_t code, scan;
     } keypad[] = {
-        {'M', 0x0D, 0},      {'j', '*', 0},         {'k', '+', 0},
+        {'M', KEY_ENTER, 0}, {'j', '*', 0},         {'k', '+', 0},
         {'m', '-', 0},       {'o', '/', 0},         {'X', '=', 0},
         {'l', ',', 0},       {'n', 0, SCAN_DELETE}, {'p', 0, SCAN_INSERT},
         {'q', 0, SCAN_END},  {'r', 0, SCAN_DOWN},   {'s', 0, SCAN_PAGE_DOWN},
@@ -283,7 +264,7 @@ TermKey decode_ss3(const unsigned char *bytes, size_t length, bool complete) {
 TermKey decode_escape(const unsigned char *bytes, size_t length, bool complete,
                       const std::vector<TermKeyForm> &forms) {
     if (length == 1) {
-        return complete ? codes(1, ESC) : more(TERM_KEYS_ESC_WAIT_MS);
+        return complete ? codes(1, KEY_ESC) : more(TERM_KEYS_ESC_WAIT_MS);
     }
     // The terminal description's forms come first: they may read otherwise elsewhere
     // (vt52's ESC A is Up, not Alt+A).
@@ -315,14 +296,14 @@ TermKey decode_escape(const unsigned char *bytes, size_t length, bool complete,
     if (second == 'O') {
         return decode_ss3(bytes, length, complete);
     }
-    if (second == ESC) {
+    if (second == KEY_ESC) {
         // ESC before a sequence is Alt with that key: dropped whole. ESC before anything
         // else was the ESC key.
         if (length == 2) {
-            return complete ? codes(1, ESC) : more(TERM_KEYS_ESC_WAIT_MS);
+            return complete ? codes(1, KEY_ESC) : more(TERM_KEYS_ESC_WAIT_MS);
         }
         if (bytes[2] != '[' && bytes[2] != 'O') {
-            return codes(1, ESC);
+            return codes(1, KEY_ESC);
         }
         const TermKey inner = decode_escape(bytes + 1, length - 1, complete, forms);
         return inner.kind == TERM_KEY_MORE ? inner : drop(inner.length + 1);
@@ -363,7 +344,7 @@ const size_t term_key_capability_count =
 
 TermKey term_keys_decode(const unsigned char *bytes, size_t length, bool complete,
                          const std::vector<TermKeyForm> &forms) {
-    if (bytes[0] == ESC) {
+    if (bytes[0] == KEY_ESC) {
         return decode_escape(bytes, length, complete, forms);
     }
     return decode_character(bytes, length, complete);

@@ -1,0 +1,16 @@
+#include "shell/core_reset.h"
+
+#include "chip/emu.h"
+#include "console/console.h"
+#include "editor/editor.h"
+#include "fx/fx.h"
+#include "voices/audition.h"
+
+void core_reset() {
+    emu_ports = EmuPorts{};
+    fx_values = FxValues{};
+    audition_voice = AUDITION_VOICE_START;
+    audition_sample = 0;
+    selected_row = 0;
+    console = ConsoleState{};
+}
