@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "headless/key_script.h"
 #include "message_check.h"
-#include "platform/fxsim/key_script.h"
 
 namespace {
 

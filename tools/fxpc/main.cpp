@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "fxedit_version.h"
+#include "headless/key_script.h"
+#include "headless/message.h"
+#include "headless/options.h"
+#include "headless/run_files.h"
+#include "headless/snapshot.h"
+#include "headless/trace.h"
 #include "pc.h"
-#include "platform/fxsim/key_script.h"
-#include "platform/fxsim/message.h"
-#include "platform/fxsim/options.h"
-#include "platform/fxsim/run_files.h"
-#include "platform/fxsim/snapshot.h"
-#include "platform/fxsim/trace.h"
 #include "sim/sim_chip.h"
 
 namespace {

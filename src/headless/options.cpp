@@ -1,7 +1,7 @@
-#include "platform/fxsim/options.h"
+#include "headless/options.h"
 
-#include "platform/fxsim/message.h"
-#include "platform/fxsim/number.h"
+#include "headless/message.h"
+#include "headless/number.h"
 
 const char fxsim_usage[] =
     "usage: fxsim [options]\n"

@@ -1,4 +1,4 @@
-#include "platform/fxsim/snapshot.h"
+#include "headless/snapshot.h"
 
 #include "platform/memory/cp437.h"
 

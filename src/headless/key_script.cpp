@@ -1,10 +1,10 @@
-#include "platform/fxsim/key_script.h"
+#include "headless/key_script.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "platform/fxsim/message.h"
-#include "platform/fxsim/number.h"
+#include "headless/message.h"
+#include "headless/number.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/fxsim/run_files.h"
+#include "headless/run_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/fxsim/message.h"
+#include "headless/message.h"
 
 namespace {
 
