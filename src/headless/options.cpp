@@ -1,24 +1,9 @@
 #include "headless/options.h"
 
+#include <algorithm>
+
 #include "headless/message.h"
 #include "headless/number.h"
-
-const char fxsim_usage[] =
-    "usage: fxsim [options]\n"
-    "  --chip none|BASE[:compact]   where the chip answers (BASE: 0x620, 0x640, 0x660 or 0x680)\n"
-    "  --keys FILE                  headless: keys from FILE (- for standard input), at most 1 "
-    "MiB\n"
-    "  --trace FILE                 every port transfer, in order\n"
-    "  --screen FILE                screen snapshots: at each snap of the key script and at the "
-    "end\n"
-    "  --normal-color HH            headless: the attribute under the cursor at start (default "
-    "07)\n"
-    "  --ptr-stuck                  bit 12 of PTR never changes\n"
-    "  --help                       this list\n"
-    "  --version                    the version\n"
-    "Numbers are hexadecimal, 0x or 0X before them optional (needed in a key script),\n"
-    "leading zeros allowed: --chip 620, 0x620 and 0X0620 are the same; --normal-color and\n"
-    "a key code 00 to ff.\n";
 
 namespace {
 
@@ -46,7 +31,108 @@ bool parse_chip(const std::string &text, FxsimOptions *options) {
     return true;
 }
 
+bool take_file(const char *name, const std::string &value, std::string *path, std::string *error) {
+    if (value.empty()) {
+        *error = std::string("option ") + name + " needs a file name";
+        return false;
+    }
+    *path = value;
+    return true;
+}
+
+// An option of fxsim's: its name, how the usage names its value (nullptr for a flag),
+// its usage line (nullptr: not listed) and what it does to the options.
+struct Option {
+    const char *name;
+    const char *value;
+    const char *about;
+    bool (*take)(const std::string &value, FxsimOptions *options, std::string *error);
+};
+
+const Option option_table[] = {
+    {"--chip", "none|BASE[:compact]", "where the chip answers (BASE: 0x620, 0x640, 0x660 or 0x680)",
+     [](const std::string &value, FxsimOptions *options, std::string *error) {
+         if (parse_chip(value, options)) {
+             return true;
+         }
+         *error = "--chip must be none or a base 0x620, 0x640, 0x660 or 0x680 "
+                  "(hexadecimal), optionally with :compact, not " +
+                  message_quote(value);
+         return false;
+     }},
+    {"--keys", "FILE", "headless: keys from FILE (- for standard input), at most 1 MiB",
+     [](const std::string &value, FxsimOptions *options, std::string *error) {
+         return take_file("--keys", value, &options->keys_path, error);
+     }},
+    {"--trace", "FILE", "every port transfer, in order",
+     [](const std::string &value, FxsimOptions *options, std::string *error) {
+         return take_file("--trace", value, &options->trace_path, error);
+     }},
+    {"--screen", "FILE", "screen snapshots: at each snap of the key script and at the end",
+     [](const std::string &value, FxsimOptions *options, std::string *error) {
+         return take_file("--screen", value, &options->screen_path, error);
+     }},
+    {"--normal-color", "HH", "headless: the attribute under the cursor at start (default 07)",
+     [](const std::string &value, FxsimOptions *options, std::string *error) {
+         unsigned color = 0;
+         if (!hex_number_parse(value, false, 0xFF, &color)) {
+             *error = "--normal-color must be a hexadecimal number 00 to ff, not " +
+                      message_quote(value);
+             return false;
+         }
+         options->normal_color = static_cast<uint8_t>(color);
+         options->normal_color_given = true;
+         return true;
+     }},
+    {"--ptr-stuck", nullptr, "bit 12 of PTR never changes",
+     [](const std::string &, FxsimOptions *options, std::string *) {
+         options->ptr_stuck = true;
+         return true;
+     }},
+    {"--help", nullptr, "this list",
+     [](const std::string &, FxsimOptions *options, std::string *) {
+         options->help = true;
+         return true;
+     }},
+    {"-h", nullptr, nullptr,
+     [](const std::string &, FxsimOptions *options, std::string *) {
+         options->help = true;
+         return true;
+     }},
+    {"--version", nullptr, "the version",
+     [](const std::string &, FxsimOptions *options, std::string *) {
+         options->version = true;
+         return true;
+     }},
+};
+
+// The usage lines' descriptions start in this column.
+const size_t USAGE_COLUMN = 31;
+
 } // namespace
+
+const char *fxsim_usage() {
+    static const std::string usage = [] {
+        std::string text = "usage: fxsim [options]\n";
+        for (const Option &option : option_table) {
+            if (option.about == nullptr) {
+                continue;
+            }
+            std::string line = std::string("  ") + option.name;
+            if (option.value != nullptr) {
+                line += std::string(" ") + option.value;
+            }
+            line.resize(std::max(line.size() + 1, USAGE_COLUMN), ' ');
+            text += line + option.about + "\n";
+        }
+        return text + "Numbers are hexadecimal, 0x or 0X before them optional (needed in a key "
+                      "script),\n"
+                      "leading zeros allowed: --chip 620, 0x620 and 0X0620 are the same; "
+                      "--normal-color and\n"
+                      "a key code 00 to ff.\n";
+    }();
+    return usage.c_str();
+}
 
 bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::string *error,
                          const std::vector<ExtraOption> &extra) {
@@ -66,14 +152,17 @@ bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::stri
                 own = &option;
             }
         }
-        const bool takes_value = name == "--chip" || name == "--keys" || name == "--trace" ||
-                                 name == "--screen" || name == "--normal-color" || own != nullptr;
-        const bool flag =
-            name == "--ptr-stuck" || name == "--help" || name == "-h" || name == "--version";
-        if (!takes_value && !flag) {
+        const Option *known = nullptr;
+        for (const Option &option : option_table) {
+            if (name == option.name) {
+                known = &option;
+            }
+        }
+        if (own == nullptr && known == nullptr) {
             *error = "unknown option " + message_quote(argv[i]);
             return false;
         }
+        const bool takes_value = own != nullptr || known->value != nullptr;
         if (takes_value && !has_value) {
             if (i + 1 >= argc) {
                 *error = "option " + name + " needs a value";
@@ -86,36 +175,8 @@ bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::stri
         }
         if (own != nullptr) {
             *own->value = value;
-        } else if (name == "--chip") {
-            if (!parse_chip(value, options)) {
-                *error = "--chip must be none or a base 0x620, 0x640, 0x660 or 0x680 "
-                         "(hexadecimal), optionally with :compact, not " +
-                         message_quote(value);
-                return false;
-            }
-        } else if (name == "--keys" || name == "--trace" || name == "--screen") {
-            if (value.empty()) {
-                *error = "option " + name + " needs a file name";
-                return false;
-            }
-            (name == "--keys"    ? options->keys_path
-             : name == "--trace" ? options->trace_path
-                                 : options->screen_path) = value;
-        } else if (name == "--normal-color") {
-            unsigned color = 0;
-            if (!hex_number_parse(value, false, 0xFF, &color)) {
-                *error = "--normal-color must be a hexadecimal number 00 to ff, not " +
-                         message_quote(value);
-                return false;
-            }
-            options->normal_color = static_cast<uint8_t>(color);
-            options->normal_color_given = true;
-        } else if (name == "--ptr-stuck") {
-            options->ptr_stuck = true;
-        } else if (name == "--version") {
-            options->version = true;
-        } else {
-            options->help = true;
+        } else if (!known->take(value, options, error)) {
+            return false;
         }
     }
     return true;

@@ -38,9 +38,9 @@ const char fxpc_usage_cpu[] =
 
 // fxsim's option lines, under fxpc's own first line.
 void print_usage() {
-    const char *options = std::strchr(fxsim_usage, '\n');
+    const char *options = std::strchr(fxsim_usage(), '\n');
     std::fputs(fxpc_usage_head, stdout);
-    std::fputs(options != nullptr ? options + 1 : fxsim_usage, stdout);
+    std::fputs(options != nullptr ? options + 1 : fxsim_usage(), stdout);
     std::fputs(fxpc_usage_cpu, stdout);
 }
 

@@ -116,7 +116,7 @@ int main(int argc, char **argv) {
         refuse(error + " (fxsim --help lists the options)");
     }
     if (options.help) {
-        std::fputs(fxsim_usage, stdout);
+        std::fputs(fxsim_usage(), stdout);
         return EXIT_DONE;
     }
     if (options.version) {
