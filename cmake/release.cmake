@@ -106,7 +106,7 @@ add_executable(fxedit_screenshot tools/screenshot/screenshot_main.cpp
                tools/screenshot/psf_font.cpp tools/screenshot/png_writer.cpp
                tools/screenshot/screen_render.cpp)
 target_include_directories(fxedit_screenshot PRIVATE tools/screenshot)
-target_link_libraries(fxedit_screenshot PRIVATE fxmemory)
+target_link_libraries(fxedit_screenshot PRIVATE fxedit_headless fxmemory)
 set(FXEDIT_CONSOLE_FONT /usr/share/consolefonts/default8x16.psf.gz CACHE FILEPATH
     "PC console font (PSF, may be gzipped) for the README's picture: Debian's console-data")
 set(FXEDIT_EDITOR_SCREEN_KEYS ${PROJECT_SOURCE_DIR}/docs/editor-screen.keys)

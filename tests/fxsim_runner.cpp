@@ -79,30 +79,14 @@ std::vector<TraceLine> parse_trace(const std::string &text) {
 }
 
 std::vector<Snapshot> parse_snapshots(const std::string &text) {
+    std::vector<ScreenSnapshot> read;
+    std::string error;
+    if (!snapshots_read(text, &read, &error)) {
+        throw std::runtime_error("the screen file holds no snapshots as written: " + error);
+    }
     std::vector<Snapshot> snapshots;
-    std::istringstream input(text);
-    std::string header;
-    while (std::getline(input, header)) {
-        Snapshot shot;
-        char label[32] = {};
-        if (std::sscanf(header.c_str(), "== final rows %d cursor %d,%d", &shot.rows, &shot.cursor_x,
-                        &shot.cursor_y) == 3) {
-            shot.label = "final";
-        } else if (std::sscanf(header.c_str(), "== snapshot %31s rows %d cursor %d,%d", label,
-                               &shot.rows, &shot.cursor_x, &shot.cursor_y) == 4) {
-            shot.label = std::string("snapshot ") + label;
-        } else {
-            throw std::runtime_error("bad snapshot header: " + header);
-        }
-        std::string line;
-        for (int i = 0; i < shot.rows && std::getline(input, line); ++i) {
-            shot.text.push_back(line);
-        }
-        std::getline(input, line); // "-- attributes"
-        for (int i = 0; i < shot.rows && std::getline(input, line); ++i) {
-            shot.attrs.push_back(line);
-        }
-        snapshots.push_back(shot);
+    for (ScreenSnapshot &shot : read) {
+        snapshots.push_back({std::move(shot)});
     }
     return snapshots;
 }
@@ -116,9 +100,7 @@ std::string Snapshot::cells(int x, int y, int length) const {
 }
 
 int Snapshot::attr(int x, int y) const {
-    return std::stoi(
-        attrs.at(static_cast<size_t>(y - 1)).substr(static_cast<size_t>((x - 1) * 2), 2), nullptr,
-        16);
+    return attribute(x, y);
 }
 
 std::vector<TraceLine> FxsimResult::before_key(size_t n) const {

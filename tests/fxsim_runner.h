@@ -6,13 +6,10 @@
 #include <string>
 #include <vector>
 
-struct Snapshot {
-    std::string label; // "snapshot N" or "final"
-    int rows = 0;
-    int cursor_x = 0, cursor_y = 0;
-    std::vector<std::string> text;  // one per row, trailing blanks cut
-    std::vector<std::string> attrs; // one per row, 160 hex digits
+#include "headless/snapshot.h"
 
+// A snapshot as the kit reads it, with the tests' views of its cells.
+struct Snapshot : ScreenSnapshot {
     // Row and column from 1, as on the screen.
     std::string row(int y) const { return text.at(static_cast<size_t>(y - 1)); }
     // The characters of columns x .. x + length - 1 of row y, blanks where cut.

@@ -47,19 +47,6 @@ TEST(Options, BadInputIsRefusedBeforeAnyTransfer) {
     }
 }
 
-TEST(Options, UnreadableKeyScriptIsRefused) {
-    const FxsimResult run = run_fxsim_raw({"--keys", "/nonexistent/keys"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("'/nonexistent/keys'"), std::string::npos) << run.err;
-}
-
-TEST(Options, UnwritableTraceIsRefused) {
-    const FxsimResult run = run_fxsim_raw({"--keys", "-", "--trace", "/nonexistent/trace"}, "esc");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("'/nonexistent/trace'"), std::string::npos) << run.err;
-}
-
 // ---- The number rule -------------------------------------------------------------------
 
 struct Spelling {
@@ -339,6 +326,9 @@ TEST(Files, UnreadableOrUnwritableFilesAreRefusedWithTheReason) {
     expect_file_refusals({
         {"keys a directory", {"--keys", "@dir"}, "cannot read key script '@dir': %EISDIR"},
         {"keys missing", {"--keys", "@sub/none"}, "cannot open key script '@sub/none': %ENOENT"},
+        {"keys in no directory",
+         {"--keys", "/nonexistent/keys"},
+         "cannot open key script '/nonexistent/keys': %ENOENT"},
         {"keys under a plain file",
          {"--keys", "@plain/keys"},
          "cannot open key script '@plain/keys': %ENOTDIR"},
@@ -348,6 +338,10 @@ TEST(Files, UnreadableOrUnwritableFilesAreRefusedWithTheReason) {
         {"screen in no directory",
          {"--keys", "@keys", "--screen", "@sub/none/screen"},
          "cannot open screen file '@sub/none/screen' for writing: %ENOENT"},
+        {"trace in no directory, keys from standard input",
+         {"--keys", "-", "--trace", "/nonexistent/trace"},
+         "cannot open trace file '/nonexistent/trace' for writing: %ENOENT",
+         "@keys"},
     });
 }
 

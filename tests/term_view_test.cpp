@@ -32,6 +32,7 @@ const ViewCase cases[] = {
     {"one column short of the grid: nothing shown", 50, 79, 50, 0, 30, 0, -1, -1, true},
     {"narrow and short: nothing shown", 24, 20, 50, 10, 30, 10, -1, -1, true},
     {"the 25-row grid on a 30-line terminal", 30, 80, 25, 0, 24, 0, 24, -1, false},
+    {"no terminal: nothing shown", 0, 0, 50, 0, 30, 0, -1, -1, true},
 };
 
 TEST(TermView, FollowsTheCursor) {
@@ -57,15 +58,6 @@ TEST(TermView, FollowsTheCursor) {
             }
         }
     }
-}
-
-TEST(TermView, NoTerminalShowsNothing) {
-    TermView view{};
-    term_view_layout(&view, 0, 0, 50);
-    term_view_follow(&view, 30);
-    EXPECT_TRUE(view.narrow);
-    EXPECT_EQ(term_view_line(&view, 30), -1);
-    EXPECT_EQ(term_view_row(&view, 0), -1);
 }
 
 } // namespace

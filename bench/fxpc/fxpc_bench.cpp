@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "headless/key_script.h"
 #include "instruction_count.h"
 #include "pc.h"
-#include "platform/fxsim/key_script.h"
 #include "sim/sim_chip.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/fxsim/snapshot.h"
+#include "headless/snapshot.h"
 #include "snapkeys_format.h"
 
 namespace {

@@ -1,10 +1,13 @@
 // What the parser targets ask of a refusal's message: one line of text a terminal shows
 // as it is, naming the offending token however the message escapes or shortens it.
 #pragma once
+#include <ctype.h>
+#include <locale.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <wchar.h>
 
 #include <string>
 
@@ -26,50 +29,70 @@
         }                                                                                          \
     } while (0)
 
-// Well-formed UTF-8 (no overlong form, surrogate or code point beyond U+10FFFF) without
-// a control character: none of C0 (line breaks included), DEL or C1, which a terminal
-// would act on (ESC, CSI) rather than show.
+// Well-formed UTF-8 as the C library reads it in a UTF-8 locale (mbrtowc in C.UTF-8,
+// which refuses overlong forms and surrogates), within Unicode's range (glibc reads
+// code points past U+10FFFF too), without a control character: none of C0 (line
+// breaks included), DEL or C1, which a terminal would act on (ESC, CSI) rather than show.
 inline bool message_is_printable(const std::string &text) {
+    static const bool utf8_locale = setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    if (!utf8_locale) {
+        fprintf(stderr, "the C.UTF-8 locale is missing\n");
+        abort();
+    }
+    mbstate_t state{};
     size_t i = 0;
     while (i < text.size()) {
-        const uint8_t lead = static_cast<uint8_t>(text[i]);
-        uint32_t point;
-        size_t length;
-        if (lead < 0x80) {
-            point = lead;
-            length = 1;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            point = lead & 0x1Fu;
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            point = lead & 0x0Fu;
-            length = 3;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            point = lead & 0x07u;
-            length = 4;
-        } else {
+        wchar_t point = 0;
+        const size_t length = mbrtowc(&point, text.data() + i, text.size() - i, &state);
+        if (length == 0 || length > 4) { // a NUL, (size_t)-1 broken or -2 cut off
             return false;
         }
-        if (i + length > text.size()) {
-            return false;
-        }
-        for (size_t k = 1; k < length; ++k) {
-            const uint8_t next = static_cast<uint8_t>(text[i + k]);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            point = point << 6 | (next & 0x3Fu);
-        }
-        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (point < least[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
-            return false;
-        }
-        if (point < 0x20 || (point >= 0x7F && point <= 0x9F)) {
+        const auto code = static_cast<uint32_t>(point);
+        if (code < 0x20 || (code >= 0x7F && code <= 0x9F) || code > 0x10FFFF) {
             return false;
         }
         i += length;
     }
     return true;
+}
+
+// What message_quote promises of quoting token with at most limit bytes shown: the
+// quote is printable, no longer than each byte escaped as \xNN, and undone (\\ and
+// \xNN read back) gives the token itself, or a cut of at least limit bytes of it
+// followed by "...". On a broken promise, why.
+inline const char *quote_broken(const std::string &quoted, const std::string &token, size_t limit) {
+    if (!message_is_printable(quoted)) {
+        return "not printable";
+    }
+    if (quoted.size() > 2 + 4 * limit + 3 + 3 || quoted.size() < 2 || quoted.front() != '\'' ||
+        quoted.back() != '\'') {
+        return "not one quoted text of bounded length";
+    }
+    std::string undone;
+    for (size_t i = 1; i + 1 < quoted.size(); ++i) {
+        if (quoted[i] != '\\') {
+            undone += quoted[i];
+        } else if (i + 2 < quoted.size() && quoted[i + 1] == '\\') {
+            undone += '\\';
+            ++i;
+        } else if (i + 4 < quoted.size() && quoted[i + 1] == 'x' &&
+                   isxdigit(static_cast<unsigned char>(quoted[i + 2])) &&
+                   isxdigit(static_cast<unsigned char>(quoted[i + 3]))) {
+            undone += static_cast<char>(strtoul(quoted.substr(i + 2, 2).c_str(), nullptr, 16));
+            i += 3;
+        } else {
+            return "a backslash that is no escape";
+        }
+    }
+    if (undone == token) {
+        return nullptr;
+    }
+    const size_t kept = undone.size() >= 3 ? undone.size() - 3 : 0;
+    if (undone.size() < 3 || undone.compare(kept, 3, "...") != 0 ||
+        token.compare(0, kept, undone, 0, kept) != 0 || kept < limit || kept >= token.size()) {
+        return "the token not recovered";
+    }
+    return nullptr;
 }
 
 // The part of a token a message can be expected to quote as it is, whatever its way of

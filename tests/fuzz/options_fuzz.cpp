@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "headless/options.h"
 #include "message_check.h"
-#include "platform/fxsim/options.h"
 
 namespace {
 

@@ -48,10 +48,22 @@ Stream random_stream(std::mt19937 &random) {
     return stream;
 }
 
-TEST(RandomStreams, FxeditComLeavesFxsimsTraceAndSnapshots) {
+// The 300 streams of one seed, in slices that ctest runs side by side; each slice draws
+// every stream before its own, so that a stream is the same whatever the slicing.
+const int STREAMS = 300;
+const int SLICES = 10;
+
+class RandomStreams : public ::testing::TestWithParam<int> {};
+
+TEST_P(RandomStreams, FxeditComLeavesFxsimsTraceAndSnapshots) {
     std::mt19937 random(20261222);
-    for (int n = 0; n < 300; ++n) {
+    const int first = GetParam() * STREAMS / SLICES;
+    const int end = (GetParam() + 1) * STREAMS / SLICES;
+    for (int n = 0; n < end; ++n) {
         const Stream stream = random_stream(random);
+        if (n < first) {
+            continue;
+        }
         std::string options;
         for (const std::string &arg : stream.args) {
             options += " " + arg;
@@ -64,5 +76,8 @@ TEST(RandomStreams, FxeditComLeavesFxsimsTraceAndSnapshots) {
         ASSERT_TRUE(fxpc.screen == fxsim.screen) << "snapshots differ";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeded, RandomStreams, ::testing::Range(0, SLICES),
+                         [](const auto &named) { return "Slice" + std::to_string(named.param); });
 
 } // namespace

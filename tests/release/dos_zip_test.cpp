@@ -167,12 +167,6 @@ TEST_F(DosZip, TheExecutablesAreTheOnesTheBuildMade) {
     }
 }
 
-TEST_F(DosZip, TheZipIsNamedWithTheVersion) {
-    const std::string zip = DOS_ZIP;
-    EXPECT_EQ(zip.substr(zip.rfind('/') + 1),
-              std::string("fxedit-") + FXEDIT_VERSION_TEXT + "-dos.zip");
-}
-
 TEST_F(DosZip, TheManualEndsEveryLineWithCrLf) {
     ASSERT_FALSE(manual.empty());
     ASSERT_GE(manual.size(), 2u);

@@ -3,6 +3,7 @@
 // the DOS manual maker.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,7 +37,23 @@ const ChecksumCase checksum_cases[] = {
     {"IEND", 0xAE426082u, 0x02D70121u},
 };
 
+// Shown in the test's name as its input, not as the record's bytes (an address among them).
+void PrintTo(const ChecksumCase &c, std::ostream *out) {
+    *out << '"' << c.input << '"';
+}
+
 class Checksum : public ::testing::TestWithParam<ChecksumCase> {};
+
+// A test name from words: letters and digits kept, anything else an underscore.
+std::string test_name(const std::string &words) {
+    std::string name = words.empty() ? "empty" : words;
+    for (char &c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    return name;
+}
 
 TEST_P(Checksum, MatchesTheCheckValue) {
     const ChecksumCase &c = GetParam();
@@ -54,7 +71,8 @@ TEST_P(Checksum, ContinuesAcrossPieces) {
     EXPECT_EQ(png_adler32(data + half, n - half, png_adler32(data, half)), c.adler32);
 }
 
-INSTANTIATE_TEST_SUITE_P(Release, Checksum, ::testing::ValuesIn(checksum_cases));
+INSTANTIATE_TEST_SUITE_P(Release, Checksum, ::testing::ValuesIn(checksum_cases),
+                         [](const auto &named) { return "of_" + test_name(named.param.input); });
 
 // ---- deflate: what zlib inflates is what went in ----
 
@@ -133,7 +151,8 @@ TEST_P(Deflate, ZlibInflatesItBack) {
 INSTANTIATE_TEST_SUITE_P(Release, Deflate,
                          ::testing::Values("empty", "one byte", "a run longer than a match",
                                            "noise", "a block repeated at the window's far end",
-                                           "rows of a picture", "every byte value"));
+                                           "rows of a picture", "every byte value"),
+                         [](const auto &named) { return test_name(named.param); });
 
 TEST(Deflate, ShrinksAScreenOfText) {
     const std::vector<uint8_t> data = pattern("rows of a picture");
@@ -443,12 +462,21 @@ TEST(ScreenDraw, RefusesACharacterTheFontLacks) {
     EXPECT_NE(error.find("U+00D7 (row 1, column 3)"), std::string::npos) << error;
 }
 
-TEST(ScreenDraw, ThePcPaletteHasSixteenColours) {
-    const std::vector<PngColour> &p = pc_palette();
-    ASSERT_EQ(p.size(), 16u);
-    EXPECT_EQ(p[6].green, 0x55) << "brown, not dark yellow";
-    EXPECT_EQ(p[7].red, 0xAA);
-    EXPECT_EQ(p[15].blue, 0xFF);
+// The CGA's rule for its 16 colours, which the VGA's default palette keeps: each of red,
+// green and blue two thirds on when its bit is set, a third more for the bright ones,
+// and brown (6) with its green halved rather than dark yellow.
+TEST(ScreenDraw, ThePcPaletteIsTheCgaColours) {
+    const std::vector<PngColour> &palette = pc_palette();
+    ASSERT_EQ(palette.size(), 16u);
+    for (unsigned colour = 0; colour < 16; ++colour) {
+        SCOPED_TRACE(colour);
+        const auto level = [colour](unsigned bit) {
+            return static_cast<int>(((colour >> bit) & 1) * 0xAA + (colour >> 3) * 0x55);
+        };
+        EXPECT_EQ(palette[colour].red, level(2));
+        EXPECT_EQ(palette[colour].green, colour == 6 ? 0x55 : level(1));
+        EXPECT_EQ(palette[colour].blue, level(0));
+    }
 }
 
 // ---- the DOS manual maker ----

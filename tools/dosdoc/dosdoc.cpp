@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/memory/cp437.h"
+#include "text/utf8.h"
 
 namespace {
 

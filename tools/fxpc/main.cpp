@@ -9,14 +9,13 @@
 #include <vector>
 
 #include "fxedit_version.h"
+#include "headless/message.h"
+#include "headless/options.h"
+#include "headless/run_files.h"
+#include "headless/run_setup.h"
+#include "headless/snapshot.h"
+#include "headless/trace.h"
 #include "pc.h"
-#include "platform/fxsim/key_script.h"
-#include "platform/fxsim/message.h"
-#include "platform/fxsim/options.h"
-#include "platform/fxsim/run_files.h"
-#include "platform/fxsim/snapshot.h"
-#include "platform/fxsim/trace.h"
-#include "sim/sim_chip.h"
 
 namespace {
 
@@ -39,9 +38,9 @@ const char fxpc_usage_cpu[] =
 
 // fxsim's option lines, under fxpc's own first line.
 void print_usage() {
-    const char *options = std::strchr(fxsim_usage, '\n');
+    const char *options = std::strchr(fxsim_usage(), '\n');
     std::fputs(fxpc_usage_head, stdout);
-    std::fputs(options != nullptr ? options + 1 : fxsim_usage, stdout);
+    std::fputs(options != nullptr ? options + 1 : fxsim_usage(), stdout);
     std::fputs(fxpc_usage_cpu, stdout);
 }
 
@@ -69,16 +68,75 @@ std::vector<uint8_t> load_program(const std::string &path) {
     return image;
 }
 
+// The command line: the program first, then fxsim's options and fxpc's --cpu. Ends the
+// process for --help, --version and a refused command line.
+struct Command {
+    std::string program;
+    FxsimOptions options;
+    PcCpu cpu = PcCpu::I386;
+};
+
+[[noreturn]] void print_version() {
+    std::printf("fxpc %s\n", FXEDIT_VERSION);
+    std::exit(0);
+}
+
+PcCpu cpu_named(const std::string &name) {
+    static const struct {
+        const char *name;
+        PcCpu cpu;
+    } cpus[] = {{"386", PcCpu::I386}, {"286", PcCpu::I286}, {"8086", PcCpu::I8086}};
+    for (const auto &cpu : cpus) {
+        if (name == cpu.name) {
+            return cpu.cpu;
+        }
+    }
+    refuse("--cpu must be 8086, 286 or 386, not " + message_quote(name));
+}
+
+Command command_line(int argc, char **argv) {
+    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        print_usage();
+        std::exit(0);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
+        print_version();
+    }
+    if (argc < 2 || argv[1][0] == '-') {
+        refuse("the first argument is the .COM to run (fxpc --help lists the options)");
+    }
+    Command command;
+    command.program = argv[1];
+    // The options after the program, as fxsim reads its own.
+    std::vector<char *> option_args = {argv[0]};
+    option_args.insert(option_args.end(), argv + 2, argv + argc);
+    std::string cpu_name = "386";
+    std::string error;
+    if (!fxsim_parse_options(static_cast<int>(option_args.size()), option_args.data(),
+                             &command.options, &error, {{"--cpu", &cpu_name}})) {
+        refuse(error + " (fxpc --help lists the options)");
+    }
+    if (command.options.help) {
+        print_usage();
+        std::exit(0);
+    }
+    if (command.options.version) {
+        print_version();
+    }
+    command.cpu = cpu_named(cpu_name);
+    return command;
+}
+
 struct FxpcRun {
     std::vector<ScriptItem> script;
-    size_t next_item = 0;
+    ScriptWalk walk = {&script, 0, 0};
     OutputFile trace;
     OutputFile screen;
-    unsigned snapshots = 0;
     EmulatedPc *pc = nullptr;
 };
 
-void write_snapshot(FxpcRun *run, const char *label) {
+void write_snapshot(void *context, const char *label) {
+    FxpcRun *run = static_cast<FxpcRun *>(context);
     if (run->screen.file == nullptr) {
         return;
     }
@@ -91,19 +149,42 @@ void write_snapshot(FxpcRun *run, const char *label) {
 // A key wait, as fxsim's headless device serves it: the snaps before the next key,
 // then the key, traced.
 bool next_key(FxpcRun *run, uint8_t *code) {
-    while (run->next_item < run->script.size()) {
-        const ScriptItem item = run->script[run->next_item++];
-        if (item.snap) {
-            char label[32];
-            std::snprintf(label, sizeof label, "snapshot %u", ++run->snapshots);
-            write_snapshot(run, label);
-            continue;
-        }
-        trace_key(&run->trace, item.code);
-        *code = item.code;
-        return true;
+    if (!script_next_key(&run->walk, write_snapshot, run, code)) {
+        return false;
     }
-    return false;
+    trace_key(&run->trace, *code);
+    return true;
+}
+
+// The exit status of how the program ended, told on standard error when it is no exit
+// of the program's own.
+int ending_status(const PcResult &result, bool has_script) {
+    if (result.end == PcEnd::KeysEnded) {
+        std::fprintf(stderr, has_script ? "fxpc: the key script ended before ESC\n"
+                                        : "fxpc: the program waits for a key and there is no "
+                                          "key script (--keys)\n");
+        return EXIT_SCRIPT_ENDED;
+    }
+    if (result.end == PcEnd::Unsupported) {
+        std::fprintf(stderr, "fxpc: %s\n", result.message.c_str());
+        return EXIT_UNSUPPORTED;
+    }
+    return result.status;
+}
+
+// The final snapshot, then every output closed; a write that failed is told and makes
+// the status 4.
+int finish(FxpcRun *run, int status) {
+    write_snapshot(run, "final");
+    std::fflush(stdout);
+    for (OutputFile *output : {&run->trace, &run->screen}) {
+        std::string error;
+        if (!output_close(output, &error)) {
+            std::fprintf(stderr, "fxpc: %s\n", error.c_str());
+            status = EXIT_WRITE_FAILED;
+        }
+    }
+    return status;
 }
 
 } // namespace
@@ -112,79 +193,26 @@ int main(int argc, char **argv) {
     if (!standard_descriptors_open()) {
         return EXIT_BAD_OPTIONS;
     }
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        print_usage();
-        return 0;
-    }
-    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::printf("fxpc %s\n", FXEDIT_VERSION);
-        return 0;
-    }
-    if (argc < 2 || argv[1][0] == '-') {
-        refuse("the first argument is the .COM to run (fxpc --help lists the options)");
-    }
-    const std::string program = argv[1];
-    // The options after the program, as fxsim reads its own.
-    std::vector<char *> option_args = {argv[0]};
-    option_args.insert(option_args.end(), argv + 2, argv + argc);
-    FxsimOptions options;
-    std::string cpu_name = "386";
-    std::string error;
-    if (!fxsim_parse_options(static_cast<int>(option_args.size()), option_args.data(), &options,
-                             &error, {{"--cpu", &cpu_name}})) {
-        refuse(error + " (fxpc --help lists the options)");
-    }
-    if (options.help) {
-        print_usage();
-        return 0;
-    }
-    if (options.version) {
-        std::printf("fxpc %s\n", FXEDIT_VERSION);
-        return 0;
-    }
-    PcConfig config;
-    if (cpu_name == "386") {
-        config.cpu = PcCpu::I386;
-    } else if (cpu_name == "286") {
-        config.cpu = PcCpu::I286;
-    } else if (cpu_name == "8086") {
-        config.cpu = PcCpu::I8086;
-    } else {
-        refuse("--cpu must be 8086, 286 or 386, not " + message_quote(cpu_name));
-    }
+    const Command command = command_line(argc, argv);
+    const FxsimOptions &options = command.options;
 
     // Everything that can be refused is checked before the program runs, and the
     // outputs are opened last, so that a refused run leaves every file as it was.
-    if (!run_files_distinct({{"the program", program, false},
-                             {"--keys", options.keys_path, true},
-                             {"--trace", options.trace_path, false},
-                             {"--screen", options.screen_path, false}},
-                            &error)) {
+    std::string error;
+    if (!run_files_checked(options, command.program.c_str(), &error)) {
         refuse(error);
     }
-    config.image = load_program(program);
+    PcConfig config;
+    config.cpu = command.cpu;
+    config.image = load_program(command.program);
     static FxpcRun run;
     const bool has_script = !options.keys_path.empty();
-    if (has_script) {
-        std::string text;
-        if (!key_script_read(options.keys_path, &text, &error)) {
-            refuse(error);
-        }
-        if (!key_script_parse(text, &run.script, &error)) {
-            refuse("key script " + message_quote_path(options.keys_path) + " " + error);
-        }
-    }
-    run.trace.what = "trace";
-    run.trace.path = options.trace_path;
-    run.screen.what = "screen";
-    run.screen.path = options.screen_path;
-    if (!outputs_open({&run.trace, &run.screen}, &error)) {
+    if (has_script && !run_script_load(options.keys_path, &run.script, &error)) {
         refuse(error);
     }
-
-    sim_chip_power_up(&sim_bus.chip, options.chip_present, options.base, options.compact,
-                      options.ptr_stuck);
-    trace_start(&run.trace);
+    if (!run_start(options, &run.trace, &run.screen, &error)) {
+        refuse(error);
+    }
 
     config.normal_color = options.normal_color;
     config.next_key = [](uint8_t *code) { return next_key(&run, code); };
@@ -193,25 +221,5 @@ int main(int argc, char **argv) {
     };
     EmulatedPc pc(std::move(config));
     run.pc = &pc;
-    const PcResult result = pc.run();
-
-    int status = result.status;
-    if (result.end == PcEnd::KeysEnded) {
-        std::fprintf(stderr, has_script ? "fxpc: the key script ended before ESC\n"
-                                        : "fxpc: the program waits for a key and there is no "
-                                          "key script (--keys)\n");
-        status = EXIT_SCRIPT_ENDED;
-    } else if (result.end == PcEnd::Unsupported) {
-        std::fprintf(stderr, "fxpc: %s\n", result.message.c_str());
-        status = EXIT_UNSUPPORTED;
-    }
-    write_snapshot(&run, "final");
-    std::fflush(stdout);
-    for (OutputFile *output : {&run.trace, &run.screen}) {
-        if (!output_close(output, &error)) {
-            std::fprintf(stderr, "fxpc: %s\n", error.c_str());
-            status = EXIT_WRITE_FAILED;
-        }
-    }
-    return status;
+    return finish(&run, ending_status(pc.run(), has_script));
 }

@@ -1,6 +1,6 @@
 #include "psf_font.h"
 
-#include "platform/memory/cp437.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -1,91 +1,41 @@
 #include "screen_render.h"
 
 #include <cstdio>
-#include <cstring>
-#include <sstream>
 
+#include "headless/snapshot.h"
 #include "platform/memory/cp437.h"
-
-namespace {
-
-// The code points of a line of UTF-8; false for broken UTF-8.
-bool decode_utf8(const std::string &line, std::vector<uint32_t> &out) {
-    out.clear();
-    for (size_t at = 0; at < line.size();) {
-        uint32_t c = 0;
-        if (!utf8_next(line, &at, &c)) {
-            return false;
-        }
-        out.push_back(c);
-    }
-    return true;
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-} // namespace
+#include "text/utf8.h"
 
 bool screen_parse(const std::string &text, Screen &screen, std::string &error) {
     screen = Screen{};
-    std::istringstream in(text);
-    std::string line;
-    if (!std::getline(in, line)) {
+    if (text.empty()) {
         error = "the snapshot file is empty";
         return false;
     }
-    char label[32] = {};
-    int number = 0;
-    if (std::sscanf(line.c_str(), "== %31s %d rows %d cursor %d,%d", label, &number, &screen.rows,
-                    &screen.cursor_x, &screen.cursor_y) != 5 ||
-        std::strcmp(label, "snapshot") != 0) {
-        error = "the first line is no snapshot header: " + line;
+    ScreenSnapshot snapshot;
+    size_t at = 0;
+    if (!snapshot_read(text, &at, &snapshot, &error)) {
         return false;
     }
-    if (screen.rows < 1 || screen.rows > 60) {
-        error = "the snapshot has " + std::to_string(screen.rows) + " rows";
+    if (snapshot.label == "final") {
+        error = "the first line is no snapshot header: " + text.substr(0, text.find('\n'));
         return false;
     }
+    screen.rows = snapshot.rows;
+    screen.cursor_x = snapshot.cursor_x;
+    screen.cursor_y = snapshot.cursor_y;
     screen.cells.assign(static_cast<size_t>(screen.rows * screen_columns), ScreenCell{0x20, 0x07});
-    std::vector<uint32_t> characters;
-    for (int row = 0; row < screen.rows; ++row) {
-        if (!std::getline(in, line) || !decode_utf8(line, characters) ||
-            characters.size() > static_cast<size_t>(screen_columns)) {
-            error = "text row " + std::to_string(row + 1) + " is missing, too long or not UTF-8";
-            return false;
+    for (size_t row = 0; row < snapshot.text.size(); ++row) {
+        ScreenCell *cells = &screen.cells[row * static_cast<size_t>(screen_columns)];
+        const std::string &line = snapshot.text[row];
+        // snapshot_read has checked the row: strict UTF-8 of at most 80 characters.
+        size_t x = 0;
+        for (size_t offset = 0; offset < line.size(); ++x) {
+            utf8_next(line, &offset, &cells[x].character);
         }
-        for (size_t x = 0; x < characters.size(); ++x) {
-            screen.cells[static_cast<size_t>(row * screen_columns) + x].character = characters[x];
-        }
-    }
-    if (!std::getline(in, line) || line != "-- attributes") {
-        error = "no \"-- attributes\" line after the text rows";
-        return false;
-    }
-    for (int row = 0; row < screen.rows; ++row) {
-        if (!std::getline(in, line) || line.size() != 2 * static_cast<size_t>(screen_columns)) {
-            error = "attribute row " + std::to_string(row + 1) + " is missing or not 160 digits";
-            return false;
-        }
-        for (int x = 0; x < screen_columns; ++x) {
-            const int high = hex_digit(line[static_cast<size_t>(2 * x)]);
-            const int low = hex_digit(line[static_cast<size_t>(2 * x + 1)]);
-            if (high < 0 || low < 0) {
-                error = "attribute row " + std::to_string(row + 1) + " holds a non-hex digit";
-                return false;
-            }
-            screen.cells[static_cast<size_t>(row * screen_columns + x)].attribute =
-                static_cast<uint8_t>(high << 4 | low);
+        for (x = 0; x < static_cast<size_t>(screen_columns); ++x) {
+            cells[x].attribute =
+                snapshot.attribute(static_cast<int>(x) + 1, static_cast<int>(row) + 1);
         }
     }
     return true;

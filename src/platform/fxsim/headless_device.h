@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "console/console_device.h"
-#include "platform/fxsim/key_script.h"
+#include "headless/key_script.h"
 #include "platform/memory/memory_device.h"
 
 struct HeadlessRun {

@@ -4,17 +4,15 @@
 #include <string>
 
 #include "fxedit_version.h"
+#include "headless/options.h"
+#include "headless/run_files.h"
+#include "headless/run_setup.h"
+#include "headless/snapshot.h"
+#include "headless/trace.h"
 #include "platform/fxsim/headless_device.h"
-#include "platform/fxsim/key_script.h"
-#include "platform/fxsim/message.h"
-#include "platform/fxsim/options.h"
-#include "platform/fxsim/run_files.h"
-#include "platform/fxsim/snapshot.h"
-#include "platform/fxsim/trace.h"
 #include "platform/term/term_device.h"
 #include "platform/term/term_signals.h"
 #include "shell/driver.h"
-#include "sim/sim_chip.h"
 
 namespace {
 
@@ -116,7 +114,7 @@ int main(int argc, char **argv) {
         refuse(error + " (fxsim --help lists the options)");
     }
     if (options.help) {
-        std::fputs(fxsim_usage, stdout);
+        std::fputs(fxsim_usage(), stdout);
         return EXIT_DONE;
     }
     if (options.version) {
@@ -130,34 +128,19 @@ int main(int argc, char **argv) {
     if (options.normal_color_given && !run.headless) {
         refuse("--normal-color sets the headless screen's colour; it needs --keys");
     }
-    if (!run_files_distinct({{"--keys", options.keys_path, true},
-                             {"--trace", options.trace_path, false},
-                             {"--screen", options.screen_path, false}},
-                            &error)) {
+    if (!run_files_checked(options, nullptr, &error)) {
         refuse(error);
     }
     if (run.headless) {
-        std::string text;
-        if (!key_script_read(options.keys_path, &text, &error)) {
+        if (!run_script_load(options.keys_path, &headless_run.script, &error)) {
             refuse(error);
-        }
-        if (!key_script_parse(text, &headless_run.script, &error)) {
-            refuse("key script " + message_quote_path(options.keys_path) + " " + error);
         }
     } else if (!term_device_check("fxsim")) {
         return TERM_DEVICE_UNUSABLE;
     }
-    run.trace.what = "trace";
-    run.trace.path = options.trace_path;
-    run.screen.what = "screen";
-    run.screen.path = options.screen_path;
-    if (!outputs_open({&run.trace, &run.screen}, &error)) {
+    if (!run_start(options, &run.trace, &run.screen, &error)) {
         refuse(error);
     }
-
-    sim_chip_power_up(&sim_bus.chip, options.chip_present, options.base, options.compact,
-                      options.ptr_stuck);
-    trace_start(&run.trace);
 
     const ConsoleDevice *device = &term_device;
     if (run.headless) {

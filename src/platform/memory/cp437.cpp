@@ -1,5 +1,9 @@
 #include "platform/memory/cp437.h"
 
+#include <string_view>
+
+#include "text/utf8.h"
+
 // Code page 437, the PC's character set, as UTF-8. Cell 0 shows as a blank.
 static const char *const cp437_utf8[256] = {
     " ",
@@ -262,33 +266,6 @@ static const char *const cp437_utf8[256] = {
 
 const char *cp437_to_utf8(unsigned char c) {
     return cp437_utf8[c];
-}
-
-bool utf8_next(std::string_view text, size_t *at, uint32_t *code) {
-    const auto lead = static_cast<uint8_t>(text[(*at)++]);
-    int more = 0;
-    uint32_t c = lead;
-    if (lead >= 0xF8 || (lead >= 0x80 && lead < 0xC0)) {
-        return false;
-    }
-    if (lead >= 0xF0) {
-        more = 3;
-        c = lead & 0x07;
-    } else if (lead >= 0xE0) {
-        more = 2;
-        c = lead & 0x0F;
-    } else if (lead >= 0xC0) {
-        more = 1;
-        c = lead & 0x1F;
-    }
-    for (int k = 0; k < more; ++k) {
-        if (*at >= text.size() || (static_cast<uint8_t>(text[*at]) & 0xC0) != 0x80) {
-            return false;
-        }
-        c = (c << 6) | (static_cast<uint8_t>(text[(*at)++]) & 0x3F);
-    }
-    *code = c;
-    return true;
 }
 
 int cp437_from_unicode(uint32_t c) {

@@ -1,11 +1,11 @@
-#include "platform/fxsim/key_script.h"
+#include "headless/key_script.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "console/pc_keys.h"
-#include "platform/fxsim/message.h"
-#include "platform/fxsim/number.h"
+#include "headless/message.h"
+#include "headless/number.h"
 
 namespace {
 

@@ -31,4 +31,5 @@ struct ExtraOption {
 bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::string *error,
                          const std::vector<ExtraOption> &extra = {});
 
-extern const char fxsim_usage[];
+// fxsim --help: the option lines made from the parser's own table, then the number rule.
+const char *fxsim_usage();

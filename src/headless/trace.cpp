@@ -1,4 +1,4 @@
-#include "platform/fxsim/trace.h"
+#include "headless/trace.h"
 
 #include <cstdio>
 

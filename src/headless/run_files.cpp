@@ -1,4 +1,4 @@
-#include "platform/fxsim/run_files.h"
+#include "headless/run_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/fxsim/message.h"
+#include "headless/message.h"
 
 namespace {
 
@@ -141,67 +141,90 @@ bool run_files_distinct(const std::vector<RunFile> &files, std::string *error) {
     return true;
 }
 
+namespace {
+
+// An output opened for writing, not yet emptied.
+struct Opened {
+    OutputFile *output;
+    int fd;
+    bool created; // by this run: removed again when the run is refused
+};
+
+bool output_open(OutputFile *output, std::vector<Opened> *opened, std::string *error) {
+    const char *path = output->path.c_str();
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    bool created = fd >= 0;
+    if (fd < 0 && errno == EEXIST) {
+        fd = open(path, O_WRONLY | O_CLOEXEC);
+        // A symbolic link to a file not there yet: the file is made.
+        if (fd < 0 && errno == ENOENT) {
+            fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+            created = fd >= 0;
+        }
+    }
+    if (fd < 0) {
+        *error = std::string("cannot open ") + output->what + " file " +
+                 message_quote_path(output->path) + " for writing: " + reason(errno);
+        return false;
+    }
+    opened->push_back({output, fd, created});
+    return true;
+}
+
+// A regular file that held something emptied; devices and pipes are left as they are.
+bool output_empty(const Opened &file, std::string *error) {
+    struct stat status;
+    if (!file.created && fstat(file.fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        ftruncate(file.fd, 0) != 0) {
+        *error = std::string("cannot empty ") + file.output->what + " file " +
+                 message_quote_path(file.output->path) + ": " + reason(errno);
+        return false;
+    }
+    return true;
+}
+
+bool output_stream(const Opened &file, std::string *error) {
+    file.output->file = fdopen(file.fd, "w");
+    if (file.output->file == nullptr) {
+        *error = std::string("cannot open ") + file.output->what + " file " +
+                 message_quote_path(file.output->path) + ": " + reason(errno);
+        return false;
+    }
+    return true;
+}
+
+// Every output opened so far closed, and the ones this run made removed.
+void outputs_undo(std::vector<Opened> *opened) {
+    for (Opened &file : *opened) {
+        if (file.output->file != nullptr) {
+            std::fclose(file.output->file);
+            file.output->file = nullptr;
+        } else {
+            close(file.fd);
+        }
+        if (file.created) {
+            unlink(file.output->path.c_str());
+        }
+    }
+}
+
+} // namespace
+
 bool outputs_open(const std::vector<OutputFile *> &outputs, std::string *error) {
-    struct Opened {
-        OutputFile *output;
-        int fd;
-        bool created;
-    };
     std::vector<Opened> opened;
     bool failed = false;
-    for (OutputFile *output : outputs) {
-        if (output->path.empty()) {
-            continue;
-        }
-        const char *path = output->path.c_str();
-        int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        bool created = fd >= 0;
-        if (fd < 0 && errno == EEXIST) {
-            fd = open(path, O_WRONLY | O_CLOEXEC);
-            // A symbolic link to a file not there yet: the file is made.
-            if (fd < 0 && errno == ENOENT) {
-                fd = open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-                created = fd >= 0;
-            }
-        }
-        if (fd < 0) {
-            *error = std::string("cannot open ") + output->what + " file " +
-                     message_quote_path(output->path) + " for writing: " + reason(errno);
-            failed = true;
-            break;
-        }
-        opened.push_back({output, fd, created});
+    for (size_t i = 0; i < outputs.size() && !failed; ++i) {
+        failed = !outputs[i]->path.empty() && !output_open(outputs[i], &opened, error);
     }
     // Only now that every output is open are the ones that held something emptied.
     for (size_t i = 0; i < opened.size() && !failed; ++i) {
-        struct stat status;
-        if (!opened[i].created && fstat(opened[i].fd, &status) == 0 && S_ISREG(status.st_mode) &&
-            ftruncate(opened[i].fd, 0) != 0) {
-            *error = std::string("cannot empty ") + opened[i].output->what + " file " +
-                     message_quote_path(opened[i].output->path) + ": " + reason(errno);
-            failed = true;
-        }
+        failed = !output_empty(opened[i], error);
     }
     for (size_t i = 0; i < opened.size() && !failed; ++i) {
-        opened[i].output->file = fdopen(opened[i].fd, "w");
-        if (opened[i].output->file == nullptr) {
-            *error = std::string("cannot open ") + opened[i].output->what + " file " +
-                     message_quote_path(opened[i].output->path) + ": " + reason(errno);
-            failed = true;
-        }
+        failed = !output_stream(opened[i], error);
     }
     if (failed) {
-        for (Opened &file : opened) {
-            if (file.output->file != nullptr) {
-                std::fclose(file.output->file);
-                file.output->file = nullptr;
-            } else {
-                close(file.fd);
-            }
-            if (file.created) {
-                unlink(file.output->path.c_str());
-            }
-        }
+        outputs_undo(&opened);
     }
     return !failed;
 }

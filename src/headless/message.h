@@ -7,45 +7,22 @@
 
 #include <string>
 
+#include "text/utf8.h"
+
 // At most this many bytes of a token or option value are quoted, then "...".
 const size_t MESSAGE_TOKEN_LIMIT = 40;
 // File names are quoted whole up to this many bytes.
 const size_t MESSAGE_PATH_LIMIT = 256;
 
-// The length of the well-formed UTF-8 sequence of a printable character (not a C1
-// control) at text[i], or 0.
+// The length of the UTF-8 sequence of a printable character (not a C1 control) at
+// text[i], or 0 for one that is broken or a C1 control.
 inline size_t message_utf8_length(const std::string &text, size_t i) {
-    const uint8_t lead = static_cast<uint8_t>(text[i]);
-    size_t length = 0;
+    size_t at = i;
     uint32_t point = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        point = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        point = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        point = lead & 0x07u;
-    } else {
+    if (!utf8_next(text, &at, &point) || (point >= 0x80 && point <= 0x9F)) {
         return 0;
     }
-    if (i + length > text.size()) {
-        return 0;
-    }
-    for (size_t k = 1; k < length; ++k) {
-        const uint8_t next = static_cast<uint8_t>(text[i + k]);
-        if ((next & 0xC0) != 0x80) {
-            return 0;
-        }
-        point = point << 6 | (next & 0x3Fu);
-    }
-    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (point < least[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF) ||
-        point <= 0x9F) {
-        return 0;
-    }
-    return length;
+    return at - i;
 }
 
 // text between single quotes: printable ASCII and printable UTF-8 characters as they

@@ -1,0 +1,39 @@
+// The set-up of a headless run that fxsim and fxpc share, in the order that leaves a
+// refused run's files as they were: the files checked, the script read, the outputs
+// opened last, then the chip powered up and the trace started; and the walk over the
+// key script at each key wait.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "headless/key_script.h"
+#include "headless/options.h"
+#include "headless/run_files.h"
+
+// False, naming both options, when two of the run's files are one. program: the file
+// the run executes (fxpc's .COM), checked first, or nullptr.
+bool run_files_checked(const FxsimOptions &options, const char *program, std::string *error);
+
+// The key script at path, read and parsed; the error names the script.
+bool run_script_load(const std::string &path, std::vector<ScriptItem> *script, std::string *error);
+
+// The trace and screen files of options opened; then the chip powered up as options
+// say, and the trace started. False, with nothing touched, when an output cannot be
+// opened.
+bool run_start(const FxsimOptions &options, OutputFile *trace, OutputFile *screen,
+               std::string *error);
+
+// Where a run is in its key script.
+struct ScriptWalk {
+    const std::vector<ScriptItem> *script;
+    size_t next_item;
+    unsigned snapshots; // snaps taken so far
+};
+
+// The next key of the script, each snap before it handed to on_snap with its label
+// ("snapshot N"); false when the script is used up.
+bool script_next_key(ScriptWalk *walk, void (*on_snap)(void *context, const char *label),
+                     void *context, uint8_t *code);
