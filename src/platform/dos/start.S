@@ -97,8 +97,7 @@ refuse:
     mov     $0x09, %ah
     int     $0x21
     mov     %cx, %dx
-    mov     $0x09, %ah
-    int     $0x21
+    int     $0x21               // AH=09h keeps AH
     mov     %bl, %al
     mov     $0x4C, %ah
     int     $0x21
