@@ -14,6 +14,22 @@
 _start:
     cld
 
+    // The memory block, first, so that not even the CPU check pushes past it: the
+    // prefix's word at 0002h is the segment just past it. DOS loads a .COM into a block
+    // too small for the stack the link promises, and may leave SP at the top of the
+    // segment, past the block's end; SP goes to that end here. 8086 code.
+    mov     0x02, %ax
+    mov     %cs, %bx
+    sub     %bx, %ax            // paragraphs from the prefix to the block's end
+    cmp     $__paragraphs_needed, %ax
+    jb      too_small
+    cmp     $0x1000, %ax
+    jae     1f
+    mov     $4, %cl
+    shl     %cl, %ax
+    mov     %ax, %sp
+1:
+
     // The CPU check comes before any 32-bit instruction, so it is 8086 code. FLAGS
     // bits 12-15 read back set whatever is written on an 8086, and bits 12-14 read back
     // clear on a 286 in real mode; from the 386 on they take what is written.
@@ -38,20 +54,6 @@ _start:
     popf
     test    $0x7000, %ax
     jz      too_old
-
-    // The memory block: the prefix's word at 0002h is the segment just past it. DOS
-    // loads a .COM into a block too small for the stack the link promises, and may leave
-    // SP at the top of the segment, past the block's end; SP goes to that end here.
-    mov     0x02, %ax
-    mov     %cs, %bx
-    sub     %bx, %ax            // paragraphs from the prefix to the block's end
-    cmp     $__paragraphs_needed, %ax
-    jb      too_small
-    cmp     $0x1000, %ax
-    jae     1f
-    shl     $4, %ax
-    mov     %ax, %sp
-1:
 
     // .bss: DOS leaves in memory whatever was there before.
     mov     $__bss_start, %di
