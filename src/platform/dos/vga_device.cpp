@@ -3,7 +3,9 @@
 namespace {
 
 enum : uint16_t {
-    TEXT_SEGMENT = 0xB800,      // colour text memory, page 0
+    // Colour text memory, page 0: the page shown whenever a cell is drawn, since every
+    // one is drawn after select_rows, whose mode set makes page 0 active at offset 0.
+    TEXT_SEGMENT = 0xB800,
     BIOS_DATA_SEGMENT = 0x0040, // BIOS data area
     BLANK_CELL = 0x0720         // blank, light grey on black
 };
