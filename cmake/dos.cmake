@@ -15,7 +15,7 @@ get_filename_component(FXEDIT_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 set(FXEDIT_DOS_DIR ${FXEDIT_SOURCE_ROOT}/src/platform/dos)
 set(FXEDIT_DOS_CHECK_386 ${CMAKE_CURRENT_LIST_DIR}/dos_check_386.sh)
 set(FXEDIT_DOS_SIZE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/dos_size.cmake)
-# A change of the flags below rebuilds every DOS object.
+# A change of this file or of the flags below rebuilds every DOS object.
 set(FXEDIT_DOS_CMAKE ${CMAKE_CURRENT_LIST_FILE})
 
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
@@ -36,15 +36,27 @@ set(FXEDIT_DOS_CXX_FLAGS
   # addresses, every function and object in a section of its own for --gc-sections.
   -mregparm=3 -fomit-frame-pointer -malign-data=abi -fno-jump-tables
   -ffunction-sections -fdata-sections
-  -Wall -Wextra -Wpedantic -Wshadow -Werror)
+  -Wall -Wextra -Wpedantic -Wshadow)
 # Start-up code and the like: plain assembler through the preprocessor.
-set(FXEDIT_DOS_ASM_FLAGS -m16 -Wall -Wextra -Werror)
+set(FXEDIT_DOS_ASM_FLAGS -m16 -Wall -Wextra)
+# The DOS objects are compiled by the same g++ as the host build, the user's: warnings
+# stop them only under FXEDIT_WERROR, as they do the host build.
+if(FXEDIT_WERROR)
+  list(APPEND FXEDIT_DOS_CXX_FLAGS -Werror)
+  list(APPEND FXEDIT_DOS_ASM_FLAGS -Werror)
+endif()
+
+# Rewritten only when the flags change (FXEDIT_WERROR), so that only then it rebuilds.
+set(FXEDIT_DOS_FLAGS_FILE ${CMAKE_BINARY_DIR}/dos_flags.txt)
+file(CONFIGURE OUTPUT ${FXEDIT_DOS_FLAGS_FILE}
+     CONTENT "${FXEDIT_DOS_CXX_FLAGS}\n${FXEDIT_DOS_ASM_FLAGS}\n")
 
 if(NOT DEFINED FXEDIT_DOS_COMPILER_OK)
   # Every DOS flag, warnings as errors so that an unknown one fails too. Compiled only,
   # not linked: the host need not have 32-bit libraries.
   set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
   list(JOIN FXEDIT_DOS_CXX_FLAGS " " CMAKE_REQUIRED_FLAGS)
+  string(APPEND CMAKE_REQUIRED_FLAGS " -Werror")
   set(CMAKE_REQUIRED_QUIET ON)
   include(CheckCXXSourceCompiles)
   check_cxx_source_compiles("
@@ -67,9 +79,9 @@ endif()
 string(TOUPPER "${FXEDIT_DOS}" fxedit_dos_wanted)
 if(fxedit_dos_wanted STREQUAL "AUTO")
   set(FXEDIT_DOS_BUILD ${FXEDIT_DOS_COMPILER_OK})
-  if(NOT FXEDIT_DOS_COMPILER_OK AND NOT FXEDIT_SAID_NO_DOS)
-    message(STATUS "FXEDIT.COM and FXSIM.COM not built: they need g++ with -m16 and binutils")
-    set(FXEDIT_SAID_NO_DOS ON CACHE INTERNAL "")
+  if(NOT FXEDIT_DOS_COMPILER_OK)
+    fxedit_say_once(NO_DOS "FXEDIT.COM and FXSIM.COM not built: they need g++ with -m16 "
+                    "and binutils")
   endif()
 elseif(FXEDIT_DOS)
   if(NOT FXEDIT_DOS_COMPILER_OK)
@@ -102,9 +114,10 @@ endif()
 # .COM lie <NAME>.elf (symbols, for nm --size-sort) and <NAME>.map. The target's
 # properties FXEDIT_DOS_COM and FXEDIT_DOS_ELF hold their full paths.
 #
-# For example, a resident test helper under tests/dos/ with its own start-up code:
-#   fxedit_add_dos_com(keyfeed_com KEYFEED.COM SOURCES keyfeed.S keyfeed.cpp NO_START)
-#   add_test(NAME ... COMMAND ... $<TARGET_PROPERTY:keyfeed_com,FXEDIT_DOS_COM>)
+# For example, the DOSBox tests' key helper (tests/dosbox/CMakeLists.txt):
+#   fxedit_add_dos_com(snapkeys_com SNAPKEYS.COM SOURCES snapkeys.cpp)
+#   target_compile_definitions(dosbox_tests PRIVATE
+#     SNAPKEYS_COM_PATH="$<TARGET_PROPERTY:snapkeys_com,FXEDIT_DOS_COM>")
 function(fxedit_add_dos_com target com_name)
   cmake_parse_arguments(PARSE_ARGV 2 dos "NO_START" "LINKER_SCRIPT;SIZE_GOAL"
                         "SOURCES;INCLUDE_DIRECTORIES")
@@ -146,7 +159,7 @@ function(fxedit_add_dos_com target com_name)
     add_custom_command(OUTPUT ${object}
       COMMAND ${CMAKE_CXX_COMPILER} ${flags} ${includes} -MD -MF ${object}.d
               -c ${source} -o ${object}
-      DEPENDS ${source} ${FXEDIT_DOS_CMAKE}
+      DEPENDS ${source} ${FXEDIT_DOS_CMAKE} ${FXEDIT_DOS_FLAGS_FILE}
       DEPFILE ${object}.d
       COMMENT "DOS ${com_name}: compiling ${shown}"
       VERBATIM)

@@ -1,18 +1,6 @@
-# What a user downloads and installs: the version header, the Linux installation and its
-# Debian package, the DOS zip with its manual, and the README's picture of the editor.
+# What a user downloads and installs: the Linux installation and its Debian package, the DOS zip with its manual, and the README's picture of the editor.
 # Included from the top CMakeLists.txt once fxsim, fxedit and the .COM targets exist.
 include(GNUInstallDirs)
-
-# The project's version, set once in project(fxedit VERSION ...), as a header for the
-# programs: #include "fxedit_version.h" gives FXEDIT_VERSION ("1.0.0") and its parts.
-configure_file(${CMAKE_CURRENT_LIST_DIR}/fxedit_version.h.in
-               ${PROJECT_BINARY_DIR}/generated/fxedit_version.h @ONLY)
-add_library(fxversion INTERFACE)
-target_include_directories(fxversion INTERFACE ${PROJECT_BINARY_DIR}/generated)
-target_link_libraries(fxsim PRIVATE fxversion)
-if(TARGET fxedit)
-  target_link_libraries(fxedit PRIVATE fxversion)
-endif()
 
 # ---- Linux: cmake --install ----------------------------------------------------------
 # The manual pages' sources are docs/man/*.1.in, man's own format; the build puts the
@@ -66,9 +54,7 @@ set(FXEDIT_DEB_NAME fxedit_${PROJECT_VERSION})
 # ---- DOS: fxedit-VERSION-dos.zip -------------------------------------------------------
 # FXEDIT.TXT, the DOS user's manual, is made from docs/dos/FXEDIT.TXT.in and the README's
 # own sections (key tables, the DOS notes), so the two say the same.
-add_executable(fxedit_dosdoc tools/dosdoc/dosdoc_main.cpp tools/dosdoc/dosdoc.cpp)
-target_include_directories(fxedit_dosdoc PRIVATE tools/dosdoc)
-target_link_libraries(fxedit_dosdoc PRIVATE fxmemory)
+# fxedit_dosdoc is tools/dosdoc's.
 set(FXEDIT_DOS_MANUAL_TEMPLATE ${PROJECT_SOURCE_DIR}/docs/dos/FXEDIT.TXT.in)
 
 if(TARGET fxedit_com AND TARGET fxsim_com)
@@ -102,11 +88,7 @@ endif()
 # the 16 colours of the PC with a console font from Debian's console-data package. The
 # build draws it into the build tree; `--target update_editor_screen` copies it over the
 # committed one, and a test checks the two are byte for byte the same.
-add_executable(fxedit_screenshot tools/screenshot/screenshot_main.cpp
-               tools/screenshot/psf_font.cpp tools/screenshot/png_writer.cpp
-               tools/screenshot/screen_render.cpp)
-target_include_directories(fxedit_screenshot PRIVATE tools/screenshot)
-target_link_libraries(fxedit_screenshot PRIVATE fxedit_headless fxmemory)
+# fxedit_screenshot is tools/screenshot's.
 set(FXEDIT_CONSOLE_FONT /usr/share/consolefonts/default8x16.psf.gz CACHE FILEPATH
     "PC console font (PSF, may be gzipped) for the README's picture: Debian's console-data")
 set(FXEDIT_EDITOR_SCREEN_KEYS ${PROJECT_SOURCE_DIR}/docs/editor-screen.keys)
@@ -128,8 +110,7 @@ if(EXISTS ${FXEDIT_CONSOLE_FONT})
     DEPENDS ${drawn}
     COMMENT "docs/editor-screen.png from the build's drawing"
     VERBATIM)
-elseif(NOT FXEDIT_SAID_NO_CONSOLE_FONT)
-  message(STATUS "${FXEDIT_CONSOLE_FONT} not found: the README's picture is not drawn "
-                 "(install console-data)")
-  set(FXEDIT_SAID_NO_CONSOLE_FONT ON CACHE INTERNAL "")
+else()
+  fxedit_say_once(NO_CONSOLE_FONT "${FXEDIT_CONSOLE_FONT} not found: the README's picture "
+                  "is not drawn (install console-data)")
 endif()

@@ -90,7 +90,13 @@ void console_open(const ConsoleDevice *device) {
     console.rows = start.rows;
     console.x = start.x;
     console.y = start.y;
-    console.normal_color = static_cast<uint8_t>(start.attribute & 0x7F);
+    // Without the blink bit; light grey on black where the cell's colours are the same
+    // (00h, 11h, ... 77h, the multiples of 17), in which the editor could not be read.
+    uint8_t normal = static_cast<uint8_t>(start.attribute & 0x7F);
+    if (normal % 17 == 0) {
+        normal = 0x07;
+    }
+    console.normal_color = normal;
     console.attribute = console.normal_color;
 }
 

@@ -2,8 +2,9 @@
 # The DOS toolchain's refusals, each case a table row:
 #   - the 386 scan refuses every instruction a later CPU added (and x87, SIMD), and
 #     passes the 386 instructions the compiler does use;
-#   - the link refuses static constructors, libgcc helpers (none is linked) and any
-#     section the linker script does not place, and links a plain program.
+#   - the link refuses static constructors, libgcc helpers (none is linked), any
+#     section the linker script does not place and a .bss that leaves the stack less
+#     than its reserve, and links a plain program.
 # Usage: toolchain_test.sh CXX OBJDUMP LD SOURCE_ROOT WORK_DIR -- DOS_CXX_FLAGS...
 set -u
 
@@ -72,6 +73,8 @@ link_cases=(
     "refused|volatile int source = 3; int copy = source; int main() { return copy; }|static constructors"
     "refused|unsigned long long n = 1000; int main() { return static_cast<int>(n / 3 + n % 7); }|__udivdi3"
     "refused|__attribute__((section(\".fardata\"))) int far_value = 1; int main() { return far_value; }|orphan section"
+    "linked|char table[0xE000]; int main() { return table[7]; }|"
+    "refused|char table[0xF000]; int main() { return table[7]; }|less than 4 KiB of stack"
 )
 case_number=0
 for row in "${link_cases[@]}"; do

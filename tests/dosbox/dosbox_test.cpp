@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -204,6 +205,127 @@ TEST(DosboxFxedit, NotDetectedWritesTheMessageAndLeavesTheScreen) {
     }
     EXPECT_EQ(changes, 0u) << "cells changed (character | attribute << 8), the first:\n"
                            << changed.str();
+}
+
+// A symbol's value in FXSIM.COM's link, -1 when nm does not name it.
+long link_symbol(const std::string &name) {
+    const std::string command = std::string("'") + NM_PATH + "' '" + FXSIM_ELF_PATH + "'";
+    FILE *nm = popen(command.c_str(), "r");
+    if (nm == nullptr) {
+        return -1;
+    }
+    long value = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, nm) != nullptr) {
+        std::istringstream fields(line);
+        std::string hex, type, symbol;
+        if (fields >> hex >> type >> symbol && symbol == name) {
+            value = std::stol(hex, nullptr, 16);
+        }
+    }
+    pclose(nm);
+    return value;
+}
+
+// MEMRUN.COM's report (memrun.cpp) as fields.
+struct MemrunReport {
+    std::string block, exit, pattern, before, during, iret, attribute, after;
+};
+
+MemrunReport read_memrun_report(const std::string &line) {
+    std::istringstream in(line);
+    std::string word, v1, v2;
+    MemrunReport report;
+    while (in >> word) {
+        if (word == "block") {
+            in >> report.block;
+        } else if (word == "exit") {
+            in >> report.exit;
+        } else if (word == "pattern") {
+            in >> report.pattern;
+        } else if (word == "iret") {
+            in >> report.iret;
+        } else if (word == "attr") {
+            in >> report.attribute;
+        } else if (word == "before" || word == "during" || word == "after") {
+            in >> v1 >> v2;
+            (word == "before"   ? report.before
+             : word == "during" ? report.during
+                                : report.after) = v1 + " " + v2;
+        }
+    }
+    return report;
+}
+
+std::string hex4(long value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04lx", value);
+    return text;
+}
+
+// FXSIM.COM in a memory block one paragraph short of what its link asks for, then in
+// one just large enough: the first refuses with the line and status 254 before it
+// touches anything, and the block past it is intact; the second runs to ESC. Ctrl-Break
+// and Ctrl-C point at an IRET while it waits for a key and are as they were after either.
+TEST(DosboxStartUp, RefusesABlockTooSmallAndRunsInOneJustLargeEnough) {
+    SKIP_WITHOUT_DOSBOX();
+    const long needed = link_symbol("__paragraphs_needed");
+    ASSERT_GT(needed, 0) << "no __paragraphs_needed in " << FXSIM_ELF_PATH;
+    const long kib = (needed + 63) / 64;
+    DosboxRun dosbox;
+    dosbox.copy_in(FXSIM_COM_PATH, "FXSIM.COM");
+    dosbox.copy_in(MEMRUN_COM_PATH, "MEMRUN.COM");
+    ASSERT_TRUE(dosbox.run({"MEMRUN.COM " + hex4(needed - 1) + " FXSIM.COM > SMALL.TXT",
+                            "MEMRUN.COM " + hex4(needed) + " FXSIM.COM > ENOUGH.TXT",
+                            "ECHO still running> AFTER.TXT"}))
+        << dosbox.log();
+
+    const std::vector<std::string> small = split_lines(dosbox.get("SMALL.TXT"));
+    ASSERT_EQ(small.size(), 2u) << dosbox.get("SMALL.TXT");
+    EXPECT_EQ(small[0], "This program needs " + std::to_string(kib) + " KB of memory.\r");
+    const MemrunReport refused = read_memrun_report(small[1]);
+    EXPECT_EQ(refused.block, hex4(needed - 1)) << "the block the program got";
+    EXPECT_EQ(refused.exit, "fe");
+    EXPECT_EQ(refused.pattern, "ok") << small[1];
+    EXPECT_EQ(refused.during, "00000000 00000000") << "it waited for a key";
+    EXPECT_EQ(refused.after, refused.before);
+
+    const std::vector<std::string> enough = split_lines(dosbox.get("ENOUGH.TXT"));
+    ASSERT_FALSE(enough.empty()) << dosbox.get("ENOUGH.TXT");
+    const MemrunReport ran = read_memrun_report(enough.back());
+    EXPECT_EQ(ran.block, hex4(needed));
+    EXPECT_EQ(ran.exit, "00");
+    EXPECT_EQ(ran.pattern, "ok");
+    EXPECT_EQ(ran.iret, "Y") << "during the run: " << ran.during;
+    EXPECT_NE(ran.during, ran.before);
+    EXPECT_EQ(ran.after, ran.before);
+    EXPECT_EQ(dosbox.get("AFTER.TXT"), "still running\r\n");
+}
+
+// FXEDIT.COM's not-detected path leaves the two vectors as it found them; FXSIM.COM
+// started in graphics mode 13h shows the editor in light grey on black (DOSBox's BIOS
+// gives the attribute 00 there).
+TEST(DosboxStartUp, NotDetectedRestoresVectorsAndGraphicsModeGivesNormalColor07) {
+    SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    dosbox.copy_in(FXEDIT_COM_PATH, "FXEDIT.COM");
+    dosbox.copy_in(FXSIM_COM_PATH, "FXSIM.COM");
+    dosbox.copy_in(MEMRUN_COM_PATH, "MEMRUN.COM");
+    ASSERT_TRUE(dosbox.run(
+        {"MEMRUN.COM 0 FXEDIT.COM > NOTFOUND.TXT", "MEMRUN.COM 0 FXSIM.COM 13 > GRAPHICS.TXT"}))
+        << dosbox.log();
+
+    const std::vector<std::string> not_found = split_lines(dosbox.get("NOTFOUND.TXT"));
+    ASSERT_FALSE(not_found.empty());
+    const MemrunReport fxedit = read_memrun_report(not_found.back());
+    EXPECT_EQ(fxedit.exit, "01");
+    EXPECT_EQ(fxedit.after, fxedit.before);
+
+    const std::vector<std::string> graphics = split_lines(dosbox.get("GRAPHICS.TXT"));
+    ASSERT_FALSE(graphics.empty());
+    const MemrunReport fxsim = read_memrun_report(graphics.back());
+    EXPECT_EQ(fxsim.exit, "00");
+    EXPECT_EQ(fxsim.attribute, "07") << "the second register row at the key wait";
 }
 
 // SNAPKEYS.COM serves a key alike to both peeks and to the read that takes it: a

@@ -25,7 +25,7 @@ out=${FXEDIT_FUZZ_OUT:-$(mktemp -d "${TMPDIR:-/tmp}/fxedit-fuzz.XXXXXX")}
 mkdir -p "$out"
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="${CXX:-clang++}" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFXEDIT_TESTS=ON -DFXEDIT_BENCHMARKS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFXEDIT_WERROR=ON -DFXEDIT_TESTS=ON -DFXEDIT_BENCHMARKS=OFF \
   -DFXEDIT_DOS=OFF -DFXEDIT_SANITIZE=OFF >"$out/configure.log" ||
   { cat "$out/configure.log" >&2; exit 1; }
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/%/_fuzz}"

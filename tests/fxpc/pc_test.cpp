@@ -111,6 +111,15 @@ std::vector<SmallProgram> small_programs() {
          "A\r\nB",
          "",
          ""},
+        // int 21h AH=02h: the character in DL, which comes back in AL (the status).
+        {"WriteCharacter",
+         concat({{0xB2, 'Z', 0xB4, 0x02, 0xCD, 0x21}, EXIT_WITH_AL}),
+         "",
+         {},
+         'Z',
+         "Z",
+         "",
+         ""},
         // int 21h AH=09h: up to the '$'.
         {"WriteString",
          concat({{0xBA, 0x0C, 0x01, 0xB4, 0x09, 0xCD, 0x21, 0xB8, 0x00, 0x4C, 0xCD, 0x21},

@@ -283,14 +283,20 @@ void EmulatedPc::keyboard_bios() {
     set_reg16(UC_X86_REG_AX, static_cast<uint16_t>(scan_code << 8 | code));
 }
 
-// int 21h: write to standard output, the string output of the start-up's message,
-// exit.
+// int 21h: a character and bytes to standard output, the string output of the
+// start-up's messages, exit.
 void EmulatedPc::dos() {
     const uint16_t ax = reg16(UC_X86_REG_AX);
     const uint8_t ah = static_cast<uint8_t>(ax >> 8);
     const uint32_t ds = uint32_t{reg16(UC_X86_REG_DS)} << 4;
     const uint16_t dx = reg16(UC_X86_REG_DX);
     switch (ah) {
+    case 0x02: { // write the character in DL; AL comes back as it
+        const uint8_t c = static_cast<uint8_t>(dx);
+        config_.write_stdout(&c, 1);
+        set_reg16(UC_X86_REG_AX, static_cast<uint16_t>((ax & 0xFF00) | c));
+        return;
+    }
     case 0x09: { // write the string at DS:DX up to '$'
         std::vector<uint8_t> text;
         for (uint32_t i = 0; i < 0x10000; ++i) {

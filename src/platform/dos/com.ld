@@ -39,8 +39,17 @@ SECTIONS
         *(COMMON)
         __bss_end = .;
     }
-    /* The stack grows down from the top of the 64 KiB segment. */
-    ASSERT(__bss_end <= 0xF000, "code and data leave less than 4 KiB of stack in the segment")
+    __bss_size = __bss_end - __bss_start;
+    /* The stack grows down from the end of the memory block, at most the top of the
+       64 KiB segment; the start-up refuses a block with less room than this for it. */
+    __stack_reserve = 0x1000;
+    ASSERT(__bss_end + __stack_reserve <= 0x10000, "code and data leave less than 4 KiB of stack in the segment")
+    __paragraphs_needed = (__bss_end + __stack_reserve + 15) / 16;
+    __kib_needed = (__paragraphs_needed + 63) / 64;
+    /* The start-up's refusal spells it: two digits, the first skipped when it is 0. */
+    __kib_tens = 48 + __kib_needed / 10;
+    __kib_units = 48 + __kib_needed % 10;
+    __memory_text = __memory_digits + (__kib_needed < 10);
 
     /DISCARD/ : {
         *(.comment)

@@ -1,12 +1,34 @@
 // Start-up of a DOS .COM built by g++ -m16. DOS enters at offset 0x100 with CS, DS, ES
-// and SS all the program's segment and SP near the top of it; the compiler's code
-// needs DS = ES = SS, the direction flag clear and ESP's high half zero (it addresses
-// the stack through ESP). main's result is the exit status.
+// and SS all the program's segment and SP near the top of it or of its memory block;
+// the compiler's code needs DS = ES = SS, the direction flag clear and ESP's high half
+// zero (it addresses the stack through ESP). main's result is the exit status.
+//
+// Exit statuses of the start-up itself: 255 the CPU is older than a 386, 254 the memory
+// block DOS gave is too small for code, data and the stack (com.ld's __stack_reserve).
+    .set    VECTOR_1B, 0x1B * 4
+    .set    VECTOR_23, 0x23 * 4
+
     .code16
     .section .text.start, "ax"
     .globl _start
 _start:
     cld
+
+    // The memory block, first, so that not even the CPU check pushes past it: the
+    // prefix's word at 0002h is the segment just past it. DOS loads a .COM into a block
+    // too small for the stack the link promises, and may leave SP at the top of the
+    // segment, past the block's end; SP goes to that end here. 8086 code.
+    mov     0x02, %ax
+    mov     %cs, %bx
+    sub     %bx, %ax            // paragraphs from the prefix to the block's end
+    cmp     $__paragraphs_needed, %ax
+    jb      too_small
+    cmp     $0x1000, %ax
+    jae     1f
+    mov     $4, %cl
+    shl     %cl, %ax
+    mov     %ax, %sp
+1:
 
     // The CPU check comes before any 32-bit instruction, so it is 8086 code. FLAGS
     // bits 12-15 read back set whatever is written on an 8086, and bits 12-14 read back
@@ -35,25 +57,63 @@ _start:
 
     // .bss: DOS leaves in memory whatever was there before.
     mov     $__bss_start, %di
-    mov     $__bss_end, %cx
-    sub     %di, %cx
+    mov     $__bss_size, %cx
     xor     %al, %al
     rep stosb
 
+    // Ctrl-Break (int 1Bh) and Ctrl-C (int 23h) go to an IRET for the run: DOS would
+    // otherwise show ^C, or end a batch file, after the program has left. The vectors
+    // are written in the vector table itself, each by one instruction, so no interrupt
+    // finds half of one; the old ones wait on the stack.
+    push    $0
+    pop     %fs
+    push    %cs
+    push    $ignore_break
+    popl    %eax
+    pushl   %fs:VECTOR_1B
+    mov     %eax, %fs:VECTOR_1B
+    pushl   %fs:VECTOR_23
+    mov     %eax, %fs:VECTOR_23
     movzwl  %sp, %esp
     calll   main
+    push    $0                  // main's devices may have changed FS
+    pop     %fs
+    popl    %fs:VECTOR_23
+    popl    %fs:VECTOR_1B
     mov     $0x4C, %ah          // exit with main's result in AL
     int     $0x21
 
+ignore_break:
+    iret
+
+// One line, "This program needs " and then the reason, and the start-up's own status.
+too_small:
+    mov     $0xFE, %bl
+    mov     $__memory_text, %cx
+    jmp     refuse
 too_old:
-    mov     $too_old_message, %dx
+    mov     $0xFF, %bl
+    mov     $cpu_text, %cx
+refuse:
+    mov     $needs_text, %dx
     mov     $0x09, %ah
     int     $0x21
-    mov     $0x4CFF, %ax
+    mov     %cx, %dx
+    int     $0x21               // AH=09h keeps AH
+    mov     %bl, %al
+    mov     $0x4C, %ah
     int     $0x21
 
-    .section .rodata.too_old, "a"
-too_old_message:
-    .ascii  "This program needs a 386 or later.\r\n$"
+    .section .rodata.start_messages, "a"
+needs_text:
+    .ascii  "This program needs $"
+cpu_text:
+    .ascii  "a 386 or later.\r\n$"
+// The memory the link asks for, in KB of 1024 bytes rounded up, as com.ld spells its
+// digits; __memory_text skips the tens digit when it is 0.
+    .globl  __memory_digits
+__memory_digits:
+    .byte   __kib_tens, __kib_units
+    .ascii  " KB of memory.\r\n$"
 
     .section .note.GNU-stack, "", @progbits

@@ -1,23 +1,30 @@
-// Standard output under DOS: int 21h function 40h on handle 1, which follows a
-// redirection to a file; "\n" goes out as carriage return and line feed.
+// Standard output under DOS: int 21h function 02h, one character at a time, which follows
+// a redirection to a file; "\n" goes out as carriage return and line feed. The Ctrl-C
+// check DOS makes there finds the start-up's int 23h handler, which ignores it.
 #include "console/stdout_write.h"
 
 #include <stdint.h>
 
-namespace {
-
-void write_byte(const char *byte) {
-    uint32_t a = 0x4000;
-    __asm__ volatile("int $0x21" : "+a"(a) : "b"(1), "c"(1), "d"(byte) : "cc", "memory");
-}
-
-} // namespace
-
+// A loop of its own in assembly: the message goes out on the not-detected path only, and
+// the compiler's version of it is twice the size.
 void stdout_write(const char *text) {
-    for (; *text != '\0'; ++text) {
-        if (*text == '\n') {
-            write_byte("\r");
-        }
-        write_byte(text);
-    }
+    uint32_t si = reinterpret_cast<uintptr_t>(text);
+    __asm__ volatile("1:\n\t"
+                     "lodsb\n\t"
+                     "testb %%al, %%al\n\t"
+                     "jz 3f\n\t"
+                     "cmpb $10, %%al\n\t"
+                     "jne 2f\n\t"
+                     "movb $13, %%dl\n\t"
+                     "movb $2, %%ah\n\t"
+                     "int $0x21\n"
+                     "2:\n\t"
+                     "movb -1(%%si), %%dl\n\t"
+                     "movb $2, %%ah\n\t"
+                     "int $0x21\n\t"
+                     "jmp 1b\n"
+                     "3:"
+                     : "+S"(si)
+                     :
+                     : "eax", "edx", "cc", "memory");
 }

@@ -3,13 +3,16 @@
 namespace {
 
 enum : uint16_t {
-    TEXT_SEGMENT = 0xB800,      // colour text memory, page 0
+    // Colour text memory, page 0: the page shown whenever a cell is drawn, since every
+    // one is drawn after select_rows, whose mode set makes page 0 active at offset 0.
+    TEXT_SEGMENT = 0xB800,
     BIOS_DATA_SEGMENT = 0x0040, // BIOS data area
     BLANK_CELL = 0x0720         // blank, light grey on black
 };
 // Offsets in the BIOS data area. 16 bits wide: a byte-wide 0x84 would be written into
 // the assembly as -124.
 enum : uint16_t {
+    BIOS_VIDEO_MODE = 0x49,  // the mode set last
     BIOS_ACTIVE_PAGE = 0x62, // video page shown
     BIOS_LAST_ROW = 0x84     // rows - 1, EGA and later
 };
@@ -74,6 +77,12 @@ void start(ConsoleStart *state) {
     state->x = static_cast<uint8_t>((cursor >> 16) + 1);
     state->y = static_cast<uint8_t>((cursor >> 24) + 1);
     state->attribute = static_cast<uint8_t>(video_bios(0x0800, page, 0) >> 8); // AH
+    // In a graphics mode the BIOS gives no colour of a cell (DOSBox's gives 00): only the
+    // text modes 0-3 and 7 have one.
+    const uint8_t mode = bios_data_byte<BIOS_VIDEO_MODE>();
+    if (mode > 3 && mode != 7) {
+        state->attribute = 0x07;
+    }
 }
 
 // Mode 3, then for 50 rows the 8x8 font (50 rows on VGA, 43 on EGA). A BIOS clears only

@@ -1,0 +1,367 @@
+// MEMRUN.COM: runs a DOS program in a memory block of a given size, for the DOSBox tests
+// of the start-up's memory check and its Ctrl-Break and Ctrl-C vectors.
+//
+//   MEMRUN PARAS PROGRAM [MODE]
+//
+// PARAS (hexadecimal) is the size of the program's block in paragraphs, 0 for what DOS
+// gives; MODE (hexadecimal) a video mode set before the program starts. Every key wait
+// of int 16h gets ESC. At the end one line goes to standard output:
+//
+//   block B exit S pattern ok|bad before V1 V2 during V1 V2 iret Y|N after V1 V2
+//
+// B the largest free block as EXEC found it, S the exit code, pattern whether the block
+// just past the program's is as it was, then the vectors 1Bh and 23h (segment:offset, 8
+// hex digits) before, at the program's last key wait (0 when it had none), and after;
+// iret whether both vectors pointed at an IRET then, and attr the attribute of column 1,
+// row 2 of the text screen then. The helper's own failure is one line "failed STEP".
+#include <stdint.h>
+
+extern "C" {
+uint32_t memrun_old16;
+uint32_t memrun_seen1b, memrun_seen23;
+uint8_t memrun_iret, memrun_attribute;
+uint32_t memrun_exec_esp;
+void memrun_isr();
+}
+
+// int 16h: a key read gives ESC, a peek finds it; everything else goes to the BIOS. Each
+// wait records the two vectors, whether both point at an IRET, and a cell's attribute.
+asm(R"(
+    .pushsection .text.memrun_isr, "ax"
+    .code16
+    .globl memrun_isr
+memrun_isr:
+    cmpb    $0x00, %ah
+    je      1f
+    cmpb    $0x10, %ah
+    je      1f
+    cmpb    $0x01, %ah
+    je      1f
+    cmpb    $0x11, %ah
+    je      1f
+    ljmpw   *%cs:memrun_old16
+1:  pushw   %ds
+    pushw   %bx
+    pushw   $0
+    popw    %ds
+    pushl   0x6C
+    popl    %cs:memrun_seen1b
+    pushl   0x8C
+    popl    %cs:memrun_seen23
+    movb    $0, %cs:memrun_iret
+    ldsw    0x6C, %bx
+    cmpb    $0xCF, (%bx)
+    jne     2f
+    pushw   $0
+    popw    %ds
+    ldsw    0x8C, %bx
+    cmpb    $0xCF, (%bx)
+    jne     2f
+    movb    $1, %cs:memrun_iret
+2:  pushw   $0xB800
+    popw    %ds
+    movb    0xA1, %bl
+    movb    %bl, %cs:memrun_attribute
+    popw    %bx
+    popw    %ds
+    movw    $0x011B, %ax
+    pushw   %bp
+    movw    %sp, %bp
+    andw    $0xFFBF, 6(%bp)
+    popw    %bp
+    iretw
+    .code16gcc
+    .popsection
+)");
+
+namespace {
+
+struct DosRegs {
+    uint16_t ax, bx, cx, dx, es;
+};
+
+// int 21h with DS:DX in the helper's segment and ES in and out; false when DOS sets the
+// carry.
+bool dos(DosRegs *r) {
+    uint32_t ax = r->ax, bx = r->bx, cx = r->cx, dx = r->dx, es = r->es;
+    uint8_t carry;
+    asm volatile("pushw %%es\n\t"
+                 "movw %w5, %%es\n\t"
+                 "int $0x21\n\t"
+                 "movw %%es, %w5\n\t"
+                 "popw %%es\n\t"
+                 "setc %b4"
+                 : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "=qm"(carry), "+r"(es)
+                 :
+                 : "esi", "edi", "memory", "cc");
+    r->ax = static_cast<uint16_t>(ax);
+    r->bx = static_cast<uint16_t>(bx);
+    r->cx = static_cast<uint16_t>(cx);
+    r->dx = static_cast<uint16_t>(dx);
+    r->es = static_cast<uint16_t>(es);
+    return carry == 0;
+}
+
+uint16_t data_segment() {
+    uint16_t segment;
+    asm("movw %%ds, %0" : "=r"(segment));
+    return segment;
+}
+
+uint8_t far_byte(uint16_t segment, uint16_t offset) {
+    uint8_t value;
+    asm volatile("movw %w1, %%fs\n\t"
+                 "movb %%fs:(%2), %0"
+                 : "=q"(value)
+                 : "r"(segment), "r"(static_cast<uint32_t>(offset))
+                 : "memory");
+    return value;
+}
+
+void set_far_byte(uint16_t segment, uint16_t offset, uint8_t value) {
+    asm volatile("movw %w0, %%fs\n\t"
+                 "movb %2, %%fs:(%1)"
+                 :
+                 : "r"(segment), "r"(static_cast<uint32_t>(offset)), "q"(value)
+                 : "memory");
+}
+
+uint32_t far_dword(uint16_t segment, uint16_t offset) {
+    return far_byte(segment, offset) | far_byte(segment, static_cast<uint16_t>(offset + 1)) << 8 |
+           uint32_t{far_byte(segment, static_cast<uint16_t>(offset + 2))} << 16 |
+           uint32_t{far_byte(segment, static_cast<uint16_t>(offset + 3))} << 24;
+}
+
+void put(char c) {
+    asm volatile("int $0x21" : : "a"(0x0200u), "d"(static_cast<uint32_t>(c)) : "memory", "cc");
+}
+
+void put_text(const char *text) {
+    for (; *text != 0; ++text) {
+        put(*text);
+    }
+}
+
+void put_hex(uint32_t value, int digits) {
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
+        put("0123456789abcdef"[(value >> shift) & 15]);
+    }
+}
+
+int fail(const char *step) {
+    put_text("failed ");
+    put_text(step);
+    put_text("\r\n");
+    return 255;
+}
+
+unsigned parse_hex(const char *text) {
+    unsigned value = 0;
+    for (; *text != 0; ++text) {
+        const char c = static_cast<char>(*text | 0x20);
+        value = value * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : c - 'a' + 10);
+    }
+    return value;
+}
+
+// The command tail split at blanks into at most three words, each ended by a NUL.
+char tail[130];
+unsigned split_tail(char **words) {
+    for (unsigned i = 0; i < 128; ++i) {
+        tail[i] = static_cast<char>(far_byte(data_segment(), static_cast<uint16_t>(0x80 + i)));
+    }
+    const unsigned length = static_cast<uint8_t>(tail[0]);
+    tail[1 + length] = 0;
+    unsigned count = 0;
+    for (char *c = tail + 1; *c != 0 && count < 3;) {
+        if (*c == ' ' || *c == '\t' || *c == '\r') {
+            *c++ = 0;
+            continue;
+        }
+        words[count++] = c;
+        while (*c != 0 && *c != ' ' && *c != '\t' && *c != '\r') {
+            ++c;
+        }
+    }
+    return count;
+}
+
+struct ExecBlock {
+    uint16_t environment; // 0: a copy of the helper's
+    uint16_t tail_offset, tail_segment;
+    uint16_t fcb1_offset, fcb1_segment;
+    uint16_t fcb2_offset, fcb2_segment;
+};
+
+// int 21h AX=4B00h. DOS keeps only CS:IP across it, so the stack is put back from a
+// variable in the code segment.
+bool exec(const char *path, ExecBlock *block) {
+    uint32_t ax = 0x4B00, bx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(block)),
+             dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(path));
+    uint8_t carry;
+    asm volatile("pushl %%ebp\n\t"
+                 "movl %%esp, %%cs:memrun_exec_esp\n\t"
+                 "int $0x21\n\t"
+                 "movw %%cs, %%bx\n\t"
+                 "movw %%bx, %%ss\n\t"
+                 "movl %%cs:memrun_exec_esp, %%esp\n\t"
+                 "movw %%bx, %%ds\n\t"
+                 "movw %%bx, %%es\n\t"
+                 "popl %%ebp\n\t"
+                 "setc %%cl"
+                 : "+a"(ax), "+b"(bx), "+d"(dx), "=c"(carry)
+                 :
+                 : "esi", "edi", "memory", "cc");
+    return carry == 0;
+}
+
+void set_vector16(uint32_t vector) {
+    asm volatile("pushw %%ds\n\t"
+                 "movw %w1, %%ds\n\t"
+                 "int $0x21\n\t"
+                 "popw %%ds"
+                 :
+                 : "a"(0x2516u), "r"(vector >> 16), "d"(vector & 0xFFFF)
+                 : "memory");
+}
+
+bool allocate(uint16_t paragraphs, uint16_t *segment) {
+    DosRegs r = {0x4800, paragraphs, 0, 0, 0};
+    const bool done = dos(&r);
+    *segment = r.ax;
+    return done;
+}
+
+bool release(uint16_t segment) {
+    DosRegs r = {0x4900, 0, 0, 0, segment};
+    return dos(&r);
+}
+
+uint16_t largest_free() {
+    DosRegs r = {0x4800, 0xFFFF, 0, 0, 0};
+    dos(&r);
+    return r.bx;
+}
+
+// The pattern block reaches past the top of the program's segment, where a stack left at
+// offset FFFEh would be.
+const uint16_t PATTERN_PARAGRAPHS = 0x0FFF;
+uint8_t pattern_byte(uint16_t i) {
+    return static_cast<uint8_t>(i * 7 + 0x5A);
+}
+
+void put_vectors(uint32_t vector_1b, uint32_t vector_23) {
+    put(' ');
+    put_hex(vector_1b, 8);
+    put(' ');
+    put_hex(vector_23, 8);
+}
+
+} // namespace
+
+int main() {
+    char *words[3];
+    const unsigned count = split_tail(words);
+    if (count < 2) {
+        return fail("arguments");
+    }
+    const uint16_t paragraphs = static_cast<uint16_t>(parse_hex(words[0]));
+
+    // The helper keeps its 64 KiB segment (its stack is at the top of it).
+    DosRegs r = {0x4A00, 0x1000, 0, 0, data_segment()};
+    if (!dos(&r)) {
+        return fail("shrink");
+    }
+    // With a size given: a hole for the program's copy of the environment, which EXEC
+    // takes first and from the lowest block that holds it; the program's block; the
+    // pattern block; the rest taken, so that the program's block is the largest free one.
+    // A paragraph stays taken between the hole and the block, which DOS would otherwise
+    // join into one free block.
+    // First every free block is taken, and the largest given back: the layout is made in
+    // that one alone, and no other free block is left for EXEC.
+    uint16_t hole = 0, spacer = 0, block = 0, pattern = 0, rest = 0;
+    if (paragraphs != 0) {
+        uint16_t taken[16], largest_taken = 0, largest_size = 0;
+        unsigned blocks = 0;
+        for (uint16_t size = largest_free(); size != 0 && blocks < 16; size = largest_free()) {
+            if (!allocate(size, &taken[blocks])) {
+                return fail("take");
+            }
+            if (size > largest_size) {
+                largest_size = size;
+                largest_taken = taken[blocks];
+            }
+            ++blocks;
+        }
+        if (!release(largest_taken)) {
+            return fail("give back");
+        }
+        if (!allocate(0x40, &hole) || !allocate(1, &spacer) || !allocate(paragraphs, &block) ||
+            !allocate(PATTERN_PARAGRAPHS, &pattern) || !allocate(largest_free(), &rest)) {
+            return fail("allocate");
+        }
+        for (uint32_t i = 0; i < PATTERN_PARAGRAPHS * 16u; ++i) {
+            set_far_byte(pattern, static_cast<uint16_t>(i), pattern_byte(static_cast<uint16_t>(i)));
+        }
+        if (!release(hole) || !release(block)) {
+            return fail("free");
+        }
+    }
+    const uint16_t largest = largest_free();
+
+    if (count == 3) {
+        asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
+                     :
+                     : "a"(parse_hex(words[2]) & 0xFF)
+                     : "ebx", "ecx", "edx", "esi", "edi", "memory", "cc");
+    }
+
+    const uint32_t before_1b = far_dword(0, 0x6C), before_23 = far_dword(0, 0x8C);
+    static char empty_tail[2] = {0, '\r'};
+    const uint16_t segment = data_segment();
+    ExecBlock exec_block = {0,       static_cast<uint16_t>(reinterpret_cast<uintptr_t>(empty_tail)),
+                            segment, 0x5C,
+                            segment, 0x6C,
+                            segment};
+    memrun_old16 = far_dword(0, 0x58);
+    set_vector16(static_cast<uint32_t>(segment) << 16 |
+                 static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&memrun_isr)));
+    const bool ran = exec(words[1], &exec_block);
+    set_vector16(memrun_old16);
+    if (!ran) {
+        return fail("exec");
+    }
+    r = {0x4D00, 0, 0, 0, 0};
+    dos(&r);
+    const uint8_t status = static_cast<uint8_t>(r.ax);
+
+    bool intact = true;
+    // DOSBox's EXEC itself writes PSP:FFF8h to FFFFh (the zero word a near return finds
+    // and the frame it starts the program from), whatever the block's size: those eight
+    // bytes are not the program's.
+    const uint32_t loader_frame = block * 16u + 0xFFF8 - pattern * 16u;
+    for (uint32_t i = 0; paragraphs != 0 && i < PATTERN_PARAGRAPHS * 16u; ++i) {
+        intact = intact && (i - loader_frame < 8 || far_byte(pattern, static_cast<uint16_t>(i)) ==
+                                                        pattern_byte(static_cast<uint16_t>(i)));
+    }
+    put_text("block ");
+    put_hex(largest, 4);
+    put_text(" exit ");
+    put_hex(status, 2);
+    put_text(intact ? " pattern ok" : " pattern bad");
+    put_text(" before");
+    put_vectors(before_1b, before_23);
+    put_text(" during");
+    put_vectors(memrun_seen1b, memrun_seen23);
+    put_text(memrun_iret ? " iret Y attr " : " iret N attr ");
+    put_hex(memrun_attribute, 2);
+    put_text(" after");
+    put_vectors(far_dword(0, 0x6C), far_dword(0, 0x8C));
+    put_text("\r\n");
+    if (paragraphs != 0) {
+        release(rest);
+        release(pattern);
+        release(spacer);
+    }
+    return 0;
+}
