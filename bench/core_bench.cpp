@@ -25,7 +25,7 @@ void stdout_write(const char *text) {
 
 namespace {
 
-const uint8_t KEY_NO_ACTION = 0x01, KEY_ESC = 0x1B;
+const uint8_t KEY_NO_ACTION = 0x01, PC_KEY_ESC = 0x1B;
 const uint16_t CHIP_BASE = 0x620;
 
 // The records that live for a run, as a fresh start finds them, and the chip powered up.
@@ -50,7 +50,7 @@ void before_editor(uint8_t (*next_key)(void *), void *context) {
 // key has no action, so a pass is all the loop does; ESC ends the editor once timing
 // is done.
 uint8_t pass_key(void *context) {
-    return static_cast<benchmark::State *>(context)->KeepRunning() ? KEY_NO_ACTION : KEY_ESC;
+    return static_cast<benchmark::State *>(context)->KeepRunning() ? KEY_NO_ACTION : PC_KEY_ESC;
 }
 
 void BM_EditorPass(benchmark::State &state) {
@@ -65,7 +65,7 @@ BENCHMARK(BM_EditorPass);
 // (b) A whole run: detection to the closing lines, with a few edits and the note
 // sounding at ESC, so every stage including the release does its work.
 const uint8_t run_keys[] = {
-    '+', 0x00, 0x50, '+', '}', ':', 'P', ' ', KEY_ESC,
+    '+', 0x00, 0x50, '+', '}', ':', 'P', ' ', PC_KEY_ESC,
 };
 
 struct KeyFeed {
@@ -74,7 +74,7 @@ struct KeyFeed {
 
 uint8_t fed_key(void *context) {
     KeyFeed *feed = static_cast<KeyFeed *>(context);
-    return feed->next < std::size(run_keys) ? run_keys[feed->next++] : KEY_ESC;
+    return feed->next < std::size(run_keys) ? run_keys[feed->next++] : PC_KEY_ESC;
 }
 
 // The reset between runs is timed with the run: pausing the timer costs more than it.
@@ -143,7 +143,7 @@ uint8_t staged_key(void *context) {
         return KEY_NO_ACTION;
     }
     tally->stage = EditorClosed;
-    return KEY_ESC;
+    return PC_KEY_ESC;
 }
 
 // The driver's stages one by one, so that each one's transfers are told apart.

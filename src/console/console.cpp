@@ -152,19 +152,19 @@ uint16_t console_read_line(uint8_t limit, char *text) {
     uint16_t key;
     for (;;) {
         key = console_get_key();
-        if (key == KEY_EXTENDED) {
+        if (key == PC_KEY_EXTENDED) {
             // Of the keys without a character only Left edits the line.
             key = console_get_key();
             if (key == SCAN_LEFT) {
-                key = KEY_BACKSPACE;
+                key = PC_KEY_BACKSPACE;
             } else if (key <= 0xFF) {
                 continue;
             }
         }
-        if (key == KEY_ENTER || key > 0xFF) {
+        if (key == PC_KEY_ENTER || key > 0xFF) {
             break;
         }
-        if (key == KEY_BACKSPACE) {
+        if (key == PC_KEY_BACKSPACE) {
             if (count > 0) {
                 --count;
                 console_print("\b \b");

@@ -29,6 +29,6 @@ void console_print(const char *format, ...) __attribute__((format(printf, 1, 2))
 // A key code, or a ConsoleEnd code when the run must end.
 uint16_t console_get_key();
 // Reads at most limit - 1 characters into text (room for limit bytes), echoed at the
-// cursor, until Enter or the end of the run; returns KEY_ENTER or the ConsoleEnd code.
+// cursor, until Enter or the end of the run; returns PC_KEY_ENTER or the ConsoleEnd code.
 // The text is NUL-terminated either way.
 uint16_t console_read_line(uint8_t limit, char *text);

@@ -1,16 +1,16 @@
 // The PC keyboard's codes as the BIOS gives them: a key with a character gives that
-// character; a key without one gives KEY_EXTENDED, then its scan code.
+// character; a key without one gives PC_KEY_EXTENDED, then its scan code.
 #pragma once
 #include <stdint.h>
 
 enum PcKey : uint8_t {
-    KEY_EXTENDED = 0x00,
-    KEY_CTRL_C = 0x03,
-    KEY_BACKSPACE = 0x08,
-    KEY_TAB = 0x09,
-    KEY_ENTER = 0x0D,
-    KEY_ESC = 0x1B,
-    KEY_SPACE = 0x20,
+    PC_KEY_EXTENDED = 0x00,
+    PC_KEY_CTRL_C = 0x03,
+    PC_KEY_BACKSPACE = 0x08,
+    PC_KEY_TAB = 0x09,
+    PC_KEY_ENTER = 0x0D,
+    PC_KEY_ESC = 0x1B,
+    PC_KEY_SPACE = 0x20,
 };
 
 enum PcScan : uint8_t {

@@ -16,6 +16,6 @@ void editor_unhighlight(uint8_t row);
 
 // Command loop (editor_loop.cpp)
 extern uint8_t selected_row;
-// Runs until ESC or the end of the run; returns KEY_ESC or the ConsoleEnd code. Nothing
+// Runs until ESC or the end of the run; returns PC_KEY_ESC or the ConsoleEnd code. Nothing
 // reaches the chip or the screen after a ConsoleEnd code.
 uint16_t editor_run();

@@ -42,7 +42,7 @@ __attribute__((noinline)) uint16_t enter_value() {
     console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
     char text[ENTRY_LIMIT];
     const uint16_t ended_by = console_read_line(ENTRY_LIMIT, text);
-    if (ended_by != KEY_ENTER) {
+    if (ended_by != PC_KEY_ENTER) {
         return ended_by;
     }
     console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
@@ -91,15 +91,15 @@ uint16_t editor_run() {
         // The commonest keys are tested first; any other key is the audition voice's.
         const uint16_t code = console_get_key();
         uint16_t ended_by = 0;
-        if (code == KEY_EXTENDED) {
+        if (code == PC_KEY_EXTENDED) {
             ended_by = move_selection();
         } else if (code == '+') {
             step_value(1);
         } else if (code == '-') {
             step_value(-1);
-        } else if (code == KEY_ENTER) {
+        } else if (code == PC_KEY_ENTER) {
             ended_by = enter_value();
-        } else if (code == KEY_ESC || code > 0xFF) {
+        } else if (code == PC_KEY_ESC || code > 0xFF) {
             return code;
         } else {
             audition_handle_key(static_cast<uint8_t>(code));

@@ -16,11 +16,19 @@ struct NamedKey {
 };
 
 const NamedKey named_keys[] = {
-    {"up", true, SCAN_UP},         {"down", true, SCAN_DOWN},           {"left", true, SCAN_LEFT},
-    {"right", true, SCAN_RIGHT},   {"home", true, SCAN_HOME},           {"end", true, SCAN_END},
-    {"f1", true, SCAN_F1},         {"enter", false, KEY_ENTER},         {"esc", false, KEY_ESC},
-    {"space", false, KEY_SPACE},   {"backspace", false, KEY_BACKSPACE}, {"tab", false, KEY_TAB},
-    {"ctrl-c", false, KEY_CTRL_C},
+    {"up", true, SCAN_UP},
+    {"down", true, SCAN_DOWN},
+    {"left", true, SCAN_LEFT},
+    {"right", true, SCAN_RIGHT},
+    {"home", true, SCAN_HOME},
+    {"end", true, SCAN_END},
+    {"f1", true, SCAN_F1},
+    {"enter", false, PC_KEY_ENTER},
+    {"esc", false, PC_KEY_ESC},
+    {"space", false, PC_KEY_SPACE},
+    {"backspace", false, PC_KEY_BACKSPACE},
+    {"tab", false, PC_KEY_TAB},
+    {"ctrl-c", false, PC_KEY_CTRL_C},
 };
 
 void add_key(std::vector<ScriptItem> *items, uint8_t code) {
@@ -54,7 +62,7 @@ bool parse_word(const std::string &token, std::vector<ScriptItem> *items) {
     for (const NamedKey &key : named_keys) {
         if (token == key.name) {
             if (key.extended) {
-                add_key(items, KEY_EXTENDED);
+                add_key(items, PC_KEY_EXTENDED);
             }
             add_key(items, key.code);
             return true;

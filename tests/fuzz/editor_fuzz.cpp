@@ -48,10 +48,10 @@ const size_t CLOSING_KEYS = 8;
 const uint16_t PTR = 0xE22, DATA1 = 0xA20, DATA2 = 0xA22;
 
 enum : uint8_t {
-    KEY_EXTENDED = 0x00,
-    KEY_BACKSPACE = 0x08,
-    KEY_ENTER = 0x0D,
-    KEY_ESC = 0x1B,
+    PC_KEY_EXTENDED = 0x00,
+    PC_KEY_BACKSPACE = 0x08,
+    PC_KEY_ENTER = 0x0D,
+    PC_KEY_ESC = 0x1B,
     SCAN_UP = 0x48,
     SCAN_LEFT = 0x4B,
     SCAN_DOWN = 0x50,
@@ -345,7 +345,7 @@ void check_register_changes(const uint32_t *words) {
             CHECK(words[r] == ((before + 1) & mask));
         } else if (key == '-') {
             CHECK(words[r] == ((before - 1) & mask));
-        } else if (key == KEY_ENTER) {
+        } else if (key == PC_KEY_ENTER) {
             // Only the shown half is typed over; text without a digit changes nothing.
             CHECK((words[r] & 0xFFFF0000u) == (before & 0xFFFF0000u));
             if (!harness.entry_digit) {
@@ -360,7 +360,7 @@ void check_register_changes(const uint32_t *words) {
 void check_selection() {
     CHECK(selected_row < REGISTERS);
     uint8_t expected = harness.row;
-    if (harness.command == KEY_EXTENDED) {
+    if (harness.command == PC_KEY_EXTENDED) {
         if (harness.scan == SCAN_UP) {
             expected = static_cast<uint8_t>((harness.row + REGISTERS - 1) % REGISTERS);
         } else if (harness.scan == SCAN_DOWN) {
@@ -435,7 +435,7 @@ uint8_t next_key() {
     } else {
         // Enter then ESC: ESC leaves the command loop, Enter ends a line entry first.
         CHECK(h.served < h.size + CLOSING_KEYS);
-        key = (h.served - h.size) % 2 == 0 ? KEY_ENTER : KEY_ESC;
+        key = (h.served - h.size) % 2 == 0 ? PC_KEY_ENTER : PC_KEY_ESC;
     }
     ++h.served;
     return key;
@@ -467,10 +467,10 @@ uint16_t key_wait() {
     switch (h.wait) {
     case Wait::Command:
         h.command = key;
-        h.wait = key == KEY_EXTENDED ? Wait::Scan
-                 : key == KEY_ENTER  ? Wait::Entry
-                 : key == KEY_ESC    ? Wait::Ended
-                                     : Wait::Command;
+        h.wait = key == PC_KEY_EXTENDED ? Wait::Scan
+                 : key == PC_KEY_ENTER  ? Wait::Entry
+                 : key == PC_KEY_ESC    ? Wait::Ended
+                                        : Wait::Command;
         h.entry_length = 0;
         h.entry_digit = false;
         break;
@@ -479,14 +479,14 @@ uint16_t key_wait() {
         h.wait = Wait::Command;
         break;
     case Wait::Entry:
-        if (key == KEY_ENTER) {
+        if (key == PC_KEY_ENTER) {
             for (size_t i = 0; i < h.entry_length; ++i) {
                 h.entry_digit = h.entry_digit || is_hex_digit(h.entry[i]);
             }
             h.wait = Wait::Command;
-        } else if (key == KEY_EXTENDED) {
+        } else if (key == PC_KEY_EXTENDED) {
             h.wait = Wait::EntryScan;
-        } else if (key == KEY_BACKSPACE) {
+        } else if (key == PC_KEY_BACKSPACE) {
             erase_last();
         } else if (h.entry_length < ENTRY_CHARACTERS) {
             h.entry[h.entry_length++] = static_cast<char>(key);

@@ -34,9 +34,9 @@ TermKey decode_character(const unsigned char *bytes, size_t length, bool complet
         case 0x00: // Ctrl-@ (Ctrl-Space)
             return extended(1, SCAN_CTRL_SPACE);
         case 0x7F: // the Backspace key of most terminals
-            return codes(1, KEY_BACKSPACE);
+            return codes(1, PC_KEY_BACKSPACE);
         case '\n': // Enter on a terminal that sends a line feed
-            return codes(1, KEY_ENTER);
+            return codes(1, PC_KEY_ENTER);
         default:
             return codes(1, first);
         }
@@ -243,12 +243,12 @@ TermKey decode_ss3(const unsigned char *bytes, size_t length, bool complete) {
         unsigned char final;
         uint8_t code, scan;
     } keypad[] = {
-        {'M', KEY_ENTER, 0}, {'j', '*', 0},         {'k', '+', 0},
-        {'m', '-', 0},       {'o', '/', 0},         {'X', '=', 0},
-        {'l', ',', 0},       {'n', 0, SCAN_DELETE}, {'p', 0, SCAN_INSERT},
-        {'q', 0, SCAN_END},  {'r', 0, SCAN_DOWN},   {'s', 0, SCAN_PAGE_DOWN},
-        {'t', 0, SCAN_LEFT}, {'u', 0, SCAN_CENTRE}, {'v', 0, SCAN_RIGHT},
-        {'w', 0, SCAN_HOME}, {'x', 0, SCAN_UP},     {'y', 0, SCAN_PAGE_UP},
+        {'M', PC_KEY_ENTER, 0}, {'j', '*', 0},         {'k', '+', 0},
+        {'m', '-', 0},          {'o', '/', 0},         {'X', '=', 0},
+        {'l', ',', 0},          {'n', 0, SCAN_DELETE}, {'p', 0, SCAN_INSERT},
+        {'q', 0, SCAN_END},     {'r', 0, SCAN_DOWN},   {'s', 0, SCAN_PAGE_DOWN},
+        {'t', 0, SCAN_LEFT},    {'u', 0, SCAN_CENTRE}, {'v', 0, SCAN_RIGHT},
+        {'w', 0, SCAN_HOME},    {'x', 0, SCAN_UP},     {'y', 0, SCAN_PAGE_UP},
     };
     for (const auto &key : keypad) {
         if (key.final == final) {
@@ -264,7 +264,7 @@ TermKey decode_ss3(const unsigned char *bytes, size_t length, bool complete) {
 TermKey decode_escape(const unsigned char *bytes, size_t length, bool complete,
                       const std::vector<TermKeyForm> &forms) {
     if (length == 1) {
-        return complete ? codes(1, KEY_ESC) : more(TERM_KEYS_ESC_WAIT_MS);
+        return complete ? codes(1, PC_KEY_ESC) : more(TERM_KEYS_ESC_WAIT_MS);
     }
     // The terminal description's forms come first: they may read otherwise elsewhere
     // (vt52's ESC A is Up, not Alt+A).
@@ -296,14 +296,14 @@ TermKey decode_escape(const unsigned char *bytes, size_t length, bool complete,
     if (second == 'O') {
         return decode_ss3(bytes, length, complete);
     }
-    if (second == KEY_ESC) {
+    if (second == PC_KEY_ESC) {
         // ESC before a sequence is Alt with that key: dropped whole. ESC before anything
         // else was the ESC key.
         if (length == 2) {
-            return complete ? codes(1, KEY_ESC) : more(TERM_KEYS_ESC_WAIT_MS);
+            return complete ? codes(1, PC_KEY_ESC) : more(TERM_KEYS_ESC_WAIT_MS);
         }
         if (bytes[2] != '[' && bytes[2] != 'O') {
-            return codes(1, KEY_ESC);
+            return codes(1, PC_KEY_ESC);
         }
         const TermKey inner = decode_escape(bytes + 1, length - 1, complete, forms);
         return inner.kind == TERM_KEY_MORE ? inner : drop(inner.length + 1);
@@ -344,7 +344,7 @@ const size_t term_key_capability_count =
 
 TermKey term_keys_decode(const unsigned char *bytes, size_t length, bool complete,
                          const std::vector<TermKeyForm> &forms) {
-    if (bytes[0] == KEY_ESC) {
+    if (bytes[0] == PC_KEY_ESC) {
         return decode_escape(bytes, length, complete, forms);
     }
     return decode_character(bytes, length, complete);
