@@ -94,7 +94,7 @@ set(FXEDIT_CONSOLE_FONT /usr/share/consolefonts/default8x16.psf.gz CACHE FILEPAT
 set(FXEDIT_EDITOR_SCREEN_KEYS ${PROJECT_SOURCE_DIR}/docs/editor-screen.keys)
 set(FXEDIT_EDITOR_SCREEN_PNG ${PROJECT_SOURCE_DIR}/docs/editor-screen.png)
 set(FXEDIT_EDITOR_SCREEN_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/editor_screen.cmake)
-if(EXISTS ${FXEDIT_CONSOLE_FONT})
+if(EXISTS ${FXEDIT_CONSOLE_FONT} AND TARGET fxedit_screenshot)
   set(drawn ${PROJECT_BINARY_DIR}/docs/editor-screen.png)
   add_custom_command(OUTPUT ${drawn}
     COMMAND ${CMAKE_COMMAND} -DFXSIM=$<TARGET_FILE:fxsim>
@@ -110,7 +110,7 @@ if(EXISTS ${FXEDIT_CONSOLE_FONT})
     DEPENDS ${drawn}
     COMMENT "docs/editor-screen.png from the build's drawing"
     VERBATIM)
-else()
+elseif(NOT EXISTS ${FXEDIT_CONSOLE_FONT})
   fxedit_say_once(NO_CONSOLE_FONT "${FXEDIT_CONSOLE_FONT} not found: the README's picture "
                   "is not drawn (install console-data)")
 endif()

@@ -1,6 +1,5 @@
-// The release tools on small inputs of their own: the PNG writer (CRC-32, Adler-32 and
-// deflate against zlib), the console font and snapshot readers, the screen drawing, and
-// the DOS manual maker.
+// The release tools on small inputs of their own: the PNG writer, the console font and
+// snapshot readers, the screen drawing, and the DOS manual maker.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -9,12 +8,13 @@
 #include <vector>
 
 #include "dosdoc.h"
-#include "png_writer.h"
 #include "psf_font.h"
 #include "screen_render.h"
 
 #ifdef FXEDIT_HAVE_ZLIB
 #include <zlib.h>
+
+#include "png_writer.h"
 #endif
 
 namespace {
@@ -23,142 +23,7 @@ std::vector<uint8_t> bytes_of(const std::string &s) {
     return std::vector<uint8_t>(s.begin(), s.end());
 }
 
-// ---- CRC-32 and Adler-32: the check values of their definitions ----
-
-struct ChecksumCase {
-    const char *input;
-    uint32_t crc32;
-    uint32_t adler32;
-};
-
-const ChecksumCase checksum_cases[] = {
-    {"", 0x00000000u, 0x00000001u},          {"a", 0xE8B7BE43u, 0x00620062u},
-    {"123456789", 0xCBF43926u, 0x091E01DEu}, {"Wikipedia", 0xADAAC02Eu, 0x11E60398u},
-    {"IEND", 0xAE426082u, 0x02D70121u},
-};
-
-// Shown in the test's name as its input, not as the record's bytes (an address among them).
-void PrintTo(const ChecksumCase &c, std::ostream *out) {
-    *out << '"' << c.input << '"';
-}
-
-class Checksum : public ::testing::TestWithParam<ChecksumCase> {};
-
-// A test name from words: letters and digits kept, anything else an underscore.
-std::string test_name(const std::string &words) {
-    std::string name = words.empty() ? "empty" : words;
-    for (char &c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) {
-            c = '_';
-        }
-    }
-    return name;
-}
-
-TEST_P(Checksum, MatchesTheCheckValue) {
-    const ChecksumCase &c = GetParam();
-    const auto *data = reinterpret_cast<const uint8_t *>(c.input);
-    EXPECT_EQ(png_crc32(data, std::strlen(c.input)), c.crc32);
-    EXPECT_EQ(png_adler32(data, std::strlen(c.input)), c.adler32);
-}
-
-TEST_P(Checksum, ContinuesAcrossPieces) {
-    const ChecksumCase &c = GetParam();
-    const auto *data = reinterpret_cast<const uint8_t *>(c.input);
-    const size_t n = std::strlen(c.input);
-    const size_t half = n / 2;
-    EXPECT_EQ(png_crc32(data + half, n - half, png_crc32(data, half)), c.crc32);
-    EXPECT_EQ(png_adler32(data + half, n - half, png_adler32(data, half)), c.adler32);
-}
-
-INSTANTIATE_TEST_SUITE_P(Release, Checksum, ::testing::ValuesIn(checksum_cases),
-                         [](const auto &named) { return "of_" + test_name(named.param.input); });
-
-// ---- deflate: what zlib inflates is what went in ----
-
-std::vector<uint8_t> pattern(const char *kind) {
-    std::vector<uint8_t> data;
-    uint32_t seed = 12345;
-    auto next = [&] {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<uint8_t>(seed >> 16);
-    };
-    if (std::strcmp(kind, "empty") == 0) {
-        return data;
-    }
-    if (std::strcmp(kind, "one byte") == 0) {
-        return {0x42};
-    }
-    if (std::strcmp(kind, "a run longer than a match") == 0) {
-        return std::vector<uint8_t>(1000, 0x77);
-    }
-    if (std::strcmp(kind, "noise") == 0) {
-        for (int i = 0; i < 70000; ++i) {
-            data.push_back(next());
-        }
-        return data;
-    }
-    if (std::strcmp(kind, "a block repeated at the window's far end") == 0) {
-        std::vector<uint8_t> block;
-        for (int i = 0; i < 300; ++i) {
-            block.push_back(next());
-        }
-        data = block;
-        for (int i = 0; i < 32768 - 300; ++i) {
-            data.push_back(next());
-        }
-        data.insert(data.end(), block.begin(), block.end());
-        return data;
-    }
-    if (std::strcmp(kind, "rows of a picture") == 0) {
-        for (int row = 0; row < 200; ++row) {
-            data.push_back(0);
-            for (int x = 0; x < 361; ++x) {
-                data.push_back(static_cast<uint8_t>((row / 16) % 3 == 0 && x % 9 < 4 ? 0x77 : 0));
-            }
-        }
-        return data;
-    }
-    if (std::strcmp(kind, "every byte value") == 0) {
-        for (int i = 0; i < 256 * 3; ++i) {
-            data.push_back(static_cast<uint8_t>(i * 7));
-        }
-        return data;
-    }
-    ADD_FAILURE() << "no pattern " << kind;
-    return data;
-}
-
-class Deflate : public ::testing::TestWithParam<const char *> {};
-
-TEST_P(Deflate, ZlibInflatesItBack) {
 #ifdef FXEDIT_HAVE_ZLIB
-    const std::vector<uint8_t> data = pattern(GetParam());
-    const std::vector<uint8_t> stream = png_zlib_compress(data);
-    ASSERT_GE(stream.size(), 6u);
-    EXPECT_EQ((stream[0] * 256 + stream[1]) % 31, 0) << "header check bits";
-    std::vector<uint8_t> back(data.size() + 1);
-    uLongf size = static_cast<uLongf>(back.size());
-    ASSERT_EQ(uncompress(back.data(), &size, stream.data(), static_cast<uLong>(stream.size())),
-              Z_OK);
-    back.resize(size);
-    EXPECT_EQ(back, data);
-#else
-    GTEST_SKIP() << "zlib is not installed (zlib1g-dev)";
-#endif
-}
-
-INSTANTIATE_TEST_SUITE_P(Release, Deflate,
-                         ::testing::Values("empty", "one byte", "a run longer than a match",
-                                           "noise", "a block repeated at the window's far end",
-                                           "rows of a picture", "every byte value"),
-                         [](const auto &named) { return test_name(named.param); });
-
-TEST(Deflate, ShrinksAScreenOfText) {
-    const std::vector<uint8_t> data = pattern("rows of a picture");
-    EXPECT_LT(png_zlib_compress(data).size(), data.size() / 10);
-}
-
 // ---- the PNG file ----
 
 struct Chunk {
@@ -185,7 +50,7 @@ std::vector<Chunk> chunks_of(const std::vector<uint8_t> &png) {
                                 png.begin() + static_cast<long>(at) + 8),
                     std::vector<uint8_t>(png.begin() + static_cast<long>(at) + 8,
                                          png.begin() + static_cast<long>(at + 8 + length))};
-        EXPECT_EQ(be32(png, at + 8 + length), png_crc32(png.data() + at + 4, length + 4))
+        EXPECT_EQ(be32(png, at + 8 + length), crc32(0, png.data() + at + 4, length + 4))
             << chunk.type << "'s CRC";
         chunks.push_back(chunk);
         at += 12 + length;
@@ -211,7 +76,6 @@ TEST(Png, IndexedPixelsFourBitsEachRowByRow) {
     EXPECT_EQ(chunks[2].type, "IDAT");
     EXPECT_EQ(chunks[3].type, "IEND");
     EXPECT_TRUE(chunks[3].data.empty());
-#ifdef FXEDIT_HAVE_ZLIB
     std::vector<uint8_t> raw(64);
     uLongf size = static_cast<uLongf>(raw.size());
     ASSERT_EQ(uncompress(raw.data(), &size, chunks[2].data.data(),
@@ -219,8 +83,8 @@ TEST(Png, IndexedPixelsFourBitsEachRowByRow) {
               Z_OK);
     raw.resize(size);
     EXPECT_EQ(raw, (std::vector<uint8_t>{0, 0x12, 0x30, 0, 0xF0, 0x70}));
-#endif
 }
+#endif
 
 // ---- PSF fonts ----
 

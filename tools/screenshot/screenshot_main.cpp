@@ -55,6 +55,9 @@ int main(int argc, char **argv) {
     }
     const std::vector<uint8_t> png =
         png_encode_indexed(picture.width, picture.height, picture.pixels, pc_palette());
+    if (png.empty()) {
+        return fail("zlib could not compress the picture");
+    }
     std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char *>(png.data()), static_cast<std::streamsize>(png.size()));
     out.close();
