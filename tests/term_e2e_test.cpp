@@ -945,6 +945,44 @@ TEST_F(TermEndToEnd, MouseAndFocusReportsChangeNothing) {
                                    << std::count(expected.begin(), expected.end(), '\n');
 }
 
+// Stopped and continued (SIGSTOP, then SIGCONT, as a shell's job control does), the
+// editor finds the terminal as the shell left it: in line mode, with echo, and written
+// on. It puts its own modes back and sends the whole screen again, so that keys act at
+// once and the screen is the editor's.
+TEST_F(TermEndToEnd, StoppedAndContinuedTheEditorTakesKeysAndRedraws) {
+    const std::vector<std::string> rows = headless_editor_rows();
+    ASSERT_EQ(rows.size(), 50u);
+    Tmux pane;
+    ASSERT_TRUE(pane.start(80, 50, script(fxsim())));
+    ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume  369b"));
+    const pid_t pid = program().pid;
+    const std::string tty = pane.format("#{pane_tty}");
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(eventually([&] { return proc_stat(pid).state == "T"; }));
+    // What the shell does while the job is stopped.
+    run_command("stty -F " + shell_quoted(tty) + " sane");
+    run_command("printf '\\r\\n[1]+  Stopped                 fxsim\\r\\n$ ' > " +
+                shell_quoted(tty));
+    ASSERT_TRUE(pane.shows("Stopped"));
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
+
+    EXPECT_TRUE(eventually([&] {
+        const Screen screen = pane.screen();
+        for (size_t line = 0; line < rows.size(); ++line) {
+            if (row_text(screen, line) != trimmed(rows[line])) {
+                return false;
+            }
+        }
+        return true;
+    })) << "the whole editor screen, and nothing the shell wrote:\n"
+        << pane.plain();
+    pane.text("+");
+    EXPECT_TRUE(pane.shows("3409  Chs Mod. Volume  369c")) << pane.plain();
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.shows("FX Processor updated!"));
+    EXPECT_EQ(exit_status(pane), 0);
+}
+
 struct StrayBytes {
     const char *name;
     const char *lang;

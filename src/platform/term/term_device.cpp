@@ -213,6 +213,20 @@ void read_terminal() {
     }
 }
 
+// After a stop: the shell put the terminal back into its own modes (line mode, echo,
+// the keypad's normal mode) and may have written on the screen. The editor's modes
+// come back and the whole screen is sent again, at the size the window has now.
+void resume() {
+    if (!terminal.active) {
+        return;
+    }
+    reset_prog_mode();
+    // keypad() sends the keypad's transmit mode only when its setting changes.
+    keypad(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    term_draw_resize(fileno(terminal.out), grid);
+}
+
 // Signals and a lost terminal are taken here, at a key wait: the program is between
 // chip sequences, so the run can end as ESC would end it.
 uint16_t get_key() {
@@ -251,6 +265,9 @@ uint16_t get_key() {
             break;
         case TERM_WAIT_HANGUP:
             end_run(1);
+            break;
+        case TERM_WAIT_CONTINUED:
+            resume();
             break;
         case TERM_WAIT_RESIZE:
             term_draw_resize(fileno(terminal.out), grid);

@@ -166,11 +166,6 @@ void term_draw_clear() {
     drawing.view.lines = -1; // laid out again at the next update
 }
 
-void term_draw_redraw() {
-    clearok(curscr, TRUE);
-    drawing.view.lines = -1;
-}
-
 void term_draw_present(const MemoryGrid &grid) {
     TermView &view = drawing.view;
     if (view.lines != LINES || view.columns != COLS || view.grid_rows != grid.rows) {

@@ -13,11 +13,10 @@ constexpr char TERM_DRAW_NARROW_NOTICE[] = "terminal too narrow: 80 columns need
 void term_draw_prepare();
 // A taken-over screen painted blank in the normal colour; every cell is sent again.
 void term_draw_clear();
-// Every cell is sent again, from a terminal cleared first, at the next update.
-void term_draw_redraw();
 // The terminal window brought up to date with grid, the cursor placed.
 void term_draw_present(const MemoryGrid &grid);
-// The window's size taken again from the terminal at fd, and the grid shown at it.
+// The window's size taken again from the terminal at fd, and the grid shown at it on a
+// terminal cleared first, every cell sent again.
 void term_draw_resize(int fd, const MemoryGrid &grid);
 // The narrow notice hides the grid.
 bool term_draw_narrow();
