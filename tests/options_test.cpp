@@ -34,7 +34,14 @@ TEST(Options, BadInputIsRefusedBeforeAnyTransfer) {
         {"unknown key name", {}, "down\nenter\npgup\n", "line 3: cannot read token 'pgup'"},
         {"code too wide", {}, "0x1ff esc", "line 1: cannot read token '0x1ff'"},
         {"code without digits", {}, "0x esc", "line 1: cannot read token '0x'"},
-        {"unclosed quote", {}, "# typed\n\"1f esc\n", "line 2: cannot read token '\"1f esc'"},
+        {"unclosed quote",
+         {},
+         "# typed\n\"1f esc\n",
+         "line 2: cannot read token '\"1f esc' (a quoted token needs its closing quote)"},
+        {"text after the closing quote",
+         {},
+         "\"1f\"x esc\n",
+         "line 1: cannot read token '\"1f\"x' (text after the closing quote)"},
     };
     for (const Refusal &refusal : cases) {
         SCOPED_TRACE(refusal.name);

@@ -318,6 +318,7 @@ struct PaneScript {
     bool stderr_to_file = false; // to "err"; otherwise to the terminal
     bool record_stty = false;    // the terminal's settings before and after, in "stty.*"
     bool wait_for_go = false;    // starts only after a line is typed
+    std::string before;          // a shell command run in the pane before the program
     // Ended from outside by design (a signal, the terminal closed): no leak check at exit.
     // LeakSanitizer stops the process's threads from a tracer child at exit, and a
     // hangup's SIGCONT can cancel the stop it waits for; the program then spins for ever.
@@ -368,6 +369,9 @@ class TermEndToEnd : public ::testing::Test {
         if (options.record_stty) {
             file << "stty -g > " << path("stty.before") << "\n";
         }
+        if (!options.before.empty()) {
+            file << options.before << "\n";
+        }
         file << "sh -c 'echo $$ > \"$0\"; cat /proc/$$/stat > \"$0.stat\" 2>/dev/null; "
                 "exec \"$@\"' "
              << path("pid") << " env " << options.env << leaks << " " << program
@@ -406,9 +410,11 @@ class TermEndToEnd : public ::testing::Test {
         return rows;
     }
 
-    // The transfers of a headless run that leaves with ESC at once, without its key line.
-    std::string headless_leave_trace() const {
-        run_command("printf esc | " + fxsim("--keys - --trace " + path("headless.trace")));
+    // The transfers of a headless run of keys (by default: ESC at once), without its key
+    // lines.
+    std::string headless_leave_trace(const std::string &keys = "esc") const {
+        run_command("printf " + shell_quoted(keys) + " | " +
+                    fxsim("--keys - --trace " + path("headless.trace")));
         std::istringstream trace(read_file(path("headless.trace")));
         std::string transfers, line;
         while (std::getline(trace, line)) {
@@ -891,6 +897,87 @@ TEST_F(TermEndToEnd, EscapeSequencesNeverEndTheEditor) {
         return bright_white(cell_at(screen, 3, 0)) && light_grey(cell_at(screen, 0, 0));
     })) << "three Downs: row 4 selected\n"
         << pane.plain();
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.shows("FX Processor updated!"));
+    EXPECT_EQ(exit_status(pane), 0);
+}
+
+// With mouse and focus reporting left on in the terminal (as a program that crashed
+// leaves them), clicks and focus changes reach the editor as reports in every form the
+// terminal may use; none of their bytes acts as a key, so no register and no test note
+// changes: the run leaves the transfers of the keys typed after them alone.
+TEST_F(TermEndToEnd, MouseAndFocusReportsChangeNothing) {
+    const std::string expected = headless_leave_trace("down esc");
+    ASSERT_FALSE(expected.empty());
+    Tmux pane;
+    PaneScript options;
+    options.before = "printf '\\033[?1000h\\033[?1004h'";
+    ASSERT_TRUE(pane.start(80, 50, script(fxsim("--trace " + path("trace")), options)));
+    ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume  369b"));
+    const RawKey reports[] = {
+        {"X10 press and release on the first value",
+         {"1b 5b 4d 20 38 21", "1b 5b 4d 23 38 21"},
+         50,
+         ""},
+        {"SGR press and release",
+         {"1b 5b 3c 30 3b 32 34 3b 31 4d", "1b 5b 3c 30 3b 32 34 3b 31 6d"},
+         50,
+         ""},
+        {"urxvt press", {"1b 5b 33 32 3b 32 34 3b 31 4d"}, 0, ""},
+        {"X10 in two parts", {"1b 5b 4d", "20 38 21"}, 100, ""},
+        {"focus out and in", {"1b 5b 4f", "1b 5b 49"}, 50, ""},
+    };
+    for (const RawKey &report : reports) {
+        send_raw(pane, report);
+    }
+    pane.keys("Down");
+    ASSERT_TRUE(eventually([&] { return bright_white(cell_at(pane.screen(), 1, 0)); }))
+        << "the editor takes keys after the reports\n"
+        << pane.plain();
+    EXPECT_NE(pane.plain().find("3409  Chs Mod. Volume  369b\n"), std::string::npos)
+        << pane.plain();
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.shows("FX Processor updated!"));
+    EXPECT_EQ(exit_status(pane), 0);
+    const std::string trace = read_file(path("trace"));
+    EXPECT_TRUE(trace == expected) << "the transfers of Down and ESC, and no others: "
+                                   << std::count(trace.begin(), trace.end(), '\n') << " lines for "
+                                   << std::count(expected.begin(), expected.end(), '\n');
+}
+
+// Stopped and continued (SIGSTOP, then SIGCONT, as a shell's job control does), the
+// editor finds the terminal as the shell left it: in line mode, with echo, and written
+// on. It puts its own modes back and sends the whole screen again, so that keys act at
+// once and the screen is the editor's.
+TEST_F(TermEndToEnd, StoppedAndContinuedTheEditorTakesKeysAndRedraws) {
+    const std::vector<std::string> rows = headless_editor_rows();
+    ASSERT_EQ(rows.size(), 50u);
+    Tmux pane;
+    ASSERT_TRUE(pane.start(80, 50, script(fxsim())));
+    ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume  369b"));
+    const pid_t pid = program().pid;
+    const std::string tty = pane.format("#{pane_tty}");
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(eventually([&] { return proc_stat(pid).state == "T"; }));
+    // What the shell does while the job is stopped.
+    run_command("stty -F " + shell_quoted(tty) + " sane");
+    run_command("printf '\\r\\n[1]+  Stopped                 fxsim\\r\\n$ ' > " +
+                shell_quoted(tty));
+    ASSERT_TRUE(pane.shows("Stopped"));
+    ASSERT_EQ(kill(pid, SIGCONT), 0);
+
+    EXPECT_TRUE(eventually([&] {
+        const Screen screen = pane.screen();
+        for (size_t line = 0; line < rows.size(); ++line) {
+            if (row_text(screen, line) != trimmed(rows[line])) {
+                return false;
+            }
+        }
+        return true;
+    })) << "the whole editor screen, and nothing the shell wrote:\n"
+        << pane.plain();
+    pane.text("+");
+    EXPECT_TRUE(pane.shows("3409  Chs Mod. Volume  369c")) << pane.plain();
     pane.keys("Escape");
     ASSERT_TRUE(pane.shows("FX Processor updated!"));
     EXPECT_EQ(exit_status(pane), 0);

@@ -120,8 +120,6 @@ TEST_F(TermKeys, EveryFormOfEveryKey) {
         {"bracketed paste: the markers go, the text stays", "\x1b[200~+a\x1b[201~", "2b 61"},
         {"an unknown ~ key", "\x1b[99~", ""},
         {"a device attributes reply", "\x1b[?1;2c", ""},
-        {"a mouse report", "\x1b[<0;12;5M", ""},
-        {"focus in", "\x1b[I", ""},
         {"three parameters", "\x1b[1;2;3A", ""},
         {"ESC [ cut short by Enter: Enter stays", "\x1b[\r", "0d"},
         {"ESC [ cut short by a new sequence", "\x1b[\x1b[B", "00 50"},
@@ -165,6 +163,29 @@ TEST_F(TermKeys, UndecodableBytesInAnAsciiLocaleAreDropped) {
     EXPECT_EQ(decode_all("\xc3\xa9\xc3\xa9"), "");
     EXPECT_EQ(decode_all("\xc3\xa9+\xe9"), "2b");
     EXPECT_EQ(decode_all("\x1b[B"), "00 50");
+}
+
+// A mouse report or a focus report, in every form a terminal sends one, is dropped
+// whole: none of its bytes reaches the editor as a key, and the key after it does.
+TEST_F(TermKeys, MouseAndFocusReportsAreDroppedWhole) {
+    const KeyCase cases[] = {
+        {"X10 press at column 24, row 1", "\x1b[M 8!", "2b"},
+        {"X10 release", "\x1b[M#8!", "2b"},
+        {"X10 with digits and a sign for coordinates", "\x1b[M+1+", "2b"},
+        {"X10 beyond column 95: bytes beyond ASCII", "\x1b[M \xe0\xa5", "2b"},
+        {"X10 beyond column 223: a NUL", "\x1b[M \0!"s, "2b"},
+        {"X10 press and release together", "\x1b[M 8!\x1b[M#8!", "2b"},
+        {"SGR press", "\x1b[<0;24;1M", "2b"},
+        {"SGR release", "\x1b[<0;24;1m", "2b"},
+        {"SGR wheel far out", "\x1b[<65;1234;5678M", "2b"},
+        {"urxvt", "\x1b[32;24;1M", "2b"},
+        {"focus in", "\x1b[I", "2b"},
+        {"focus out", "\x1b[O", "2b"},
+    };
+    for (const KeyCase &c : cases) {
+        EXPECT_EQ(decode_all(c.bytes + "+"), c.codes) << c.what;
+    }
+    EXPECT_EQ(decode_all("\x1b[M 8"), "") << "an X10 report cut short, after the wait";
 }
 
 std::vector<TermKeyForm> forms(const std::vector<std::pair<std::string, int>> &table) {
@@ -228,6 +249,8 @@ TEST_F(TermKeys, ASequenceArrivingAByteAtATimeWaitsForTheRest) {
         {"Linux F1", "\x1b[[A", {}, "00 3b"},
         {"a description's form", "\x1b[224z", sun, "00 3b"},
         {"a paste marker", "\x1b[200~", {}, ""},
+        {"an X10 mouse report", "\x1b[M 8!", {}, ""},
+        {"an SGR mouse report", "\x1b[<0;24;1M", {}, ""},
         {"Alt-Up as ESC and a sequence", "\x1b\x1b[A", {}, ""},
         {"a box glyph", "\xe2\x96\x91", {}, "b0"},
     };

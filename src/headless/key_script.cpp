@@ -97,12 +97,21 @@ bool key_script_parse(const std::string &text, std::vector<ScriptItem> *items, s
             // The search stops at the end of the line, so that many quoted tokens on one
             // long line are read in one pass.
             const size_t close = text.find_first_of("\"\n", i + 1);
-            if (close == std::string::npos || text[close] != '"' ||
-                (close + 1 < text.size() && !is_space(text[close + 1]))) {
-                const size_t stop = std::min(text.find('\n', i + 1), text.size());
+            const bool closed = close != std::string::npos && text[close] == '"';
+            if (!closed || (close + 1 < text.size() && !is_space(text[close + 1]))) {
+                // The token shown runs to the end of the line, or to the blank after
+                // the text that follows the quote.
+                size_t stop = std::min(text.find('\n', i + 1), text.size());
+                if (closed) {
+                    stop = close + 1;
+                    while (stop < text.size() && !is_space(text[stop])) {
+                        ++stop;
+                    }
+                }
                 *error = "line " + std::to_string(line) + ": cannot read token " +
                          message_quote(text.substr(i, stop - i)) +
-                         " (a quoted token needs its closing quote)";
+                         (closed ? " (text after the closing quote)"
+                                 : " (a quoted token needs its closing quote)");
                 return false;
             }
             for (size_t k = i + 1; k < close; ++k) {

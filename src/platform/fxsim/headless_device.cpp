@@ -4,22 +4,25 @@ HeadlessRun headless_run;
 
 namespace {
 
+void take_snap(void *, const char *label) {
+    headless_run.on_snap(label);
+}
+
 uint16_t get_key() {
-    for (;;) {
-        if (headless_run.must_end()) {
-            return CONSOLE_END_RUN;
-        }
-        if (headless_run.next_item >= headless_run.script.size()) {
-            return CONSOLE_END_SCRIPT_USED_UP;
-        }
-        const ScriptItem item = headless_run.script[headless_run.next_item++];
-        if (item.snap) {
-            headless_run.on_snap();
-            continue;
-        }
-        headless_run.on_key(item.code);
-        return item.code;
+    if (headless_run.must_end()) {
+        return CONSOLE_END_RUN;
     }
+    uint8_t code = 0;
+    const bool key = script_next_key(&headless_run.walk, take_snap, nullptr, &code);
+    // Asked again for a signal that came while the snapshots were written.
+    if (headless_run.must_end()) {
+        return CONSOLE_END_RUN;
+    }
+    if (!key) {
+        return CONSOLE_END_SCRIPT_USED_UP;
+    }
+    headless_run.on_key(code);
+    return code;
 }
 
 } // namespace

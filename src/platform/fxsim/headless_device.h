@@ -7,15 +7,17 @@
 
 #include "console/console_device.h"
 #include "headless/key_script.h"
+#include "headless/run_setup.h"
 #include "platform/memory/memory_device.h"
 
 struct HeadlessRun {
     std::vector<ScriptItem> script;
-    size_t next_item;
-    // Asked at every wait, before each item of the script is taken and before its end is
-    // told: true ends the run there (CONSOLE_END_RUN).
+    ScriptWalk walk = {&script, 0, 0};
+    // Asked at every wait, before the script is walked to its next key and again before
+    // that key is given or the script's end told: true ends the run there
+    // (CONSOLE_END_RUN).
     bool (*must_end)();
-    void (*on_snap)();
+    void (*on_snap)(const char *label); // "snapshot N"
     void (*on_key)(uint8_t code);
 };
 

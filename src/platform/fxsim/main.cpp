@@ -28,7 +28,6 @@ struct FxsimRun {
     bool headless = false;
     OutputFile trace;
     OutputFile screen;
-    unsigned snapshots = 0;
     // The last code taken was the 0 of a key without a character: its scan code comes
     // next, at once, as from the keyboard.
     bool scan_code_next = false;
@@ -46,7 +45,7 @@ void write_snapshot(const char *label) {
     if (run.screen.file == nullptr) {
         return;
     }
-    snapshot_write(run.screen.file, label, run.headless ? memory_device_grid : term_device_grid());
+    snapshot_write(run.screen.file, label, memory_device_grid);
     output_check(&run.screen);
 }
 
@@ -73,12 +72,6 @@ bool signal_taken() {
     }
     run.ending_signal = term_signals_caught();
     return run.ending_signal != 0;
-}
-
-void snap() {
-    char label[32];
-    std::snprintf(label, sizeof label, "snapshot %u", ++run.snapshots);
-    write_snapshot(label);
 }
 
 void key_taken(uint8_t code) {
@@ -146,7 +139,7 @@ int main(int argc, char **argv) {
     if (run.headless) {
         headless_reset(options.normal_color);
         headless_run.must_end = signal_taken;
-        headless_run.on_snap = snap;
+        headless_run.on_snap = write_snapshot;
         headless_run.on_key = key_taken;
         device = &headless_device;
         term_signals_hold();

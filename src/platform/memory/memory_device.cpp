@@ -2,14 +2,14 @@
 
 MemoryGrid memory_device_grid;
 
+void memory_device_select_rows(uint8_t rows) {
+    memory_grid_blank(&memory_device_grid, rows, 0x07);
+}
+
 namespace {
 
 void start(ConsoleStart *state) {
     memory_grid_start(&memory_device_grid, state);
-}
-
-void select_rows(uint8_t rows) {
-    memory_grid_blank(&memory_device_grid, rows, 0x07);
 }
 
 uint16_t read_cell(uint16_t offset) {
@@ -27,5 +27,5 @@ void place_cursor(uint8_t x, uint8_t y) {
 } // namespace
 
 ConsoleDevice memory_device(uint16_t (*get_key)()) {
-    return {start, select_rows, read_cell, write_cell, place_cursor, get_key};
+    return {start, memory_device_select_rows, read_cell, write_cell, place_cursor, get_key};
 }

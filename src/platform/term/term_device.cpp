@@ -1,13 +1,11 @@
-// The terminal console device. The program's grid lives in memory; while the 50-row
-// mode is selected the terminal is taken over through ncurses and, before each key
-// wait, shows the part of the grid that fits, sending only the cells that changed.
-// Keys are read from the terminal as bytes and decoded by term_keys.
+// The terminal console device. The program's grid is the memory device's; while the
+// 50-row mode is selected the terminal is taken over through ncurses and, before each
+// key wait, term_draw shows the part of the grid that fits. Keys are read from the
+// terminal as bytes and decoded by term_keys.
 #include "platform/term/term_device.h"
 
 #include <curses.h>
 #include <fcntl.h>
-#include <langinfo.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,16 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <string>
 #include <vector>
 
-#include "platform/memory/cp437.h"
-#include "platform/memory/memory_grid.h"
+#include "platform/memory/memory_device.h"
 #include "platform/posix/write_all.h"
+#include "platform/term/term_draw.h"
 #include "platform/term/term_keys.h"
 #include "platform/term/term_signals.h"
-#include "platform/term/term_view.h"
 
 // Last: it makes every terminal capability a macro, and two of them are words here.
 #include <term.h>
@@ -33,196 +29,23 @@
 
 namespace {
 
-constexpr uint32_t SHOWN_PAST_GRID = 0x10000;   // a blank in the normal colour beyond the grid
-constexpr uint32_t SHOWN_UNKNOWN = 0xFFFFFFFFu; // not yet written since the last layout
-
-constexpr char NARROW_NOTICE[] = "terminal too narrow: 80 columns needed";
-
-// The PC palette's first eight colours as the terminal numbers them.
-const short pc_to_curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
-                               COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
 struct Terminal {
     const char *program; // the program's name, for messages
     SCREEN *screen;
     std::FILE *in, *out;
-    bool checked;   // in and out are open on a terminal found usable
-    bool active;    // the terminal is taken over now
-    bool utf8;      // the locale writes UTF-8, so every glyph can be shown
-    bool alternate; // the terminal has an alternate screen, which hand-back leaves
-    TermView view;
-    bool notice_shown;              // the narrow notice is on the terminal
-    std::vector<uint32_t> shown;    // per terminal cell: the grid cell it was last given
+    bool checked;                   // in and out are open on a terminal found usable
+    bool active;                    // the terminal is taken over now
+    bool alternate;                 // the terminal has an alternate screen, which hand-back leaves
     std::vector<TermKeyForm> forms; // the terminal description's key sequences
     std::string pending;            // bytes read and not yet taken as keys
     bool pending_complete;          // no more bytes came within the wait they asked for
-    wchar_t glyphs[256];
-    attr_t attrs[256]; // per PC attribute: video attributes and colour pair
-    short pairs[256];
-    bool styled[256];
-    short next_pair;
-    short pair_keys[256]; // pair per reduced (fg, bg) key, 0: not allocated yet
     uint8_t queued_scan;
     bool scan_pending;
     int end_status; // the run must end with this status; 0 while it goes on
 };
 
-MemoryGrid grid;
+MemoryGrid &grid = memory_device_grid;
 Terminal terminal;
-
-void prepare_glyphs() {
-    terminal.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-    for (int byte = 0; byte < 256; ++byte) {
-        wchar_t glyph = byte >= 0x20 && byte < 0x7F ? static_cast<wchar_t>(byte) : L'?';
-        if (terminal.utf8) {
-            const char *text = cp437_to_utf8(static_cast<unsigned char>(byte));
-            std::mbstate_t state{};
-            wchar_t decoded = 0;
-            if (std::mbrtowc(&decoded, text, std::strlen(text), &state) > 0) {
-                glyph = decoded;
-            }
-        }
-        terminal.glyphs[byte] = byte == 0 ? L' ' : glyph;
-    }
-}
-
-// The colour pair for a foreground and background in terminal colours, made on first use.
-// Light grey on black is pair 0, which ncurses paints as white on black explicitly
-// unless told to use the terminal's defaults; it also returns to pair 0 after every
-// refresh, which costs nothing when the last cell written was in the normal colour.
-short pair_for(short fg, short bg, int key) {
-    if (fg == COLOR_WHITE && bg == COLOR_BLACK) {
-        return 0;
-    }
-    if (terminal.pair_keys[key] == 0) {
-        if (terminal.next_pair >= COLOR_PAIRS || terminal.next_pair > 256) {
-            return 1; // all pairs taken: the terminal has too few for this screen
-        }
-        init_pair(terminal.next_pair, fg, bg);
-        terminal.pair_keys[key] = terminal.next_pair++;
-    }
-    return terminal.pair_keys[key];
-}
-
-// Bright colours 8-15 are the terminal's own where it has 16, otherwise bold.
-void style(uint8_t attribute) {
-    const int fg = attribute & 0x0F;
-    const int bg = attribute >> 4;
-    attr_t video = A_NORMAL;
-    short pair = 0;
-    if (has_colors()) {
-        if (COLORS >= 16) {
-            pair = pair_for(static_cast<short>(pc_to_curses[fg & 7] + (fg & 8)),
-                            static_cast<short>(pc_to_curses[bg & 7] + (bg & 8)), attribute);
-        } else {
-            pair = pair_for(pc_to_curses[fg & 7], pc_to_curses[bg & 7], (fg & 7) | (bg & 7) << 3);
-            if (fg & 8) {
-                video |= A_BOLD;
-            }
-        }
-    } else {
-        if (fg & 8) {
-            video |= A_BOLD;
-        }
-        if ((bg & 7) != 0) {
-            video |= A_REVERSE;
-        }
-    }
-    terminal.attrs[attribute] = video;
-    terminal.pairs[attribute] = pair;
-    terminal.styled[attribute] = true;
-}
-
-void put_cell(int line, int column, uint16_t cell) {
-    const uint8_t attribute = static_cast<uint8_t>(cell >> 8);
-    if (!terminal.styled[attribute]) {
-        style(attribute);
-    }
-    const wchar_t text[2] = {terminal.glyphs[cell & 0xFF], L'\0'};
-    cchar_t shown;
-    setcchar(&shown, text, terminal.attrs[attribute], terminal.pairs[attribute], nullptr);
-    // The bottom-right cell reports an error for the cursor it cannot advance; the
-    // cell itself is written.
-    mvwadd_wch(stdscr, line, column, &shown);
-}
-
-void lay_out() {
-    term_view_layout(&terminal.view, LINES, COLS, grid.rows);
-    terminal.shown.assign(static_cast<size_t>(LINES) * static_cast<size_t>(COLS), SHOWN_UNKNOWN);
-    terminal.notice_shown = false;
-}
-
-// The narrow notice from the top line, wrapped at blanks to the terminal's width.
-void show_notice() {
-    werase(stdscr);
-    const std::string text = NARROW_NOTICE;
-    const size_t width = static_cast<size_t>(COLS);
-    size_t start = 0;
-    for (int line = 0; line < LINES && start < text.size(); ++line) {
-        size_t end = text.size();
-        if (end - start > width) {
-            end = text.rfind(' ', start + width);
-            if (end == std::string::npos || end <= start) {
-                end = start + width;
-            }
-        }
-        for (size_t i = start; i < end; ++i) {
-            put_cell(line, static_cast<int>(i - start),
-                     static_cast<uint16_t>(static_cast<uint8_t>(text[i]) | 0x07 << 8));
-        }
-        start = end < text.size() && text[end] == ' ' ? end + 1 : end;
-    }
-    wmove(stdscr, 0, 0);
-    terminal.notice_shown = true;
-}
-
-// Brings the terminal window up to date with the grid and shows the cursor; on a
-// terminal too narrow for the grid, the notice instead.
-void present() {
-    TermView &view = terminal.view;
-    if (view.lines != LINES || view.columns != COLS || view.grid_rows != grid.rows) {
-        lay_out();
-    }
-    if (view.narrow) {
-        if (!terminal.notice_shown) {
-            show_notice();
-        }
-        wrefresh(stdscr);
-        return;
-    }
-    term_view_follow(&view, grid.cursor_y - 1);
-    for (int line = 0; line < view.lines; ++line) {
-        const int row = term_view_row(&view, line);
-        for (int column = 0; column < view.columns; ++column) {
-            uint32_t wanted = SHOWN_PAST_GRID;
-            if (row >= 0 && column < CONSOLE_COLUMNS) {
-                wanted = grid.cells[row * CONSOLE_COLUMNS + column];
-            }
-            uint32_t &shown = terminal.shown[static_cast<size_t>(line * view.columns + column)];
-            if (shown != wanted) {
-                put_cell(line, column,
-                         wanted == SHOWN_PAST_GRID ? MEMORY_GRID_BLANK
-                                                   : static_cast<uint16_t>(wanted));
-                shown = wanted;
-            }
-        }
-    }
-    const int cursor_line = term_view_line(&view, grid.cursor_y - 1);
-    if (cursor_line >= 0) {
-        wmove(stdscr, cursor_line, grid.cursor_x - 1);
-    }
-    wrefresh(stdscr);
-}
-
-// Takes the window's new size from the terminal and shows the grid at that size.
-void follow_resize() {
-    winsize size{};
-    if (ioctl(fileno(terminal.out), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        resize_term(size.ws_row, size.ws_col);
-    }
-    clearok(curscr, TRUE);
-    present();
-}
 
 bool usable_string(const char *capability) {
     return capability != nullptr && capability != reinterpret_cast<char *>(-1) &&
@@ -304,7 +127,7 @@ bool open_terminal(std::string *problem) {
         return false;
     }
     if (width >= 0 && width < CONSOLE_COLUMNS) {
-        *problem = std::string(NARROW_NOTICE) + ", it has " + std::to_string(width);
+        *problem = std::string(TERM_DRAW_NARROW_NOTICE) + ", it has " + std::to_string(width);
         return false;
     }
     terminal.checked = true;
@@ -341,11 +164,7 @@ void take_over() {
         }
         set_term(terminal.screen);
         std::atexit(hand_back_at_exit);
-        prepare_glyphs();
-        if (has_colors()) {
-            start_color();
-        }
-        terminal.next_pair = 1;
+        term_draw_prepare();
         raw();
         noecho();
         nonl();
@@ -368,43 +187,18 @@ void take_over() {
         clearok(curscr, TRUE);
     }
     terminal.active = true;
-    // The normal colour covers the whole terminal, never the terminal's own default.
-    if (!terminal.styled[0x07]) {
-        style(0x07);
-    }
-    cchar_t background;
-    const wchar_t blank[2] = {L' ', L'\0'};
-    setcchar(&background, blank, terminal.attrs[0x07], terminal.pairs[0x07], nullptr);
-    wbkgrndset(stdscr, &background);
-    werase(stdscr);
-    lay_out();
-}
-
-void start(ConsoleStart *state) {
-    memory_grid_start(&grid, state);
+    term_draw_clear();
 }
 
 // 50 rows is the editor's mode and takes the terminal over; 25 rows is the closing
 // mode, whose text is shown as plain lines once the terminal is handed back.
 void select_rows(uint8_t rows) {
-    memory_grid_blank(&grid, rows, 0x07);
+    memory_device_select_rows(rows);
     if (grid.rows == CONSOLE_MAX_ROWS) {
         take_over();
     } else {
         hand_back();
     }
-}
-
-uint16_t read_cell(uint16_t offset) {
-    return memory_grid_read(&grid, offset);
-}
-
-void write_cell(uint16_t offset, uint16_t cell) {
-    memory_grid_write(&grid, offset, cell);
-}
-
-void place_cursor(uint8_t x, uint8_t y) {
-    memory_grid_place_cursor(&grid, x, y);
 }
 
 // Reads what the terminal has; ends the run if it is gone (end of file, an I/O error).
@@ -419,6 +213,20 @@ void read_terminal() {
     }
 }
 
+// After a stop: the shell put the terminal back into its own modes (line mode, echo,
+// the keypad's normal mode) and may have written on the screen. The editor's modes
+// come back and the whole screen is sent again, at the size the window has now.
+void resume() {
+    if (!terminal.active) {
+        return;
+    }
+    reset_prog_mode();
+    // keypad() sends the keypad's transmit mode only when its setting changes.
+    keypad(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    term_draw_resize(fileno(terminal.out), grid);
+}
+
 // Signals and a lost terminal are taken here, at a key wait: the program is between
 // chip sequences, so the run can end as ESC would end it.
 uint16_t get_key() {
@@ -430,7 +238,7 @@ uint16_t get_key() {
     if (terminal.end_status != 0) {
         return CONSOLE_END_RUN;
     }
-    present();
+    term_draw_present(grid);
     for (;;) {
         int wait_ms = -1;
         while (!terminal.pending.empty()) {
@@ -443,7 +251,7 @@ uint16_t get_key() {
             }
             terminal.pending.erase(0, key.length);
             // Keys typed while the notice hides the grid are not acted on.
-            if (key.kind == TERM_KEY_CODES && !terminal.view.narrow) {
+            if (key.kind == TERM_KEY_CODES && !term_draw_narrow()) {
                 if (key.count == 2) {
                     terminal.queued_scan = key.codes[1];
                     terminal.scan_pending = true;
@@ -458,8 +266,11 @@ uint16_t get_key() {
         case TERM_WAIT_HANGUP:
             end_run(1);
             break;
+        case TERM_WAIT_CONTINUED:
+            resume();
+            break;
         case TERM_WAIT_RESIZE:
-            follow_resize();
+            term_draw_resize(fileno(terminal.out), grid);
             break;
         case TERM_WAIT_TIMEOUT:
             terminal.pending_complete = true;
@@ -474,35 +285,16 @@ uint16_t get_key() {
     }
 }
 
-// The text of the grid's rows up to the last one that is not blank, trailing blanks cut.
-std::string grid_text() {
-    std::string text;
-    int last = -1;
-    for (int row = 0; row < grid.rows; ++row) {
-        if (memory_grid_text_length(&grid, static_cast<unsigned>(row)) > 0) {
-            last = row;
-        }
-    }
-    for (int row = 0; row <= last; ++row) {
-        const uint16_t *line = grid.cells + row * CONSOLE_COLUMNS;
-        const unsigned length = memory_grid_text_length(&grid, static_cast<unsigned>(row));
-        for (unsigned column = 0; column < length; ++column) {
-            const unsigned char c = line[column] & 0xFF;
-            if (terminal.utf8) {
-                text += cp437_to_utf8(c);
-            } else {
-                text += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : c == 0 ? ' ' : '?';
-            }
-        }
-        text += '\n';
-    }
-    return text;
+// The memory device's, but for what a new mode and a key wait do on the terminal.
+ConsoleDevice make_device() {
+    ConsoleDevice device = memory_device(get_key);
+    device.select_rows = select_rows;
+    return device;
 }
 
 } // namespace
 
-const ConsoleDevice term_device = {start,      select_rows,  read_cell,
-                                   write_cell, place_cursor, get_key};
+const ConsoleDevice term_device = make_device();
 
 void term_device_init(const char *program) {
     terminal.program = program;
@@ -524,7 +316,7 @@ void term_device_finish() {
     if (terminal.screen != nullptr) {
         hand_back();
         std::fflush(terminal.out);
-        const std::string text = grid_text();
+        const std::string text = term_draw_text(grid);
         write_all(fileno(terminal.out), text.data(), text.size());
         delscreen(terminal.screen);
         terminal.screen = nullptr;
@@ -539,8 +331,4 @@ void term_device_finish() {
 
 int term_device_end_status() {
     return terminal.end_status;
-}
-
-const MemoryGrid &term_device_grid() {
-    return grid;
 }

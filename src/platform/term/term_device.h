@@ -1,9 +1,9 @@
 // The terminal console device, through ncurses.
 //
-// The grid lives in memory. Selecting the 50-row mode takes the terminal (/dev/tty,
-// whatever standard input and output are) over full-screen; before each key wait the
-// part of the grid that fits is shown, only changed cells being sent. Selecting the
-// 25-row mode hands the terminal back as it was found.
+// The grid is the memory device's (memory_device_grid). Selecting the 50-row mode takes the
+// terminal (/dev/tty, whatever standard input and output are) over full-screen; before each key
+// wait the part of the grid that fits is shown, only changed cells being sent. Selecting the 25-row
+// mode hands the terminal back as it was found.
 //
 // A hangup or any other signal whose default ends the process is taken only at a key
 // wait, when no chip sequence is under way: that wait and every one after it give
@@ -13,7 +13,6 @@
 #include <stdint.h>
 
 #include "console/console_device.h"
-#include "platform/memory/memory_grid.h"
 
 // The exit status of a run refused for want of a usable terminal.
 constexpr int TERM_DEVICE_UNUSABLE = 6;
@@ -36,6 +35,3 @@ void term_device_finish();
 
 // The exit status a run the device ended asks for; 0 while no end was asked for.
 int term_device_end_status();
-
-// The grid as the program sees it, for snapshots.
-const MemoryGrid &term_device_grid();

@@ -10,6 +10,7 @@ namespace {
 
 // A sequence longer than this is no key any terminal sends: it is dropped.
 constexpr size_t LONGEST_SEQUENCE = 32;
+constexpr size_t X10_MOUSE_REPORT = 6;
 
 TermKey codes(size_t length, uint8_t code) {
     return {TERM_KEY_CODES, length, {code, 0}, 1, 0};
@@ -179,6 +180,15 @@ bool read_parameters(const unsigned char *text, size_t length, int *number, int 
 
 // ESC [ parameters final, the parameters starting at index 2.
 TermKey decode_csi(const unsigned char *bytes, size_t length, bool complete) {
+    if (length > 2 && bytes[2] == 'M') {
+        // An X10 mouse report: ESC [ M, then the button and the position as three bytes
+        // of any value, none of them keys. (The other report forms end in a final byte
+        // and are dropped below as sequences that name no key.)
+        if (length >= X10_MOUSE_REPORT) {
+            return drop(X10_MOUSE_REPORT);
+        }
+        return complete ? drop(length) : more(TERM_KEYS_REST_WAIT_MS);
+    }
     if (length > 2 && bytes[2] == '[') {
         // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
         if (length == 3) {

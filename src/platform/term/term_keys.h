@@ -3,7 +3,9 @@
 // Escape sequences are decoded here rather than by ncurses, so that every form a
 // terminal may send for a key works whatever TERM says: the terminal description's
 // own forms first, then the CSI (ESC [) and SS3 (ESC O) forms terminals commonly send.
-// An escape sequence that names no key the PC has is dropped whole, never taken as ESC.
+// An escape sequence that names no key the PC has is dropped whole, never taken as ESC;
+// so are mouse reports (X10, SGR, urxvt) and focus reports, which a terminal may send
+// when a program before this one left their reporting on.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>

@@ -39,6 +39,7 @@ struct HeldSignals {
 HeldSignals held;
 volatile sig_atomic_t caught_signal;
 volatile sig_atomic_t resized;
+volatile sig_atomic_t continued;
 
 extern "C" void on_ending_signal(int signal_number) {
     if (caught_signal == 0) {
@@ -48,6 +49,10 @@ extern "C" void on_ending_signal(int signal_number) {
 
 extern "C" void on_resize(int) {
     resized = 1;
+}
+
+extern "C" void on_continue(int) {
+    continued = 1;
 }
 
 bool is_ending(int signal_number) {
@@ -88,7 +93,7 @@ void term_signals_hold() {
     sigset_t all;
     sigemptyset(&all);
     for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-        if (is_ending(signal_number) || signal_number == SIGWINCH) {
+        if (is_ending(signal_number) || signal_number == SIGWINCH || signal_number == SIGCONT) {
             sigaddset(&all, signal_number);
         }
     }
@@ -101,6 +106,7 @@ void term_signals_hold() {
         }
     }
     install(SIGWINCH, on_resize, all);
+    install(SIGCONT, on_continue, all);
     // Signals left to their own handlers are not held.
     sigset_t others = all;
     for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
@@ -118,6 +124,11 @@ TermWait term_signals_wait(int fd, int timeout_ms) {
     if (caught_signal != 0) {
         return TERM_WAIT_SIGNAL;
     }
+    if (continued != 0) {
+        continued = 0;
+        resized = 0; // the redraw takes the window's size again
+        return TERM_WAIT_CONTINUED;
+    }
     if (resized != 0) {
         resized = 0;
         return TERM_WAIT_RESIZE;
@@ -131,6 +142,11 @@ TermWait term_signals_wait(int fd, int timeout_ms) {
                 held.holding ? &held.original_mask : nullptr);
     if (caught_signal != 0) {
         return TERM_WAIT_SIGNAL;
+    }
+    if (continued != 0) {
+        continued = 0;
+        resized = 0; // the redraw takes the window's size again
+        return TERM_WAIT_CONTINUED;
     }
     if (resized != 0) {
         resized = 0;
@@ -160,8 +176,8 @@ int term_signals_caught() {
         return 0;
     }
     for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
-        if (signal_number != SIGWINCH && sigismember(&held.held, signal_number) &&
-            sigismember(&pending, signal_number)) {
+        if (signal_number != SIGWINCH && signal_number != SIGCONT &&
+            sigismember(&held.held, signal_number) && sigismember(&pending, signal_number)) {
             return signal_number;
         }
     }

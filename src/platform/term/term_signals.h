@@ -1,7 +1,8 @@
 // Every signal whose default action ends the process (hangup, terminate, interrupt,
 // quit, the user signals, alarms, a broken pipe, resource limits, real-time signals,
 // ...) is held back while the program runs and taken only while it waits for a key,
-// when no chip sequence is in progress. Window-size changes are held with them.
+// when no chip sequence is in progress. Window-size changes and the continuing of a
+// stopped run are held with them.
 //
 // The signals raised by the instruction that runs (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
 // SIGTRAP, SIGSYS) and SIGABRT are left alone: holding them would run on past a fault,
@@ -15,10 +16,13 @@
 void term_signals_hold();
 
 enum TermWait {
-    TERM_WAIT_INPUT,   // the terminal has input, or something else to look at
-    TERM_WAIT_SIGNAL,  // a signal that ends the run arrived; see term_signals_caught
-    TERM_WAIT_HANGUP,  // the terminal is gone
-    TERM_WAIT_RESIZE,  // the window changed size
+    TERM_WAIT_INPUT,  // the terminal has input, or something else to look at
+    TERM_WAIT_SIGNAL, // a signal that ends the run arrived; see term_signals_caught
+    TERM_WAIT_HANGUP, // the terminal is gone
+    TERM_WAIT_RESIZE, // the window changed size
+    // The run was stopped and continued: whoever had the terminal meanwhile (the shell)
+    // may have set its modes and written on it.
+    TERM_WAIT_CONTINUED,
     TERM_WAIT_TIMEOUT, // timeout_ms passed with nothing of the above
 };
 
