@@ -24,7 +24,7 @@
 #include "platform/posix/write_all.h"
 #include "platform/term/term_keys.h"
 #include "platform/term/term_signals.h"
-#include "platform/term/term_view.h"
+#include "platform/view/screen_view.h"
 
 // Last: it makes every terminal capability a macro, and two of them are words here.
 #include <term.h>
@@ -50,7 +50,7 @@ struct Terminal {
     bool active;    // the terminal is taken over now
     bool utf8;      // the locale writes UTF-8, so every glyph can be shown
     bool alternate; // the terminal has an alternate screen, which hand-back leaves
-    TermView view;
+    ScreenView view;
     bool notice_shown;              // the narrow notice is on the terminal
     std::vector<uint32_t> shown;    // per terminal cell: the grid cell it was last given
     std::vector<TermKeyForm> forms; // the terminal description's key sequences
@@ -147,7 +147,7 @@ void put_cell(int line, int column, uint16_t cell) {
 }
 
 void lay_out() {
-    term_view_layout(&terminal.view, LINES, COLS, grid.rows);
+    screen_view_layout(&terminal.view, LINES, COLS, grid.rows);
     terminal.shown.assign(static_cast<size_t>(LINES) * static_cast<size_t>(COLS), SHOWN_UNKNOWN);
     terminal.notice_shown = false;
 }
@@ -179,7 +179,7 @@ void show_notice() {
 // Brings the terminal window up to date with the grid and shows the cursor; on a
 // terminal too narrow for the grid, the notice instead.
 void present() {
-    TermView &view = terminal.view;
+    ScreenView &view = terminal.view;
     if (view.lines != LINES || view.columns != COLS || view.grid_rows != grid.rows) {
         lay_out();
     }
@@ -190,9 +190,9 @@ void present() {
         wrefresh(stdscr);
         return;
     }
-    term_view_follow(&view, grid.cursor_y - 1);
+    screen_view_follow(&view, grid.cursor_y - 1);
     for (int line = 0; line < view.lines; ++line) {
-        const int row = term_view_row(&view, line);
+        const int row = screen_view_row(&view, line);
         for (int column = 0; column < view.columns; ++column) {
             uint32_t wanted = SHOWN_PAST_GRID;
             if (row >= 0 && column < CONSOLE_COLUMNS) {
@@ -207,7 +207,7 @@ void present() {
             }
         }
     }
-    const int cursor_line = term_view_line(&view, grid.cursor_y - 1);
+    const int cursor_line = screen_view_line(&view, grid.cursor_y - 1);
     if (cursor_line >= 0) {
         wmove(stdscr, cursor_line, grid.cursor_x - 1);
     }
