@@ -530,6 +530,7 @@ const Display displays[] = {
     {"ega", 43, 3, ""}, // the 8x8 font on 350 lines
     {"cga", 25, 3, ""}, // no 8x8 font
     {"tandy", 25, 3, ""},
+    {"pcjr", 25, 3, ""},
     {"hercules", 25, 7, ""},
     // Yellow on blue is bright on a monochrome display, the labels redrawn in 17 normal.
     {"hercules", 25, 7, "1e"},

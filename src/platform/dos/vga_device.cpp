@@ -87,7 +87,8 @@ void place_cursor(uint8_t x, uint8_t y) {
     video_bios(0x0200, 0, (y - 1u) << 8 | (x - 1u));
 }
 
-// Mode 7 and the text memory at B000 on a monochrome adapter, as start finds it.
+// Mode 7 and the text memory at B000 on a monochrome adapter (mode 7 at the start, or
+// the equipment word's display bits), as start finds it.
 uint8_t text_mode = 3;
 uint16_t text_segment = COLOR_TEXT_SEGMENT;
 
@@ -114,17 +115,17 @@ void start(ConsoleStart *state) {
     }
 }
 
-// The cells when the mode has fewer rows than the console asked for (25 or 43 of 50):
-// the key wait copies the rows in view to the text memory and moves the cursor from its
-// row in the grid, where the console placed it (the BIOS keeps a row past the screen as
-// given, the cursor unseen), to that row's line.
-// The view is the terminal's for a screen of fewer lines than the grid (screen_view.h):
-// the grid's last row, the status row, on the bottom line, the lines above it showing
-// consecutive rows that scroll as little as it takes to show the cursor's row.
+// The cells when the mode has fewer rows than the console's 50 (25 or 43): the key wait
+// copies the rows in view to the text memory, and moves the cursor from the grid row
+// the console placed it on (the BIOS keeps a row past the screen as given, the cursor
+// unseen there) to that row's line. The view is the terminal's (screen_view.h) for a
+// screen shorter than the grid: the status row, the grid's last, on the bottom line,
+// and above it consecutive rows that scroll as little as it takes to show the cursor's.
 alignas(16) uint16_t grid[CONSOLE_COLUMNS * CONSOLE_MAX_ROWS];
-constexpr unsigned STATUS_ROW = CONSOLE_MAX_ROWS - 1; // from 0; the grid is the 50-row mode's
+constexpr unsigned STATUS_ROW = CONSOLE_MAX_ROWS - 1; // from 0
 uint8_t view_top;                                     // the grid row on the first line
 uint8_t view_body;                                    // the lines above the bottom one
+
 void show_grid() {
     const uint8_t column = bios_data_byte<BIOS_CURSOR>();
     const uint8_t row = bios_data_byte<BIOS_CURSOR + 1>();
@@ -182,10 +183,10 @@ uint16_t get_grid_key() {
 }
 
 // Mode 3 (7 on a monochrome adapter), then for 50 rows the 8x8 font: 50 rows on VGA, 43
-// on EGA, 25 on a CGA, which has no such font. A mode of fewer rows than asked for keeps
-// the cells in the grid, and the cursor and the key wait show them; the full mode draws
-// straight into the text memory. A BIOS clears only as much as the previous mode
-// showed, so every cell is blanked here.
+// on EGA, 25 on a CGA, MDA or Hercules, which have no such font. A mode of fewer rows
+// than asked for keeps the cells in the grid, which the key wait shows; one of as many
+// is drawn straight into the text memory. A BIOS clears only as much as the previous
+// mode showed, so every cell is blanked here.
 void select_rows(uint8_t rows) {
     video_bios(text_mode, 0, 0);
     if (rows > 25) {

@@ -1,9 +1,12 @@
-// Which part of the grid a screen of some size shows: a terminal, or a DOS text mode of
-// fewer rows than the grid. A screen with fewer lines than the grid shows the rows
-// around the cursor, with the grid's last row (the status row) pinned to the bottom
-// line. A screen narrower than the grid shows none of it: a row cut short would show
-// register ids and values cut, so the terminal device shows a notice instead until the
-// terminal is wide enough again. Plain code, built for DOS too. Rows count from 0 here.
+// Which part of the grid a screen of some size shows. A screen with fewer lines than the
+// grid shows the rows around the cursor, with the grid's last row (the status row)
+// pinned to the bottom line. A screen narrower than the grid shows none of it: a row cut
+// short would show register ids and values cut, so the terminal device shows a notice
+// instead until the terminal is wide enough again. Rows count from 0 here.
+//
+// The terminal device uses it; the DOS device does the same for its text modes of 25
+// and 43 rows in a few lines of its own (a DOS screen is never narrow nor taller than
+// the grid), and the DOSBox tests hold it to this view.
 #pragma once
 
 struct ScreenView {
