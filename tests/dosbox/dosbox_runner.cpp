@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 extern char **environ;
 
@@ -31,11 +32,13 @@ std::string find_dosbox() {
     return "";
 }
 
-// A plain VGA ("vgaonly" in DOSBox 0.74) and nothing else: no sound devices, no
-// expanded or extended memory, the fastest CPU the normal core gives.
-std::string config(const std::string &drive) {
+// The video adapter given (a plain VGA is "vgaonly" in DOSBox 0.74) and nothing else: no
+// sound devices, no expanded or extended memory, the fastest CPU the normal core gives.
+std::string config(const std::string &machine, const std::string &drive) {
     return "[sdl]\nfullscreen=false\noutput=surface\n"
-           "[dosbox]\nmachine=vgaonly\nmemsize=16\n"
+           "[dosbox]\nmachine=" +
+           machine +
+           "\nmemsize=16\n"
            "[cpu]\ncore=normal\ncputype=386\ncycles=max\n"
            "[mixer]\nnosound=true\n"
            "[midi]\nmpu401=none\nmididevice=none\n"
@@ -57,7 +60,8 @@ bool dosbox_installed() {
     return !find_dosbox().empty();
 }
 
-DosboxRun::DosboxRun() : scratch_("fxedit-dosbox"), dir_(scratch_.path) {
+DosboxRun::DosboxRun(std::string machine)
+    : scratch_("fxedit-dosbox"), dir_(scratch_.path), machine_(std::move(machine)) {
     if (mkdir((dir_ + "/c").c_str(), 0700) != 0) {
         throw std::runtime_error("cannot make " + dir_ + "/c");
     }
@@ -89,7 +93,7 @@ bool DosboxRun::run(const std::vector<std::string> &lines, int timeout_seconds) 
         batch += line + "\r\n";
     }
     put("RUN.BAT", batch);
-    write_file(dir_ + "/dosbox.conf", config(dir_ + "/c"));
+    write_file(dir_ + "/dosbox.conf", config(machine_, dir_ + "/c"));
 
     // DOSBox keeps its own files under HOME: the scratch directory, so none are left.
     const std::string program = find_dosbox();

@@ -11,7 +11,9 @@ bool dosbox_installed();
 
 class DosboxRun {
   public:
-    DosboxRun(); // makes the scratch directory, removed with the run
+    // Makes the scratch directory, removed with the run. machine: DOSBox's name of the
+    // video adapter (vgaonly, ega, cga, tandy, pcjr, hercules).
+    explicit DosboxRun(std::string machine = "vgaonly");
 
     DosboxRun(const DosboxRun &) = delete;
     DosboxRun &operator=(const DosboxRun &) = delete;
@@ -32,6 +34,7 @@ class DosboxRun {
     TempDir scratch_;
     std::string dir_;
     std::string log_;
+    std::string machine_;
 };
 
 // Batch lines that write the ERRORLEVEL left by the line before them to the file name,

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "dosbox_runner.h"
+#include "headless/snapshot.h"
 #include "platform/memory/cp437.h"
+#include "platform/view/screen_view.h"
 #include "snapkeys_files.h"
 #include "snapkeys_format.h"
 
@@ -458,5 +460,132 @@ TEST_P(DosboxFxsim, SnapshotsAreFxsims) {
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, DosboxFxsim, testing::ValuesIn(scenarios),
                          [](const auto &instance) { return std::string(instance.param.name); });
+
+// What a monochrome display can show of an attribute: normal or bright.
+std::string mono_attributes(const std::string &hex) {
+    std::string mono = hex;
+    for (size_t at = 0; at + 1 < mono.size(); at += 2) {
+        const unsigned attribute =
+            static_cast<unsigned>(std::stoul(hex.substr(at, 2), nullptr, 16));
+        mono[at] = '0';
+        mono[at + 1] = attribute & 0x08 ? 'f' : '7';
+    }
+    return mono;
+}
+
+// fxsim's snapshots as a screen of the given lines shows them, through the terminal's
+// view: each snapshot of more rows than lines follows its cursor from where the view of
+// the snapshot before it stood, so the key script must snap at every key wait.
+std::string snapshots_in_view(const std::string &screen, int lines, bool mono) {
+    std::vector<ScreenSnapshot> snapshots;
+    std::string error;
+    if (!snapshots_read(screen, &snapshots, &error)) {
+        ADD_FAILURE() << "fxsim's snapshots: " << error;
+        return "";
+    }
+    ScreenView view{};
+    std::ostringstream out;
+    for (const ScreenSnapshot &snapshot : snapshots) {
+        std::vector<int> rows; // from 0, per line
+        int cursor_y = snapshot.cursor_y;
+        if (snapshot.rows > lines) {
+            screen_view_layout(&view, lines, CONSOLE_COLUMNS, snapshot.rows);
+            screen_view_follow(&view, snapshot.cursor_y - 1);
+            for (int line = 0; line < lines; ++line) {
+                rows.push_back(screen_view_row(&view, line));
+            }
+            cursor_y = screen_view_line(&view, snapshot.cursor_y - 1) + 1;
+        } else {
+            for (int row = 0; row < snapshot.rows; ++row) {
+                rows.push_back(row);
+            }
+        }
+        out << "== " << snapshot.label << " rows " << rows.size() << " cursor " << snapshot.cursor_x
+            << "," << cursor_y << "\n";
+        for (int row : rows) {
+            out << snapshot.text[static_cast<size_t>(row)] << "\n";
+        }
+        out << "-- attributes\n";
+        for (int row : rows) {
+            const std::string &attributes = snapshot.attrs[static_cast<size_t>(row)];
+            out << (mono ? mono_attributes(attributes) : attributes) << "\n";
+        }
+    }
+    return out.str();
+}
+
+struct Display {
+    const char *machine; // DOSBox's name of the adapter
+    int lines;           // the editor's mode there
+    uint8_t mode;        // the text mode shown: 3, or 7 on a monochrome adapter
+    const char *normal_color;
+};
+
+std::ostream &operator<<(std::ostream &out, const Display &display) {
+    return out << display.machine;
+}
+
+const Display displays[] = {
+    {"vgaonly", 50, 3, ""},
+    {"ega", 43, 3, ""}, // the 8x8 font on 350 lines
+    {"cga", 25, 3, ""}, // no 8x8 font
+    {"tandy", 25, 3, ""},
+    {"pcjr", 25, 3, ""},
+    {"hercules", 25, 7, ""},
+    // Yellow on blue is bright on a monochrome display, the labels redrawn in 17 normal.
+    {"hercules", 25, 7, "1e"},
+};
+
+class DosboxDisplays : public testing::TestWithParam<Display> {};
+
+// FXSIM.COM on each video adapter DOSBox has shows the layout of fxsim in a terminal of
+// the mode's height: the bottom registers scrolled into view, the status row of the test
+// note on the bottom line, an entry typed on a scrolled line, and the closing lines in the
+// adapter's own text mode.
+TEST_P(DosboxDisplays, ShowFxsimsViewOfTheModesHeight) {
+    SKIP_WITHOUT_DOSBOX();
+    const Display &display = GetParam();
+    // Row 1, then round to the last register and back (the view jumps both ways), then
+    // up a row at a time inside the view.
+    const char *keys = "snap space snap up snap down snap up snap up snap up snap + snap enter "
+                       "\"1f\" snap enter snap down snap down snap esc";
+    std::vector<ScriptItem> items;
+    std::string error, key_file;
+    ASSERT_TRUE(key_script_parse(keys, &items, &error)) << error;
+    ASSERT_TRUE(snapkeys_key_file(items, &key_file, &error)) << error;
+    const HostRun host = run_host_fxsim(keys, display.normal_color);
+    ASSERT_EQ(host.status, 0);
+
+    DosboxRun dosbox(display.machine);
+    dosbox.copy_in(FXSIM_COM_PATH, "FXSIM.COM");
+    dosbox.copy_in(SNAPKEYS_COM_PATH, "SNAPKEYS.COM");
+    dosbox.put("KEYS.DAT", key_file);
+    ASSERT_TRUE(dosbox.run(
+        {std::string("SNAPKEYS.COM SHOTS.DAT KEYS.DAT FXSIM.COM ") + display.normal_color}))
+        << dosbox.log();
+
+    const SnapkeysDumps dumps = snapkeys_read_dumps(dosbox.get("SHOTS.DAT"));
+    ASSERT_EQ(dumps.problem, "") << dosbox.log();
+    ASSERT_FALSE(dumps.failed) << "SNAPKEYS.COM failed at step " << int{dumps.failed_step}
+                               << ", DOS error " << dumps.dos_error;
+    EXPECT_EQ(dumps.flags, 0) << "dumps lost, or FXSIM.COM waited for more keys";
+    EXPECT_EQ(dumps.keys_left, 0u);
+    EXPECT_EQ(dumps.exit_code, 0);
+    const bool mono = display.mode == 7;
+    const std::string dos = snapkeys_snapshots(dumps);
+    const std::string expected = snapshots_in_view(host.screen, display.lines, mono);
+    EXPECT_TRUE(dos == expected) << describe_differences(dos, expected);
+    for (const SnapkeysScreen &screen : dumps.screens) {
+        if (screen.kind != SCREEN_START) {
+            EXPECT_EQ(screen.mode, display.mode);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, DosboxDisplays, testing::ValuesIn(displays),
+                         [](const auto &instance) {
+                             return std::string(instance.param.machine) +
+                                    (*instance.param.normal_color != 0 ? "NormalColor" : "");
+                         });
 
 } // namespace

@@ -152,7 +152,12 @@ uint8_t end_flags;
 
 void dump_screen(uint8_t kind) {
     const uint8_t columns = far_byte(BIOS_DATA, 0x4A);
-    const uint8_t rows = static_cast<uint8_t>(far_byte(BIOS_DATA, 0x84) + 1);
+    // The BIOS of a CGA or an MDA keeps no count of rows (EGA and later do): 25.
+    uint8_t rows = static_cast<uint8_t>(far_byte(BIOS_DATA, 0x84) + 1);
+    if (rows < 25) {
+        rows = 25;
+    }
+    const uint8_t mode = far_byte(BIOS_DATA, 0x49);
     const uint8_t page = far_byte(BIOS_DATA, 0x62);
     const uint16_t page_start =
         static_cast<uint16_t>(far_byte(BIOS_DATA, 0x4E) | far_byte(BIOS_DATA, 0x4F) << 8);
@@ -168,10 +173,11 @@ void dump_screen(uint8_t kind) {
                                          columns,
                                          rows,
                                          static_cast<uint8_t>(cursor),
-                                         static_cast<uint8_t>(cursor >> 8)};
+                                         static_cast<uint8_t>(cursor >> 8),
+                                         mode};
     far_copy(dump_next, 0, data_segment(),
              static_cast<uint16_t>(reinterpret_cast<uintptr_t>(header)), DUMP_HEADER_BYTES / 2);
-    far_copy(dump_next, DUMP_HEADER_BYTES, 0xB800, page_start, cells);
+    far_copy(dump_next, DUMP_HEADER_BYTES, mode == 7 ? 0xB000 : 0xB800, page_start, cells);
     dump_next = static_cast<uint16_t>(dump_next + paragraphs);
 }
 

@@ -128,6 +128,7 @@ SnapkeysDumps snapkeys_read_dumps(const std::string &file) {
             }
             SnapkeysScreen screen;
             screen.kind = byte(at + 1);
+            screen.mode = byte(at + 6);
             screen.grid.rows = static_cast<uint8_t>(rows);
             screen.grid.cursor_x = static_cast<uint8_t>(byte(at + 4) + 1);
             screen.grid.cursor_y = static_cast<uint8_t>(byte(at + 5) + 1);

@@ -18,6 +18,7 @@ bool snapkeys_key_file(const std::vector<ScriptItem> &items, std::string *file, 
 
 struct SnapkeysScreen {
     uint8_t kind = 0; // SCREEN_START, SCREEN_SNAP or SCREEN_FINAL
+    uint8_t mode = 0; // the video mode the BIOS had set
     MemoryGrid grid = {};
 };
 

@@ -10,8 +10,9 @@ enum : uint8_t { KEYS_KEY = 'K', KEYS_SNAP = 'S' };
 enum : unsigned { KEYS_RECORD_BYTES = 4, KEYS_MAX_RECORDS = 1024 };
 
 // Dump file: records one after the other.
-//   dump:    'D', kind, columns, rows, cursor column, cursor row (from 0), 0, 0, then
-//            rows * columns cells of two bytes (character, attribute) from text memory
+//   dump:    'D', kind, columns, rows, cursor column, cursor row (from 0), video mode, 0,
+//            then rows * columns cells of two bytes (character, attribute) from the text
+//            memory shown: B000 in mode 7, B800 otherwise
 //   end:     'E', exit code, termination type (int 21h AH=4Dh), flags, keys not taken
 //            (a word), 0, 0
 //   failure: 'X', step, DOS error code (a word), 0, 0, 0, 0 - the helper's exit status is 255

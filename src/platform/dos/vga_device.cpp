@@ -3,16 +3,19 @@
 namespace {
 
 enum : uint16_t {
-    // Colour text memory, page 0: the page shown whenever a cell is drawn, since every
-    // one is drawn after select_rows, whose mode set makes page 0 active at offset 0.
-    TEXT_SEGMENT = 0xB800,
+    // Text memory, page 0: the page shown whenever a cell is drawn, since every one is
+    // drawn after select_rows, whose mode set makes page 0 active at offset 0.
+    COLOR_TEXT_SEGMENT = 0xB800,
+    MONO_TEXT_SEGMENT = 0xB000, // MDA, Hercules: mode 7
     BIOS_DATA_SEGMENT = 0x0040, // BIOS data area
     BLANK_CELL = 0x0720         // blank, light grey on black
 };
 // Offsets in the BIOS data area. 16 bits wide: a byte-wide 0x84 would be written into
 // the assembly as -124.
 enum : uint16_t {
+    BIOS_EQUIPMENT = 0x10,   // bits 4-5: 11 for a monochrome display
     BIOS_VIDEO_MODE = 0x49,  // the mode set last
+    BIOS_CURSOR = 0x50,      // page 0's cursor: column, then row, from 0
     BIOS_ACTIVE_PAGE = 0x62, // video page shown
     BIOS_LAST_ROW = 0x84     // rows - 1, EGA and later
 };
@@ -51,8 +54,17 @@ template <uint16_t OFFSET> uint8_t bios_data_byte() {
     return value;
 }
 
-uint8_t bios_rows() {
-    return static_cast<uint8_t>(bios_data_byte<BIOS_LAST_ROW>() + 1);
+// The rows of the mode in force. The BIOS of a CGA or an MDA keeps no count of them (EGA
+// and later do): 25.
+__attribute__((noinline)) uint8_t screen_rows() {
+    const uint8_t rows = static_cast<uint8_t>(bios_data_byte<BIOS_LAST_ROW>() + 1);
+    return rows < 25 ? 25 : rows;
+}
+
+// Where the cells live, in FS: the text memory, or the grid below when the mode has
+// fewer rows than the console asked for.
+void use_cells(uint16_t segment) {
+    __asm__ volatile("movw %0, %%fs" : : "r"(segment));
 }
 
 uint16_t read_cell(uint16_t offset) {
@@ -65,15 +77,28 @@ void write_cell(uint16_t offset, uint16_t cell) {
     __asm__ volatile("movw %1, %%fs:(%0,%0)" : : "r"(uint32_t{offset}), "r"(cell));
 }
 
-// FS reaches the text memory and GS the BIOS data area for the whole run. ES stays
-// equal to DS: the compiler's string instructions store through ES.
+// A monochrome display shows foreground 1 underlined and a background other than 0 or 7
+// as it pleases: every attribute becomes normal (07) or bright (0F), blinking off.
+void write_mono_cell(uint16_t offset, uint16_t cell) {
+    write_cell(offset, (cell & 0x08FF) | 0x0700);
+}
+
+void place_cursor(uint8_t x, uint8_t y) {
+    video_bios(0x0200, 0, (y - 1u) << 8 | (x - 1u));
+}
+
+// Mode 7 and the text memory at B000 on a monochrome adapter (mode 7 at the start, or
+// the equipment word's display bits), as start finds it.
+uint8_t text_mode = 3;
+uint16_t text_segment = COLOR_TEXT_SEGMENT;
+
+// GS reaches the BIOS data area for the whole run, FS the cells from select_rows on. ES
+// stays equal to DS: the compiler's string instructions store through ES.
 void start(ConsoleStart *state) {
-    __asm__ volatile("pushw %0\n\tpopw %%fs\n\tpushw %1\n\tpopw %%gs"
-                     :
-                     : "i"(TEXT_SEGMENT), "i"(BIOS_DATA_SEGMENT));
+    __asm__ volatile("pushw %0\n\tpopw %%gs" : : "i"(BIOS_DATA_SEGMENT));
     const uint32_t page = uint32_t{bios_data_byte<BIOS_ACTIVE_PAGE>()} << 8; // in BH
     const uint32_t cursor = video_bios(0x0300, page, 0); // DH row, DL column, from 0
-    state->rows = bios_rows();
+    state->rows = screen_rows();
     state->x = static_cast<uint8_t>((cursor >> 16) + 1);
     state->y = static_cast<uint8_t>((cursor >> 24) + 1);
     state->attribute = static_cast<uint8_t>(video_bios(0x0800, page, 0) >> 8); // AH
@@ -83,23 +108,52 @@ void start(ConsoleStart *state) {
     if (mode > 3 && mode != 7) {
         state->attribute = 0x07;
     }
-}
-
-// Mode 3, then for 50 rows the 8x8 font (50 rows on VGA, 43 on EGA). A BIOS clears only
-// as much as the previous mode showed, so every cell of the new mode is blanked here.
-void select_rows(uint8_t rows) {
-    video_bios(0x0003, 0, 0);
-    if (rows > 25) {
-        video_bios(0x1112, 0, 0);
-    }
-    const uint16_t cells = static_cast<uint16_t>(bios_rows() * CONSOLE_COLUMNS);
-    for (uint16_t offset = 0; offset < cells; ++offset) {
-        write_cell(offset, BLANK_CELL);
+    if (mode == 7 || (bios_data_byte<BIOS_EQUIPMENT>() & 0x30) == 0x30) {
+        text_mode = 7;
+        text_segment = MONO_TEXT_SEGMENT;
+        vga_device.write_cell = write_mono_cell;
     }
 }
 
-void place_cursor(uint8_t x, uint8_t y) {
-    video_bios(0x0200, 0, (y - 1u) << 8 | (x - 1u));
+// The cells when the mode has fewer rows than the console's 50 (25 or 43): the key wait
+// copies the rows in view to the text memory, and moves the cursor from the grid row
+// the console placed it on (the BIOS keeps a row past the screen as given, the cursor
+// unseen there) to that row's line. The view is the terminal's (screen_view.h) for a
+// screen shorter than the grid: the status row, the grid's last, on the bottom line,
+// and above it consecutive rows that scroll as little as it takes to show the cursor's.
+alignas(16) uint16_t grid[CONSOLE_COLUMNS * CONSOLE_MAX_ROWS];
+constexpr unsigned STATUS_ROW = CONSOLE_MAX_ROWS - 1; // from 0
+uint8_t view_top;                                     // the grid row on the first line
+uint8_t view_body;                                    // the lines above the bottom one
+
+void show_grid() {
+    const uint8_t column = bios_data_byte<BIOS_CURSOR>();
+    const uint8_t row = bios_data_byte<BIOS_CURSOR + 1>();
+    uint8_t line = view_body;
+    if (row != STATUS_ROW) {
+        if (row < view_top) {
+            view_top = row;
+        } else if (row >= view_top + view_body) {
+            view_top = static_cast<uint8_t>(row - view_body + 1);
+        }
+        line = static_cast<uint8_t>(row - view_top);
+    }
+    // The body's rows, then the status row right after them.
+    uint32_t from = reinterpret_cast<uintptr_t>(grid + view_top * CONSOLE_COLUMNS);
+    uint32_t count = view_body * CONSOLE_COLUMNS;
+    __asm__ volatile("pushw %%es\n\t"
+                     "movw %w2, %%es\n\t"
+                     "xorw %%di, %%di\n\t"
+                     "rep movsw\n\t"
+                     "movw %3, %%si\n\t"
+                     "movw %4, %%cx\n\t"
+                     "rep movsw\n\t"
+                     "popw %%es"
+                     : "+S"(from), "+c"(count)
+                     : "r"(text_segment), "i"(grid + STATUS_ROW * CONSOLE_COLUMNS),
+                       "i"(CONSOLE_COLUMNS)
+                     : "edi", "memory");
+    place_cursor(static_cast<uint8_t>(column + 1), static_cast<uint8_t>(line + 1));
 }
 
 // The scan code of a key without a character, given at the next call; 0x100 marks it
@@ -123,6 +177,40 @@ uint16_t get_key() {
     return character;
 }
 
+uint16_t get_grid_key() {
+    show_grid();
+    return get_key();
+}
+
+// Mode 3 (7 on a monochrome adapter), then for 50 rows the 8x8 font: 50 rows on VGA, 43
+// on EGA, 25 on a CGA, MDA or Hercules, which have no such font. A mode of fewer rows
+// than asked for keeps the cells in the grid, which the key wait shows; one of as many
+// is drawn straight into the text memory. A BIOS clears only as much as the previous
+// mode showed, so every cell is blanked here.
+void select_rows(uint8_t rows) {
+    video_bios(text_mode, 0, 0);
+    if (rows > 25) {
+        video_bios(0x1112, 0, 0);
+    }
+    const uint8_t shown = screen_rows();
+    view_body = static_cast<uint8_t>(shown - 1);
+    const bool in_grid = shown < rows;
+    vga_device.get_key = in_grid ? get_grid_key : get_key;
+    uint16_t segment;
+    __asm__("movw %%ds, %0" : "=r"(segment));
+    segment = static_cast<uint16_t>(in_grid ? segment + reinterpret_cast<uintptr_t>(grid) / 16
+                                            : text_segment);
+    use_cells(segment);
+    uint32_t to = 0;
+    uint32_t count = rows * CONSOLE_COLUMNS;
+    __asm__ volatile("pushw %%es\n\tpushw %%fs\n\tpopw %%es\n\trep stosw\n\tpopw %%es"
+                     : "+D"(to), "+c"(count)
+                     : "a"(BLANK_CELL)
+                     : "memory");
+}
+
 } // namespace
 
-const ConsoleDevice vga_device = {start, select_rows, read_cell, write_cell, place_cursor, get_key};
+// Written by start and select_rows: the monochrome cell write, and the key wait of a mode
+// that shows the grid's rows in part.
+ConsoleDevice vga_device = {start, select_rows, read_cell, write_cell, place_cursor, get_key};

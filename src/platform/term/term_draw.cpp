@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/memory/cp437.h"
-#include "platform/term/term_view.h"
+#include "platform/view/screen_view.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ const short pc_to_curses[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_C
 
 struct Drawing {
     bool utf8; // the locale writes UTF-8, so every glyph can be shown
-    TermView view;
+    ScreenView view;
     bool notice_shown;           // the narrow notice is on the terminal
     std::vector<uint32_t> shown; // per terminal cell: the grid cell it was last given
     wchar_t glyphs[256];
@@ -114,7 +114,7 @@ void put_cell(int line, int column, uint16_t cell) {
 }
 
 void lay_out(const MemoryGrid &grid) {
-    term_view_layout(&drawing.view, LINES, COLS, grid.rows);
+    screen_view_layout(&drawing.view, LINES, COLS, grid.rows);
     drawing.shown.assign(static_cast<size_t>(LINES) * static_cast<size_t>(COLS), SHOWN_UNKNOWN);
     drawing.notice_shown = false;
 }
@@ -167,7 +167,7 @@ void term_draw_clear() {
 }
 
 void term_draw_present(const MemoryGrid &grid) {
-    TermView &view = drawing.view;
+    ScreenView &view = drawing.view;
     if (view.lines != LINES || view.columns != COLS || view.grid_rows != grid.rows) {
         lay_out(grid);
     }
@@ -178,9 +178,9 @@ void term_draw_present(const MemoryGrid &grid) {
         wrefresh(stdscr);
         return;
     }
-    term_view_follow(&view, grid.cursor_y - 1);
+    screen_view_follow(&view, grid.cursor_y - 1);
     for (int line = 0; line < view.lines; ++line) {
-        const int row = term_view_row(&view, line);
+        const int row = screen_view_row(&view, line);
         for (int column = 0; column < view.columns; ++column) {
             uint32_t wanted = SHOWN_PAST_GRID;
             if (row >= 0 && column < CONSOLE_COLUMNS) {
@@ -195,7 +195,7 @@ void term_draw_present(const MemoryGrid &grid) {
             }
         }
     }
-    const int cursor_line = term_view_line(&view, grid.cursor_y - 1);
+    const int cursor_line = screen_view_line(&view, grid.cursor_y - 1);
     if (cursor_line >= 0) {
         wmove(stdscr, cursor_line, grid.cursor_x - 1);
     }

@@ -1,4 +1,4 @@
-#include "platform/term/term_view.h"
+#include "platform/view/screen_view.h"
 
 #include "console/console_device.h"
 
@@ -9,7 +9,7 @@ int clamp(int value, int low, int high) {
 }
 
 // The rows the body scrolls over: all but a pinned last row.
-int scrolled_rows(const TermView *view) {
+int scrolled_rows(const ScreenView *view) {
     return view->pinned ? view->grid_rows - 1 : view->grid_rows;
 }
 
@@ -25,7 +25,7 @@ int scroll_to_show(int first, int shown, int wanted) {
 
 } // namespace
 
-void term_view_layout(TermView *view, int lines, int columns, int grid_rows) {
+void screen_view_layout(ScreenView *view, int lines, int columns, int grid_rows) {
     view->lines = lines < 0 ? 0 : lines;
     view->columns = columns < 0 ? 0 : columns;
     view->grid_rows = grid_rows;
@@ -36,7 +36,7 @@ void term_view_layout(TermView *view, int lines, int columns, int grid_rows) {
     view->top = clamp(view->top, 0, scrolled_rows(view) - view->body);
 }
 
-void term_view_follow(TermView *view, int cursor_y) {
+void screen_view_follow(ScreenView *view, int cursor_y) {
     const bool on_pinned_row = view->pinned && cursor_y == view->grid_rows - 1;
     if (view->body > 0 && !on_pinned_row) {
         view->top = clamp(scroll_to_show(view->top, view->body, cursor_y), 0,
@@ -44,7 +44,7 @@ void term_view_follow(TermView *view, int cursor_y) {
     }
 }
 
-int term_view_row(const TermView *view, int line) {
+int screen_view_row(const ScreenView *view, int line) {
     if (line < 0 || line >= view->lines) {
         return -1;
     }
@@ -57,7 +57,7 @@ int term_view_row(const TermView *view, int line) {
     return -1;
 }
 
-int term_view_line(const TermView *view, int row) {
+int screen_view_line(const ScreenView *view, int row) {
     if (view->pinned && row == view->grid_rows - 1) {
         return view->lines - 1;
     }

@@ -1,9 +1,9 @@
-// Which grid rows a terminal of some size shows, and how the view follows the cursor.
+// Which grid rows a screen of some size shows, and how the view follows the cursor.
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/term/term_view.h"
+#include "platform/view/screen_view.h"
 
 namespace {
 
@@ -13,9 +13,9 @@ struct ViewCase {
     int top;      // where the view stood before
     int cursor_y; // from 0
     int want_top;
-    int want_cursor_line; // the terminal line that shows the cursor's row
-    int want_last_row;    // the grid row on the terminal's bottom line (-1: none)
-    bool want_narrow;     // no row shown: the terminal is too narrow for the grid
+    int want_cursor_line; // the screen line that shows the cursor's row
+    int want_last_row;    // the grid row on the screen's bottom line (-1: none)
+    bool want_narrow;     // no row shown: the screen is too narrow for the grid
 };
 
 const ViewCase cases[] = {
@@ -35,26 +35,26 @@ const ViewCase cases[] = {
     {"no terminal: nothing shown", 0, 0, 50, 0, 30, 0, -1, -1, true},
 };
 
-TEST(TermView, FollowsTheCursor) {
+TEST(ScreenView, FollowsTheCursor) {
     for (const ViewCase &c : cases) {
         SCOPED_TRACE(c.what);
-        TermView view{};
+        ScreenView view{};
         view.top = c.top;
-        term_view_layout(&view, c.lines, c.columns, c.grid_rows);
-        term_view_follow(&view, c.cursor_y);
+        screen_view_layout(&view, c.lines, c.columns, c.grid_rows);
+        screen_view_follow(&view, c.cursor_y);
         EXPECT_EQ(view.narrow, c.want_narrow);
         EXPECT_EQ(view.top, c.want_top);
-        EXPECT_EQ(term_view_line(&view, c.cursor_y), c.want_cursor_line);
-        EXPECT_EQ(term_view_row(&view, c.lines - 1), c.want_last_row);
+        EXPECT_EQ(screen_view_line(&view, c.cursor_y), c.want_cursor_line);
+        EXPECT_EQ(screen_view_row(&view, c.lines - 1), c.want_last_row);
         // Every line shows a distinct grid row, or none.
         std::vector<bool> seen(static_cast<size_t>(c.grid_rows), false);
         for (int line = 0; line < c.lines; ++line) {
-            const int row = term_view_row(&view, line);
+            const int row = screen_view_row(&view, line);
             if (row >= 0) {
                 ASSERT_LT(row, c.grid_rows);
                 EXPECT_FALSE(seen[static_cast<size_t>(row)]) << "row " << row << " twice";
                 seen[static_cast<size_t>(row)] = true;
-                EXPECT_EQ(term_view_line(&view, row), line);
+                EXPECT_EQ(screen_view_line(&view, row), line);
             }
         }
     }
