@@ -1,5 +1,5 @@
 // The grid drawn on the terminal through ncurses: the PC's glyphs and colours as the
-// terminal can show them, the part of the grid that fits (term_view), only the cells
+// terminal can show them, the part of the grid that fits (screen_view), only the cells
 // that changed since the last update sent, and a notice in place of the grid on a
 // terminal too narrow for it.
 #pragma once
