@@ -12,6 +12,7 @@ target_include_directories(fxversion INTERFACE ${PROJECT_BINARY_DIR}/generated)
 target_link_libraries(fxsim PRIVATE fxversion)
 if(TARGET fxedit)
   target_link_libraries(fxedit PRIVATE fxversion)
+  target_link_libraries(fxset PRIVATE fxversion)
 endif()
 
 # ---- Linux: cmake --install ----------------------------------------------------------
