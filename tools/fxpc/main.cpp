@@ -30,7 +30,9 @@ enum ExitStatus {
 const char fxpc_usage_head[] =
     "usage: fxpc PROGRAM.COM [options]   run a .COM in an emulated PC on the simulated chip\n";
 const char fxpc_usage_cpu[] =
-    "  --cpu 8086|286|386           the processor the program finds (default 386)\n";
+    "  --cpu 8086|286|386           the processor the program finds (default 386)\n"
+    "  --args TEXT                  the command tail (at most 126 characters); the program\n"
+    "                               reads files of this directory, none outside it\n";
 
 [[noreturn]] void refuse(const std::string &reason) {
     std::fprintf(stderr, "fxpc: %s\n", reason.c_str());
@@ -129,9 +131,10 @@ int main(int argc, char **argv) {
     option_args.insert(option_args.end(), argv + 2, argv + argc);
     FxsimOptions options;
     std::string cpu_name = "386";
+    std::string command_tail;
     std::string error;
     if (!fxsim_parse_options(static_cast<int>(option_args.size()), option_args.data(), &options,
-                             &error, {{"--cpu", &cpu_name}})) {
+                             &error, {{"--cpu", &cpu_name}, {"--args", &command_tail}})) {
         refuse(error + " (fxpc --help lists the options)");
     }
     if (options.help) {
@@ -152,6 +155,10 @@ int main(int argc, char **argv) {
     } else {
         refuse("--cpu must be 8086, 286 or 386, not " + message_quote(cpu_name));
     }
+    if (command_tail.size() > PC_TAIL_LIMIT) {
+        refuse("--args holds at most 126 characters, the most a command tail can");
+    }
+    config.command_tail = command_tail;
 
     // Everything that can be refused is checked before the program runs, and the
     // outputs are opened last, so that a refused run leaves every file as it was.
@@ -190,6 +197,9 @@ int main(int argc, char **argv) {
     config.next_key = [](uint8_t *code) { return next_key(&run, code); };
     config.write_stdout = [](const uint8_t *data, size_t size) {
         std::fwrite(data, 1, size, stdout);
+    };
+    config.write_stderr = [](const uint8_t *data, size_t size) {
+        std::fwrite(data, 1, size, stderr);
     };
     EmulatedPc pc(std::move(config));
     run.pc = &pc;
