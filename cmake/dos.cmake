@@ -201,4 +201,9 @@ if(FXEDIT_DOS_BUILD)
     ${FXEDIT_DOS_DIR}/vga_device.cpp
     ${FXEDIT_DOS_DIR}/stdout_write.cpp
     ${FXEDIT_DOS_DIR}/sim_main.cpp)
+  fxedit_add_dos_com(fxset_com FXSET.COM SOURCES
+    ${FXEDIT_CORE_SOURCES}
+    ${FXEDIT_SOURCE_ROOT}/src/platform/x86/port_io.cpp
+    ${FXEDIT_DOS_DIR}/stdout_write.cpp
+    ${FXEDIT_DOS_DIR}/fxset_main.cpp)
 endif()

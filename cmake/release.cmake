@@ -7,7 +7,7 @@ include(GNUInstallDirs)
 # version in.
 set(FXEDIT_MAN_PAGES fxsim.1)
 if(TARGET fxedit)
-  list(APPEND FXEDIT_MAN_PAGES fxedit.1)
+  list(APPEND FXEDIT_MAN_PAGES fxedit.1 fxset.1)
 endif()
 set(FXEDIT_MAN_DIR ${PROJECT_BINARY_DIR}/man)
 foreach(page IN LISTS FXEDIT_MAN_PAGES)
@@ -16,7 +16,7 @@ foreach(page IN LISTS FXEDIT_MAN_PAGES)
 endforeach()
 install(TARGETS fxsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET fxedit)
-  install(TARGETS fxedit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS fxedit fxset RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 # The README with its picture beside it, where the README's link looks for it.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -34,7 +34,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "fxedit shows the 47 chorus, reverb and EQ registers of the EMU8000 wavetable\n\
 chip in hexadecimal, writes every change to the chip before the next key and\n\
 sounds a test note through the effects. fxsim is the same editor on a\n\
-simulated chip, in the terminal or headless from a key script.")
+simulated chip, in the terminal or headless from a key script. fxset saves the\n\
+chip's effects to a settings file and applies a file or factory types.")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -57,12 +58,13 @@ set(FXEDIT_DEB_NAME fxedit_${PROJECT_VERSION})
 # fxedit_dosdoc is tools/dosdoc's.
 set(FXEDIT_DOS_MANUAL_TEMPLATE ${PROJECT_SOURCE_DIR}/docs/dos/FXEDIT.TXT.in)
 
-if(TARGET fxedit_com AND TARGET fxsim_com)
+if(TARGET fxedit_com AND TARGET fxsim_com AND TARGET fxset_com)
   set(stage ${PROJECT_BINARY_DIR}/dos-zip)
   file(MAKE_DIRECTORY ${stage})
   set(FXEDIT_DOS_ZIP ${PROJECT_BINARY_DIR}/fxedit-${PROJECT_VERSION}-dos.zip)
   get_target_property(fxedit_com_file fxedit_com FXEDIT_DOS_COM)
   get_target_property(fxsim_com_file fxsim_com FXEDIT_DOS_COM)
+  get_target_property(fxset_com_file fxset_com FXEDIT_DOS_COM)
   add_custom_command(OUTPUT ${stage}/FXEDIT.TXT
     COMMAND fxedit_dosdoc ${PROJECT_SOURCE_DIR}/README.md ${FXEDIT_DOS_MANUAL_TEMPLATE}
             ${PROJECT_VERSION} ${stage}/FXEDIT.TXT
@@ -72,11 +74,13 @@ if(TARGET fxedit_com AND TARGET fxsim_com)
   add_custom_command(OUTPUT ${FXEDIT_DOS_ZIP}
     COMMAND ${CMAKE_COMMAND} -E copy ${fxedit_com_file} ${stage}/FXEDIT.COM
     COMMAND ${CMAKE_COMMAND} -E copy ${fxsim_com_file} ${stage}/FXSIM.COM
+    COMMAND ${CMAKE_COMMAND} -E copy ${fxset_com_file} ${stage}/FXSET.COM
     COMMAND ${CMAKE_COMMAND} -E rm -f ${FXEDIT_DOS_ZIP}
     COMMAND ${CMAKE_COMMAND} -E tar cf ${FXEDIT_DOS_ZIP} --format=zip
-            FXEDIT.COM FXSIM.COM FXEDIT.TXT
+            FXEDIT.COM FXSIM.COM FXSET.COM FXEDIT.TXT
     WORKING_DIRECTORY ${stage}
-    DEPENDS ${fxedit_com_file} ${fxsim_com_file} fxedit_com fxsim_com ${stage}/FXEDIT.TXT
+    DEPENDS ${fxedit_com_file} ${fxsim_com_file} ${fxset_com_file} fxedit_com fxsim_com
+            fxset_com ${stage}/FXEDIT.TXT
     COMMENT "DOS: fxedit-${PROJECT_VERSION}-dos.zip"
     VERBATIM)
   add_custom_target(dos_zip ALL DEPENDS ${FXEDIT_DOS_ZIP})

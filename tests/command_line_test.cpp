@@ -91,6 +91,35 @@ TEST(CommandLine, FxeditSaysWhyItCannotHaveThePorts) {
 }
 #endif
 
+#ifdef FXSET_PATH
+// fxset answers --help (with the type names and numbers) and --version and refuses a bad
+// argument in one line before the ports are asked for; then it refuses as fxedit does
+// when it cannot have them.
+TEST(CommandLine, FxsetHelpVersionAndRefusals) {
+    const FxsimResult help = run_command({FXSET_PATH}, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: fxset", 0), 0u) << help.out;
+    for (const char *listed : {"8 Short Delay + Feedback", "5 Hall 2", "-12 -8", "--force"}) {
+        EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
+    }
+    EXPECT_EQ(run_command({FXSET_PATH}, {"--version"}).out,
+              std::string("fxset ") + FXEDIT_VERSION + "\n");
+    const FxsimResult bad = run_command({FXSET_PATH}, {"--reverb", "Hall 9"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err, "fxset: not a reverb type: \"Hall 9\" (1 to 8 or a name)\n");
+    if (ioperm(0x620, 1, 1) == 0) {
+        ioperm(0x620, 1, 0);
+        GTEST_SKIP() << "this process may use the ports: fxset would run on the real chip";
+    }
+    const std::string meaning = port_refusal_meaning(errno);
+    const FxsimResult run = run_command({FXSET_PATH}, {"-c", "1"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("fxset: no access to the I/O ports: " + meaning, 0), 0u) << run.err;
+}
+#endif
+
 // The options of a text: every "--name" in it.
 std::set<std::string> options_in(const std::string &text) {
     std::set<std::string> options;

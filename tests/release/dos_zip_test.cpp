@@ -1,4 +1,4 @@
-// The DOS zip as a user gets it: unpacked with CMake's own tar, its names, the two
+// The DOS zip as a user gets it: unpacked with CMake's own tar, its names, the
 // executables the build made, and FXEDIT.TXT as DOS shows it (code page 437, CR LF, 79
 // columns) saying what the README says.
 #include <gtest/gtest.h>
@@ -139,8 +139,8 @@ class DosZip : public ::testing::Test {
     std::string readme;
 };
 
-TEST_F(DosZip, HoldsTheTwoExecutablesAndTheManualUnderDosNames) {
-    EXPECT_EQ(names, (std::set<std::string>{"FXEDIT.COM", "FXSIM.COM", "FXEDIT.TXT"}));
+TEST_F(DosZip, HoldsTheExecutablesAndTheManualUnderDosNames) {
+    EXPECT_EQ(names, (std::set<std::string>{"FXEDIT.COM", "FXSIM.COM", "FXSET.COM", "FXEDIT.TXT"}));
     for (const std::string &name : names) {
         const size_t dot = name.find('.');
         ASSERT_NE(dot, std::string::npos) << name;
@@ -158,13 +158,24 @@ TEST_F(DosZip, TheExecutablesAreTheOnesTheBuildMade) {
     const struct {
         const char *name;
         const char *built;
-    } executables[] = {{"FXEDIT.COM", FXEDIT_COM_PATH}, {"FXSIM.COM", FXSIM_COM_PATH}};
+    } executables[] = {{"FXEDIT.COM", FXEDIT_COM_PATH},
+                       {"FXSIM.COM", FXSIM_COM_PATH},
+                       {"FXSET.COM", FXSET_COM_PATH}};
     for (const auto &e : executables) {
         const std::string packed = read_file(dir.path + "/" + e.name);
         const std::string built = read_file(e.built);
         ASSERT_FALSE(built.empty()) << e.built;
         EXPECT_TRUE(packed == built) << e.name << " differs from " << e.built;
     }
+}
+
+// FXSET's line for AUTOEXEC.BAT, as the README writes it, stands in the manual as a line
+// to type.
+TEST_F(DosZip, TheManualShowsFxsetAtBoot) {
+    const std::string line = "FXSET C:\\FX\\MYHALL.FX";
+    ASSERT_NE(readme.find("\n" + line + "\n"), std::string::npos);
+    const std::vector<std::string> all = lines();
+    EXPECT_NE(std::find(all.begin(), all.end(), "    " + line), all.end());
 }
 
 TEST_F(DosZip, TheManualEndsEveryLineWithCrLf) {

@@ -22,21 +22,25 @@ check_tree() {
     local files=(bin/fxsim share/man/man1/fxsim.1 share/doc/fxedit/README.md
                  share/doc/fxedit/docs/editor-screen.png)
     case "$(uname -m)" in
-        x86_64|i?86) files+=(bin/fxedit share/man/man1/fxedit.1) ;;
+        x86_64|i?86) files+=(bin/fxedit share/man/man1/fxedit.1 bin/fxset share/man/man1/fxset.1) ;;
     esac
     for file in "${files[@]}"; do
         [ -f "$prefix/$file" ] || fail "$file is not installed"
     done
-    for file in bin/fxsim bin/fxedit; do
+    for file in bin/fxsim bin/fxedit bin/fxset; do
         [ ! -e "$prefix/$file" ] || [ -x "$prefix/$file" ] || fail "$file is not executable"
     done
     # The README's picture lies where the README's link looks for it.
     grep -q '(docs/editor-screen.png)' "$prefix/share/doc/fxedit/README.md" ||
         fail "the installed README does not show docs/editor-screen.png"
-    # The installed fxsim runs and is the version built.
-    "$prefix/bin/fxsim" --version > "$work/version.out" 2>&1 || fail "the installed fxsim --version failed"
-    [ "$(cat "$work/version.out")" = "fxsim $version" ] ||
-        fail "the installed fxsim --version printed '$(cat "$work/version.out")', not 'fxsim $version'"
+    # The installed fxsim (and fxset) run and are the version built.
+    local program
+    for program in fxsim fxset; do
+        [ -e "$prefix/bin/$program" ] || continue
+        "$prefix/bin/$program" --version > "$work/version.out" 2>&1 || fail "the installed $program --version failed"
+        [ "$(cat "$work/version.out")" = "$program $version" ] ||
+            fail "the installed $program --version printed '$(cat "$work/version.out")', not '$program $version'"
+    done
 }
 
 case $mode in

@@ -29,7 +29,9 @@ enum ExitStatus {
 const char fxpc_usage_head[] =
     "usage: fxpc PROGRAM.COM [options]   run a .COM in an emulated PC on the simulated chip\n";
 const char fxpc_usage_cpu[] =
-    "  --cpu 8086|286|386           the processor the program finds (default 386)\n";
+    "  --cpu 8086|286|386           the processor the program finds (default 386)\n"
+    "  --args TEXT                  the command tail (at most 126 characters); the program\n"
+    "                               reads files of this directory, none outside it\n";
 
 [[noreturn]] void refuse(const std::string &reason) {
     std::fprintf(stderr, "fxpc: %s\n", reason.c_str());
@@ -68,12 +70,13 @@ std::vector<uint8_t> load_program(const std::string &path) {
     return image;
 }
 
-// The command line: the program first, then fxsim's options and fxpc's --cpu. Ends the
+// The command line: the program first, then fxsim's options and fxpc's --cpu and --args. Ends the
 // process for --help, --version and a refused command line.
 struct Command {
     std::string program;
     FxsimOptions options;
     PcCpu cpu = PcCpu::I386;
+    std::string command_tail;
 };
 
 [[noreturn]] void print_version() {
@@ -113,7 +116,8 @@ Command command_line(int argc, char **argv) {
     std::string cpu_name = "386";
     std::string error;
     if (!fxsim_parse_options(static_cast<int>(option_args.size()), option_args.data(),
-                             &command.options, &error, {{"--cpu", &cpu_name}})) {
+                             &command.options, &error,
+                             {{"--cpu", &cpu_name}, {"--args", &command.command_tail}})) {
         refuse(error + " (fxpc --help lists the options)");
     }
     if (command.options.help) {
@@ -124,6 +128,9 @@ Command command_line(int argc, char **argv) {
         print_version();
     }
     command.cpu = cpu_named(cpu_name);
+    if (command.command_tail.size() > PC_TAIL_LIMIT) {
+        refuse("--args holds at most 126 characters, the most a command tail can");
+    }
     return command;
 }
 
@@ -204,6 +211,7 @@ int main(int argc, char **argv) {
     }
     PcConfig config;
     config.cpu = command.cpu;
+    config.command_tail = command.command_tail;
     config.image = load_program(command.program);
     static FxpcRun run;
     const bool has_script = !options.keys_path.empty();
@@ -218,6 +226,9 @@ int main(int argc, char **argv) {
     config.next_key = [](uint8_t *code) { return next_key(&run, code); };
     config.write_stdout = [](const uint8_t *data, size_t size) {
         std::fwrite(data, 1, size, stdout);
+    };
+    config.write_stderr = [](const uint8_t *data, size_t size) {
+        std::fwrite(data, 1, size, stderr);
     };
     EmulatedPc pc(std::move(config));
     run.pc = &pc;

@@ -46,6 +46,14 @@ std::string hex(unsigned value, int digits) {
     return text;
 }
 
+// int 21h's answer: the carry flag set on failure, clear on success.
+void set_carry(uc_engine *uc, bool carry) {
+    uint64_t flags = 0;
+    uc_reg_read(uc, UC_X86_REG_EFLAGS, &flags);
+    flags = carry ? flags | 1 : flags & ~uint64_t{1};
+    uc_reg_write(uc, UC_X86_REG_EFLAGS, &flags);
+}
+
 void check(uc_err err, const char *what) {
     if (err != UC_ERR_OK) {
         throw std::runtime_error(std::string("fxpc: ") + what + ": " + uc_strerror(err));
@@ -68,6 +76,9 @@ EmulatedPc::EmulatedPc(PcConfig config) : config_(std::move(config)), memory_(ME
     if (config_.image.empty() || config_.image.size() > PC_COM_LIMIT) {
         throw std::invalid_argument("fxpc: a .COM is 1 to 65,280 bytes");
     }
+    if (config_.command_tail.size() > PC_TAIL_LIMIT) {
+        throw std::invalid_argument("fxpc: a command tail is at most 126 characters");
+    }
 
     // The BIOS data area of a VGA in mode 3, 80x25, cursor at the top left.
     for (uint32_t address = BDA; address < BDA + 0x100; ++address) {
@@ -84,7 +95,7 @@ EmulatedPc::EmulatedPc(PcConfig config) : config_(std::move(config)), memory_(ME
     // The screen the program starts on: blanks in the normal colour.
     blank_text_memory(static_cast<uint16_t>(' ' | config_.normal_color << 8));
 
-    // The program segment prefix: int 20h at its start, an empty command tail.
+    // The program segment prefix: int 20h at its start, the command tail.
     for (uint32_t address = PSP; address < PSP + ENTRY; ++address) {
         byte_at(address) = 0;
     }
@@ -96,8 +107,12 @@ EmulatedPc::EmulatedPc(PcConfig config) : config_(std::move(config)), memory_(ME
             byte_at(fcb + i) = ' ';
         }
     }
-    byte_at(PSP + 0x80) = 0;
-    byte_at(PSP + 0x81) = '\r';
+    const std::string &tail = config_.command_tail;
+    byte_at(PSP + 0x80) = static_cast<uint8_t>(tail.size());
+    for (size_t i = 0; i < tail.size(); ++i) {
+        byte_at(PSP + 0x81 + static_cast<uint32_t>(i)) = static_cast<uint8_t>(tail[i]);
+    }
+    byte_at(PSP + 0x81 + static_cast<uint32_t>(tail.size())) = '\r';
     for (size_t i = 0; i < config_.image.size(); ++i) {
         byte_at(PSP + ENTRY + static_cast<uint32_t>(i)) = config_.image[i];
     }
@@ -283,8 +298,8 @@ void EmulatedPc::keyboard_bios() {
     set_reg16(UC_X86_REG_AX, static_cast<uint16_t>(scan_code << 8 | code));
 }
 
-// int 21h: a character and bytes to standard output, the string output of the
-// start-up's messages, exit.
+// int 21h: a character and bytes to standard output and error, the string output of the
+// start-up's messages, open, read and close files of the working directory, exit.
 void EmulatedPc::dos() {
     const uint16_t ax = reg16(UC_X86_REG_AX);
     const uint8_t ah = static_cast<uint8_t>(ax >> 8);
@@ -309,9 +324,47 @@ void EmulatedPc::dos() {
         config_.write_stdout(text.data(), text.size());
         return;
     }
+    case 0x3D: { // open the file named at DS:DX, AL=0: to read
+        if ((ax & 0xFF) != 0) {
+            unsupported(0x21, ("AX=" + hex(ax, 4) + "h").c_str());
+            return;
+        }
+        std::string name;
+        for (uint32_t i = 0; i < 128; ++i) {
+            const uint8_t c = byte_at(ds + ((dx + i) & 0xFFFF));
+            if (c == 0) {
+                break;
+            }
+            name += static_cast<char>(c);
+        }
+        uint16_t handle = 0;
+        DosError error{};
+        const bool opened = files_.open(name, &handle, &error);
+        set_reg16(UC_X86_REG_AX, opened ? handle : uint16_t{error});
+        set_carry(uc_, !opened);
+        return;
+    }
+    case 0x3E:   // close handle BX
+    case 0x3F: { // read CX bytes from handle BX to DS:DX
+        const uint16_t bx = reg16(UC_X86_REG_BX);
+        if (!DosFiles::is_file_handle(bx)) {
+            unsupported(0x21, ("AH=" + hex(ah, 2) + "h BX=" + hex(bx, 4) + "h").c_str());
+            return;
+        }
+        DosError error{};
+        std::vector<uint8_t> data;
+        const bool done = ah == 0x3E ? files_.close(bx, &error)
+                                     : files_.read(bx, reg16(UC_X86_REG_CX), &data, &error);
+        for (size_t i = 0; i < data.size(); ++i) {
+            byte_at(ds + ((dx + i) & 0xFFFF)) = data[i];
+        }
+        set_reg16(UC_X86_REG_AX, !done ? uint16_t{error} : static_cast<uint16_t>(data.size()));
+        set_carry(uc_, !done);
+        return;
+    }
     case 0x40: { // write CX bytes at DS:DX to handle BX
         const uint16_t bx = reg16(UC_X86_REG_BX);
-        if (bx != 1) {
+        if (bx != 1 && bx != 2) {
             unsupported(0x21, ("AH=40h BX=" + hex(bx, 4) + "h").c_str());
             return;
         }
@@ -320,12 +373,12 @@ void EmulatedPc::dos() {
         for (uint32_t i = 0; i < cx; ++i) {
             data[i] = byte_at(ds + ((dx + i) & 0xFFFF));
         }
-        config_.write_stdout(data.data(), data.size());
+        const auto &write = bx == 1 ? config_.write_stdout : config_.write_stderr;
+        if (write) {
+            write(data.data(), data.size());
+        }
         set_reg16(UC_X86_REG_AX, cx);
-        uint64_t flags = 0;
-        uc_reg_read(uc_, UC_X86_REG_EFLAGS, &flags);
-        flags &= ~uint64_t{1}; // CF clear: written
-        uc_reg_write(uc_, UC_X86_REG_EFLAGS, &flags);
+        set_carry(uc_, false);
         return;
     }
     case 0x4C:

@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "dos_files.h"
 #include "platform/memory/memory_grid.h"
 
 // The largest .COM: the 64 KiB segment less the program segment prefix.
 constexpr size_t PC_COM_LIMIT = 0x10000 - 0x100;
+// The longest command tail: the prefix's 128 bytes from 80h less the length and the CR.
+constexpr size_t PC_TAIL_LIMIT = 126;
 
 // The processor the program sees when it tests FLAGS bits 12-15 (pushf after popf).
 enum class PcCpu { I8086, I286, I386 };
@@ -40,6 +43,10 @@ struct PcConfig {
     std::function<bool(uint8_t *code)> next_key;
     // What the program writes to standard output (int 21h on handle 1), as written.
     std::function<void(const uint8_t *data, size_t size)> write_stdout;
+    // What it writes to standard error (handle 2).
+    std::function<void(const uint8_t *data, size_t size)> write_stderr;
+    // The command tail in the prefix, at most PC_TAIL_LIMIT characters.
+    std::string command_tail;
 };
 
 class EmulatedPc {
@@ -83,4 +90,5 @@ class EmulatedPc {
     bool ended_ = false;
     PcResult result_;
     bool flags_pushed_ = false; // the instruction before was pushf (--cpu 8086 or 286)
+    DosFiles files_;            // int 21h's open, read and close
 };

@@ -1,43 +1,32 @@
 // fxedit for Linux: the editor on the real chip, in this terminal. Of the arguments only
-// --help and --version are read, and answered without touching a port; any other changes
-// nothing.
-#include <cerrno>
+// --help and --version, answered without touching a port, and --force are read; any
+// other changes nothing.
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "fxedit_version.h"
-#include "platform/linux/port_access.h"
+#include "platform/linux/ports_open.h"
 #include "platform/term/term_device.h"
 #include "shell/driver.h"
 
 namespace {
 
 const char fxedit_usage[] =
-    "usage: fxedit [--help | --version]\n"
+    "usage: fxedit [--help | --version | --force]\n"
     "The effects processor editor for the EMU8000 chip of this PC, in this terminal.\n"
     "It needs the chip's I/O ports: an x86 Linux kernel, and root or CAP_SYS_RAWIO.\n"
+    "It refuses to start while /proc/ioports gives those ports to another driver.\n"
     "  --help     this text\n"
     "  --version  the version\n"
+    "  --force    start even so\n"
     "Other arguments are ignored.\n";
-
-// Why the ports could not be had, in words that say what to do about it.
-std::string port_refusal(int error) {
-    const std::string prefix = "fxedit: no access to the I/O ports: ";
-    if (error == ENOSYS) {
-        return prefix + "this kernel has no ioperm (ENOSYS): it is not an x86 kernel, or a "
-                        "container or virtual machine that does not offer the call";
-    }
-    if (error == EPERM) {
-        return prefix + "permission denied (EPERM): run it as root or give it CAP_SYS_RAWIO";
-    }
-    return prefix + std::strerror(error);
-}
 
 } // namespace
 
 int main(int argc, char **argv) {
+    bool force = false;
     for (int i = 1; i < argc; ++i) {
+        force = force || std::strcmp(argv[i], "--force") == 0;
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(fxedit_usage, stdout);
             return 0;
@@ -47,16 +36,7 @@ int main(int argc, char **argv) {
             return 0;
         }
     }
-    switch (port_access_open()) {
-    case PORT_ACCESS_GRANTED:
-        break;
-    case PORT_ACCESS_REFUSED:
-        std::fprintf(stderr, "%s\n", port_refusal(errno).c_str());
-        return 2;
-    case PORT_ACCESS_PRIVILEGE_KEPT:
-        // Running on with the set-user-id privilege would hand the user more than the ports.
-        std::fprintf(stderr, "fxedit: cannot give up the set-user-id privilege (%s); not running\n",
-                     std::strerror(errno));
+    if (!ports_open("fxedit", force)) {
         return 2;
     }
     // The terminal is checked before the chip is looked for.

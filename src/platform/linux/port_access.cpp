@@ -23,12 +23,20 @@ const PortWindow windows[] = {
 
 } // namespace
 
-PortAccess port_access_open() {
+std::vector<PortRange> port_access_ranges() {
+    std::vector<PortRange> ranges;
     for (unsigned long base = EMU_FIRST_BASE; base <= EMU_LAST_BASE; base += EMU_BASE_STEP) {
         for (const PortWindow &window : windows) {
-            if (ioperm(base + window.offset, window.length, 1) != 0) {
-                return PORT_ACCESS_REFUSED;
-            }
+            ranges.push_back({base + window.offset, base + window.offset + window.length - 1});
+        }
+    }
+    return ranges;
+}
+
+PortAccess port_access_open() {
+    for (const PortRange &range : port_access_ranges()) {
+        if (ioperm(range.first, range.last - range.first + 1, 1) != 0) {
+            return PORT_ACCESS_REFUSED;
         }
     }
     // The port permissions stay with the process; a set-user-id start goes back to

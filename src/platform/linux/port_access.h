@@ -1,5 +1,8 @@
 // Access to the chip's I/O ports from a Linux process.
 #pragma once
+#include <vector>
+
+#include "platform/linux/ioports.h"
 
 enum PortAccess {
     PORT_ACCESS_GRANTED,
@@ -10,3 +13,6 @@ enum PortAccess {
 // Grants access to exactly the port windows detection and the run use, then gives up
 // the privilege that was needed for it. The program must not run unless GRANTED.
 PortAccess port_access_open();
+
+// The port windows port_access_open asks for: detection's and the run's at every base.
+std::vector<PortRange> port_access_ranges();

@@ -1,0 +1,146 @@
+// FXSET.COM: FXSET on the real chip, from the DOS command line or AUTOEXEC.BAT. The
+// arguments come from the command tail in the program segment prefix, the settings file
+// through DOS's handle calls; the settings text and the result go to standard output
+// (handle 1, which follows a redirection), refusals to standard error (handle 2).
+#include <stdint.h>
+
+#include "console/format.h"
+#include "fx/fx_settings.h"
+#include "shell/fxset.h"
+#include "shell/fxset_args.h"
+
+namespace {
+
+// int 21h AH=40h: CX bytes at DS:DX to handle BX.
+void dos_write(uint32_t handle, const char *data, uint32_t length) {
+    uint32_t a = 0x4000;
+    __asm__ volatile("int $0x21" : "+a"(a) : "b"(handle), "c"(length), "d"(data) : "cc", "memory");
+}
+
+// "\n" goes out as carriage return and line feed.
+void write_text(uint32_t handle, const char *text) {
+    while (*text != '\0') {
+        const char *end = text;
+        while (*end != '\0' && *end != '\n') {
+            ++end;
+        }
+        if (end != text) {
+            dos_write(handle, text, static_cast<uint32_t>(end - text));
+        }
+        if (*end == '\n') {
+            dos_write(handle, "\r\n", 2);
+            ++end;
+        }
+        text = end;
+    }
+}
+
+void write_out(const char *text) {
+    write_text(1, text);
+}
+
+void write_err(const char *text) {
+    write_text(2, text);
+}
+
+const FxsetOutput output = {write_out, write_err};
+
+// A DOS call that sets the carry flag on failure, with AX then the error code: AX in
+// and out, BX, CX and DX in. True when the carry flag came back clear.
+bool dos_call(uint32_t *ax, uint32_t bx, uint32_t cx, const void *dx) {
+    bool failed;
+    __asm__ volatile("int $0x21"
+                     : "+a"(*ax), "=@ccc"(failed)
+                     : "b"(bx), "c"(cx), "d"(dx)
+                     : "memory");
+    return !failed;
+}
+
+const char *open_failure(uint32_t error) {
+    static char text[32];
+    switch (error) {
+    case 2:
+    case 3:
+        return "not found";
+    case 5:
+        return "access denied";
+    default:
+        format_to_buffer(text, sizeof text, "cannot be read (DOS error %u)", unsigned(error));
+        return text;
+    }
+}
+
+// One byte more than a settings file may hold, so that a larger one shows.
+char file_text[FX_SETTINGS_MAX_BYTES + 1];
+
+// Open read-only (3Dh), read (3Fh) until the buffer is full or the file ends, close (3Eh).
+FxsetFile read_file(const char *name) {
+    FxsetFile file = {file_text, 0, nullptr};
+    uint32_t ax = 0x3D00;
+    if (!dos_call(&ax, 0, 0, name)) {
+        file.failure = open_failure(ax & 0xFFFF);
+        return file;
+    }
+    const uint32_t handle = ax & 0xFFFF;
+    for (;;) {
+        ax = 0x3F00;
+        const uint32_t room = static_cast<uint32_t>(sizeof file_text - file.length);
+        if (!dos_call(&ax, handle, room, file_text + file.length)) {
+            file.failure = open_failure(ax & 0xFFFF);
+            break;
+        }
+        const uint32_t got = ax & 0xFFFF;
+        file.length += got;
+        if (got == 0 || file.length == sizeof file_text) {
+            break;
+        }
+    }
+    ax = 0x3E00;
+    dos_call(&ax, handle, 0, nullptr);
+    return file;
+}
+
+// The program segment prefix at offset 0 of the segment: the command tail's length at
+// 80h, its text from 81h. The address is taken from the assembler so that the compiler
+// does not see an access near address zero.
+const uint8_t *program_prefix() {
+    const uint8_t *prefix;
+    __asm__("xorl %k0, %k0" : "=r"(prefix));
+    return prefix;
+}
+
+const char usage[] =
+    "usage: FXSET [FILE] [/C type] [/R type] [/B level] [/T level]\n"
+    "Shows the EMU8000's effects registers as a settings file, or sets them from a\n"
+    "settings file and the factory types; the file first, then the types.\n"
+    "  FXSET > MYHALL.FX          save what the chip holds\n"
+    "  FXSET MYHALL.FX            set what the file gives\n"
+    "  FXSET /R \"Hall 2\" /B +4    a reverb type and a bass level\n"
+    "A type is its number or its name; /? this text.\n";
+
+} // namespace
+
+int main() {
+    static FxsetTail tail;
+    FxsetArgsError error;
+    FxsetArgs args;
+    const uint8_t *prefix = program_prefix();
+    if (!fxset_split_tail(reinterpret_cast<const char *>(prefix + 0x81), prefix[0x80], &tail,
+                          &error) ||
+        !fxset_parse_args(tail.count, tail.words, FxsetDos, &args, &error)) {
+        write_err("FXSET: ");
+        write_err(error.message);
+        write_err("\n");
+        return FXSET_REFUSED;
+    }
+    if (args.help) {
+        write_out(usage);
+        fxset_write_types(output);
+        return FXSET_DONE;
+    }
+    FxsetFile file = {nullptr, 0, nullptr};
+    if (args.file != nullptr) {
+        file = read_file(args.file);
+    }
+    return fxset_run("FXSET", args, file, output);
+}

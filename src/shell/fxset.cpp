@@ -1,0 +1,136 @@
+// FXSET's run: the settings file checked, the chip found, its effects registers shown
+// or set.
+#include "shell/fxset.h"
+
+#include "console/format.h"
+#include "fx/fx.h"
+#include "fx/fx_settings.h"
+#include "fx/fx_type_text.h"
+#include "fx/fx_types.h"
+#include "shell/driver.h"
+
+namespace {
+
+// Collects characters into lines for one of the outputs: a piece goes out at each line
+// end and whenever the buffer is full, so the settings text takes a call a line.
+struct LineSink {
+    void (*write)(const char *text);
+    size_t length;
+    char text[84];
+};
+
+void flush(LineSink &sink) {
+    if (sink.length != 0) {
+        sink.text[sink.length] = '\0';
+        sink.write(sink.text);
+        sink.length = 0;
+    }
+}
+
+void put(void *context, char c) {
+    LineSink &sink = *static_cast<LineSink *>(context);
+    sink.text[sink.length++] = c;
+    if (c == '\n' || sink.length == sizeof sink.text - 1) {
+        flush(sink);
+    }
+}
+
+void say(LineSink &sink, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+void say(LineSink &sink, const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    format_to_sink(put, &sink, format, args);
+    va_end(args);
+}
+
+// The file's rows, when it keeps every rule; otherwise one line on err.
+bool check_file(const char *program, const FxsetArgs &args, const FxsetFile &file,
+                FxSettings *settings, LineSink &err) {
+    if (file.failure != nullptr) {
+        say(err, "%s: %s: %s\n", program, args.file, file.failure);
+        return false;
+    }
+    FxSettingsError error;
+    if (fx_settings_read(file.text, file.length, settings, &error)) {
+        return true;
+    }
+    if (error.line == 0) {
+        say(err, "%s: %s: %s\n", program, args.file, error.message);
+    } else {
+        say(err, "%s: %s, line %u: %s\n", program, args.file, error.line, error.message);
+    }
+    return false;
+}
+
+// The file's values, then the types in the order the switches are listed.
+void apply(const FxsetArgs &args, const FxSettings *settings) {
+    if (settings != nullptr) {
+        fx_settings_apply(*settings, fx_values);
+    }
+    if (args.chorus != FX_TYPE_CUSTOM) {
+        fx_set_chorus_type(fx_values, args.chorus);
+    }
+    if (args.reverb != FX_TYPE_CUSTOM) {
+        fx_set_reverb_type(fx_values, args.reverb);
+    }
+    if (args.bass != FX_EQ_NO_LEVEL || args.treble != FX_EQ_NO_LEVEL) {
+        fx_set_eq(fx_values, fx_eq_choose(fx_values, args.bass, args.treble));
+    }
+}
+
+// Held for the whole run: a settings record is larger than a DOS stack should carry.
+FxSettings file_settings;
+
+} // namespace
+
+FxsetStatus fxset_run(const char *program, const FxsetArgs &args, const FxsetFile &file,
+                      const FxsetOutput &output) {
+    LineSink out = {output.out, 0, {}};
+    LineSink err = {output.err, 0, {}};
+    const bool has_file = args.file != nullptr;
+    if (has_file && !check_file(program, args, file, &file_settings, err)) {
+        return FXSET_REFUSED;
+    }
+    if (!emu_detect()) {
+        output.err(driver_not_detected_message);
+        return FXSET_NOT_DETECTED;
+    }
+    fx_load_all();
+    const bool types = args.chorus != FX_TYPE_CUSTOM || args.reverb != FX_TYPE_CUSTOM ||
+                       args.bass != FX_EQ_NO_LEVEL || args.treble != FX_EQ_NO_LEVEL;
+    if (!has_file && !types) {
+        fx_settings_write(fx_values, put, &out);
+        flush(out);
+        return FXSET_DONE;
+    }
+    apply(args, has_file ? &file_settings : nullptr);
+    fx_store_all();
+    say(out, "FX Processor set: ");
+    fx_type_summary(fx_values, put, &out);
+    put(&out, '\n');
+    return FXSET_DONE;
+}
+
+void fxset_write_types(const FxsetOutput &output) {
+    LineSink out = {output.out, 0, {}};
+    // Two columns, the second where the longest chorus name leaves room.
+    say(out, "Chorus types:                 Reverb types:\n");
+    for (uint8_t type = 1; type <= FX_CHORUS_TYPES; ++type) {
+        const char *chorus = fx_chorus_name(type);
+        say(out, "  %u ", type);
+        size_t width = 4;
+        for (; chorus[width - 4] != '\0'; ++width) {
+            put(&out, chorus[width - 4]);
+        }
+        for (; width < 30; ++width) {
+            put(&out, ' ');
+        }
+        say(out, "  %u %s\n", type, fx_reverb_name(type));
+    }
+    say(out, "Bass and treble levels (dB):");
+    for (uint8_t level = 0; level < FX_EQ_LEVELS; ++level) {
+        say(out, " %s", fx_eq_level_label(level));
+    }
+    put(&out, '\n');
+}

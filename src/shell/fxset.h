@@ -1,0 +1,37 @@
+// FXSET: shows the chip's effects registers as a settings file, or applies a settings
+// file and factory types to them, in one store. The platform reads the arguments and
+// the file; this is the run over them.
+#pragma once
+#include <stddef.h>
+
+#include "shell/fxset_args.h"
+
+enum FxsetStatus { FXSET_DONE = 0, FXSET_NOT_DETECTED = 1, FXSET_REFUSED = 2 };
+
+// Where the run's text goes, a NUL-terminated piece at a time, with "\n" line ends: out
+// the settings text and the line of what the chip now holds, err the reason for a
+// refusal.
+struct FxsetOutput {
+    void (*out)(const char *text);
+    void (*err)(const char *text);
+};
+
+// The settings file named in the arguments, as the platform read it: its bytes (up to
+// FX_SETTINGS_MAX_BYTES + 1, so that a larger file shows), or why it could not be read.
+struct FxsetFile {
+    const char *text;
+    size_t length;
+    const char *failure; // null when read
+};
+
+// The file is checked whole before the chip is looked for: a bad file is refused
+// without one port transfer. Then the chip is found and its 47 registers read as the
+// editor's start reads them; with no file and no types they are written out as a
+// settings file, otherwise the file's values and then the types go over them and all
+// 47 are stored. The FM pass-through voices and the test note's channel are not
+// touched. program names the program in a refusal ("FXSET", "fxset").
+FxsetStatus fxset_run(const char *program, const FxsetArgs &args, const FxsetFile &file,
+                      const FxsetOutput &output);
+
+// The type names and numbers and the levels, for the usage text.
+void fxset_write_types(const FxsetOutput &output);
