@@ -1,7 +1,7 @@
 // The factory effect types. Each group of rows is a run of bytes of FxValues, the slots
 // low byte first; a table says, byte by byte, whether the byte is one that all of the
-// group's selections (types or levels) share or one of the selection's own. One pair of
-// routines sets and compares every group from its table, so a group costs its data.
+// group's selections (types or levels) share or one of the selection's own. One routine
+// sets and recognises every group from its table, so a group costs little but its data.
 #include "fx/fx_types.h"
 
 #include <stddef.h>
@@ -24,12 +24,13 @@ struct TypeGroup {
     uint8_t selections;
 };
 
-// The bytes all of a group's selections share, for every group.
+// The bytes the selections of a group share, named by group and value: those of the
+// chorus types, of the reverb types, of the EQ levels.
 enum : uint8_t {
     C_E6 = SHARED,
     C_BC,
     C_00,
-    C_80, // chorus
+    C_80,
     R_B4,
     R_A4,
     R_95,
@@ -40,13 +41,13 @@ enum : uint8_t {
     R_44,
     R_45,
     R_A5,
-    R_85, // reverb
+    R_85,
     E_82,
     E_03,
     E_02,
     E_D2,
     E_83,
-    E_D3, // EQ
+    E_D3,
     C__ = UNHELD,
 };
 const uint8_t shared_bytes[] = {0xE6, 0xBC, 0x00, 0x80, 0xB4, 0xA4, 0x95, 0x84, 0x3A, 0xB5, 0x72,
@@ -89,43 +90,52 @@ const uint8_t reverb_places[FX_REVERB_COUNT * 2] = {
 // Each type's own bytes, for 2403, 2405, 361f, 2407, 2614, 2616, 240f, 2417, 241f, 2607,
 // 260f, 2617, 261d and 261f, 3401 and 3403, 2409 to 2413, 2419 to 2603, 2609 to 2613.
 const uint8_t reverb_own[FX_REVERB_TYPES][17] = {
+    // Room 1
     {0x88, 0x50, 0x50, 0xB5, 0x38, 0x3E, 0xF4, 0xA4, 0x54, 0x04, 0x04, 0x04, 0x16, 0x90, 0x2A, 0x29,
-     0x28}, // Room 1
+     0x28},
+    // Room 2
     {0x88, 0x58, 0x58, 0xB5, 0x38, 0x3E, 0x84, 0x54, 0x24, 0x24, 0x54, 0x84, 0x48, 0x40, 0x2A, 0x29,
-     0x28}, // Room 2
+     0x28},
+    // Room 3
     {0x88, 0x60, 0x60, 0xB5, 0x38, 0x3E, 0x84, 0x54, 0x24, 0x24, 0x54, 0x84, 0x16, 0x90, 0x2C, 0x2B,
-     0x2A}, // Room 3
+     0x2A},
+    // Hall 1
     {0x88, 0x70, 0x70, 0xB5, 0x38, 0x3E, 0x84, 0x54, 0x24, 0x24, 0x54, 0x84, 0x48, 0x40, 0x2B, 0x2A,
-     0x29}, // Hall 1
+     0x29},
+    // Hall 2
     {0x88, 0x70, 0x70, 0xB5, 0x38, 0x3E, 0x54, 0x34, 0x24, 0x54, 0x64, 0x94, 0xC3, 0x04, 0x2A, 0x29,
-     0x28}, // Hall 2
+     0x28},
+    // Plate
     {0xFF, 0x70, 0x70, 0xB5, 0x38, 0x3E, 0x34, 0x34, 0x34, 0x34, 0x34, 0x34, 0x48, 0x40, 0x2A, 0x29,
-     0x28}, // Plate
+     0x28},
+    // Delay
     {0xFF, 0x70, 0x00, 0xB5, 0x33, 0x39, 0x04, 0x04, 0x04, 0x04, 0x04, 0xF4, 0x00, 0xFF, 0x20, 0x20,
-     0x20}, // Delay
+     0x20},
+    // Panning Delay
     {0xFF, 0x90, 0x90, 0x74, 0x33, 0x39, 0x04, 0x04, 0x04, 0x04, 0x04, 0xF4, 0x00, 0xFF, 0x20, 0x20,
-     0x20}, // Panning Delay
+     0x20},
 };
 
 // EQ: the bass level sets 3601 and 3611, the treble level the next eight rows, and the
 // last two rows, 3615 and 361d, are 0262 and 8362 plus the sum of the two levels'
-// addends. The addend is an own byte that no place takes.
-enum : uint8_t { BASS_ADDEND = 4, TREBLE_ADDEND = 6 };
+// addends.
+const uint8_t bass_addends[FX_EQ_LEVELS] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2};
+const uint8_t treble_addends[FX_EQ_LEVELS] = {1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2};
 const uint8_t bass_places[] = {0, 1, 2, 3}; // 3601 3611
-// Each level's own bytes: 3601, 3611, the addend.
-const uint8_t bass_own[FX_EQ_LEVELS][5] = {
-    {0x6A, 0xD2, 0x6A, 0xD3, 0x00}, // -12
-    {0x5B, 0xD2, 0x5B, 0xD3, 0x00}, // -8
-    {0x4C, 0xD2, 0x4C, 0xD3, 0x00}, // -6
-    {0x3D, 0xD2, 0x3D, 0xD3, 0x00}, // -4
-    {0x1F, 0xD2, 0x1F, 0xD3, 0x00}, // -2
-    {0x08, 0xC2, 0x08, 0xC3, 0x01}, // 0
-    {0x19, 0xC2, 0x19, 0xC3, 0x01}, // +2
-    {0x2A, 0xC2, 0x2A, 0xC3, 0x01}, // +4
-    {0x4C, 0xC2, 0x4C, 0xC3, 0x01}, // +6
-    {0x6E, 0xC2, 0x6E, 0xC3, 0x01}, // +8
-    {0x48, 0xC2, 0x84, 0xC3, 0x02}, // +10
-    {0x6A, 0xC2, 0x6A, 0xC3, 0x02}, // +12
+// Each level's own bytes: 3601, 3611.
+const uint8_t bass_own[FX_EQ_LEVELS][4] = {
+    {0x6A, 0xD2, 0x6A, 0xD3}, // -12
+    {0x5B, 0xD2, 0x5B, 0xD3}, // -8
+    {0x4C, 0xD2, 0x4C, 0xD3}, // -6
+    {0x3D, 0xD2, 0x3D, 0xD3}, // -4
+    {0x1F, 0xD2, 0x1F, 0xD3}, // -2
+    {0x08, 0xC2, 0x08, 0xC3}, // 0
+    {0x19, 0xC2, 0x19, 0xC3}, // +2
+    {0x2A, 0xC2, 0x2A, 0xC3}, // +4
+    {0x4C, 0xC2, 0x4C, 0xC3}, // +6
+    {0x6E, 0xC2, 0x6E, 0xC3}, // +8
+    {0x48, 0xC2, 0x84, 0xC3}, // +10
+    {0x6A, 0xC2, 0x6A, 0xC3}, // +12
 };
 const uint8_t treble_places[] = {
     0, E_82, 1, 2,    // 3411 3413
@@ -134,20 +144,20 @@ const uint8_t treble_places[] = {
     4, E_83, 5, E_D3, // 3617 3619
 };
 // Each level's own bytes: the low byte of 3411 and 341b, 3413, the high byte of 3607
-// (whose low byte is 3413's), the low bytes of 360b and 3617, of 360d and 3619, the addend.
-const uint8_t treble_own[FX_EQ_LEVELS][7] = {
-    {0x1E, 0x6A, 0xC2, 0xC3, 0x1E, 0x08, 0x01}, // -12
-    {0x1E, 0x5B, 0xC2, 0xC3, 0x1E, 0x08, 0x01}, // -8
-    {0x1E, 0x4C, 0xC2, 0xC3, 0x1E, 0x08, 0x01}, // -6
-    {0x1E, 0x3D, 0xC2, 0xC3, 0x1E, 0x08, 0x01}, // -4
-    {0x1E, 0x1F, 0xC2, 0xC3, 0x1E, 0x08, 0x01}, // -2
-    {0x1E, 0x08, 0xD2, 0xD3, 0x1E, 0x08, 0x02}, // 0
-    {0x1E, 0x08, 0xD2, 0xD3, 0x1D, 0x19, 0x02}, // +2
-    {0x1E, 0x08, 0xD2, 0xD3, 0x1C, 0x2A, 0x02}, // +4
-    {0x1E, 0x08, 0xD2, 0xD3, 0x1A, 0x4C, 0x02}, // +6
-    {0x1E, 0x08, 0xD2, 0xD3, 0x19, 0x6E, 0x02}, // +8
-    {0x1D, 0x19, 0xD2, 0xD3, 0x19, 0x6E, 0x02}, // +10
-    {0x1C, 0x2A, 0xD2, 0xD3, 0x19, 0x6E, 0x02}, // +12
+// (whose low byte is 3413's), the low bytes of 360b and 3617, of 360d and 3619.
+const uint8_t treble_own[FX_EQ_LEVELS][6] = {
+    {0x1E, 0x6A, 0xC2, 0xC3, 0x1E, 0x08}, // -12
+    {0x1E, 0x5B, 0xC2, 0xC3, 0x1E, 0x08}, // -8
+    {0x1E, 0x4C, 0xC2, 0xC3, 0x1E, 0x08}, // -6
+    {0x1E, 0x3D, 0xC2, 0xC3, 0x1E, 0x08}, // -4
+    {0x1E, 0x1F, 0xC2, 0xC3, 0x1E, 0x08}, // -2
+    {0x1E, 0x08, 0xD2, 0xD3, 0x1E, 0x08}, // 0
+    {0x1E, 0x08, 0xD2, 0xD3, 0x1D, 0x19}, // +2
+    {0x1E, 0x08, 0xD2, 0xD3, 0x1C, 0x2A}, // +4
+    {0x1E, 0x08, 0xD2, 0xD3, 0x1A, 0x4C}, // +6
+    {0x1E, 0x08, 0xD2, 0xD3, 0x19, 0x6E}, // +8
+    {0x1D, 0x19, 0xD2, 0xD3, 0x19, 0x6E}, // +10
+    {0x1C, 0x2A, 0xD2, 0xD3, 0x19, 0x6E}, // +12
 };
 // 3615 and 361d: their low byte is 62 plus the sum of the addends, 0 to 4.
 const uint8_t sum_places[] = {0, E_02, 0, E_83};
@@ -172,19 +182,19 @@ uint8_t selection(const TypeGroup &g, const FxValues &values, uint8_t set) {
     uint8_t *bytes = reinterpret_cast<uint8_t *>(const_cast<FxValues *>(&values)) + g.first;
     const uint8_t *own = g.own;
     for (uint8_t s = 1; s <= g.selections; ++s, own += g.width) {
-        bool held = true;
-        for (unsigned i = 0; i < g.count; ++i) {
+        unsigned i = 0;
+        for (; i < g.count; ++i) {
             const uint8_t at = g.places[i];
-            uint8_t byte = 0;
-            if (at != UNHELD) {
-                byte = (at & SHARED) != 0 ? shared_bytes[at & ~SHARED] : own[at];
-                held = held && bytes[i] == byte;
-            }
+            const uint8_t byte = at == UNHELD         ? 0
+                                 : (at & SHARED) != 0 ? shared_bytes[at & ~SHARED]
+                                                      : own[at];
             if (s == set) {
                 bytes[i] = byte;
+            } else if (at != UNHELD && bytes[i] != byte) {
+                break;
             }
         }
-        if (s == set || (held && set == 0)) {
+        if (s == set || (i == g.count && set == 0)) {
             return s;
         }
     }
@@ -193,8 +203,7 @@ uint8_t selection(const TypeGroup &g, const FxValues &values, uint8_t set) {
 
 // The sum group's selection for a pair: 1 plus the levels' addends.
 uint8_t eq_sum(uint8_t bass, uint8_t treble) {
-    return static_cast<uint8_t>(1 + bass_own[bass][BASS_ADDEND] +
-                                treble_own[treble][TREBLE_ADDEND]);
+    return static_cast<uint8_t>(1 + bass_addends[bass] + treble_addends[treble]);
 }
 
 // Names in type order, each ended by a NUL, after the name of no type.
@@ -205,7 +214,7 @@ const char reverb_names[] = "custom\0Room 1\0Room 2\0Room 3\0Hall 1\0Hall 2\0Pla
 const char level_labels[] = "-12\0-8\0-6\0-4\0-2\0000\0+2\0+4\0+6\0+8\0+10\0+12";
 
 // The text after the first `skip` NULs.
-const char *nth_text(const char *texts, uint8_t skip) {
+[[gnu::noinline]] const char *nth_text(const char *texts, uint8_t skip) {
     while (skip-- != 0) {
         while (*texts++ != '\0') {
         }
