@@ -5,10 +5,17 @@
 
 namespace {
 
-// Appends a text where the text so far ends; the buffer holds the longest text.
-char *append(char *at, const char *text) {
-    while (*text != '\0') {
-        *at++ = *text++;
+// Copies the form, putting `first` in place of each \1 and `second` in place of \2.
+char *fill(char *at, const char *form, const char *first, const char *second) {
+    for (; *form != '\0'; ++form) {
+        const char *from = *form == '\1' ? first : *form == '\2' ? second : nullptr;
+        if (from == nullptr) {
+            *at++ = *form;
+        } else {
+            while (*from != '\0') {
+                *at++ = *from++;
+            }
+        }
     }
     return at;
 }
@@ -16,24 +23,23 @@ char *append(char *at, const char *text) {
 } // namespace
 
 size_t fx_type_text(const FxValues &values, FxGroup group, char (&text)[FX_TYPE_TEXT_WIDTH + 1]) {
-    char *at = text;
+    static const char *const forms[] = {"Chorus: \1", "Reverb: \1", "EQ: bass \1 dB, treble \2 dB"};
+    const char *form = forms[group];
+    const char *first;
+    const char *second = nullptr;
     FxEqPair pair;
-    if (group == Eq) {
-        at = append(at, "EQ: ");
-        if (fx_eq_pair(values, &pair)) {
-            at = append(append(at, "bass "), fx_eq_level_label(pair.bass));
-            at = append(append(at, " dB, treble "), fx_eq_level_label(pair.treble));
-            at = append(at, " dB");
-        } else {
-            at = append(at, "custom");
-        }
+    if (group == Chorus) {
+        first = fx_chorus_name(fx_chorus_type(values));
+    } else if (group == Reverb) {
+        first = fx_reverb_name(fx_reverb_type(values));
+    } else if (fx_eq_pair(values, &pair)) {
+        first = fx_eq_level_label(pair.bass);
+        second = fx_eq_level_label(pair.treble);
     } else {
-        const uint8_t type = group == Chorus ? fx_chorus_type(values) : fx_reverb_type(values);
-        at = append(at, group == Chorus ? "Chorus: " : "Reverb: ");
-        at = append(at, type == FX_TYPE_CUSTOM ? "custom"
-                        : group == Chorus      ? fx_chorus_name(type)
-                                               : fx_reverb_name(type));
+        form = "EQ: \1";
+        first = "custom";
     }
+    char *at = fill(text, form, first, second);
     const size_t length = static_cast<size_t>(at - text);
     while (at != text + FX_TYPE_TEXT_WIDTH) {
         *at++ = ' ';

@@ -1,267 +1,267 @@
-// The factory effect types. Each table holds only what differs between its entries;
-// what every entry shares is in the row descriptions beside it.
+// The factory effect types. Each group of rows is a run of bytes of FxValues, the slots
+// low byte first; a table says, byte by byte, whether the byte is one that all of the
+// group's selections (types or levels) share or one of the selection's own. One routine
+// sets and recognises every group from its table, so a group costs little but its data.
 #include "fx/fx_types.h"
+
+#include <stddef.h>
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the tables list slot bytes low first");
 
 namespace {
 
-// Names in type order, each ended by a NUL.
-const char chorus_names[] = "Chorus 1\0Chorus 2\0Chorus 3\0Chorus 4\0Feedback\0Flanger\0"
+// A place: SHARED | i is the group's shared byte i, i alone the selection's own byte i.
+// UNHELD is the high half of a 16-bit chorus row's 32-bit slot: the chip has no such
+// half, so it is cleared and never compared.
+enum : uint8_t { SHARED = 0x80, UNHELD = 0xFF };
+
+struct TypeGroup {
+    const uint8_t *places;
+    const uint8_t *own; // each selection's own bytes in turn
+    uint8_t first;      // offset of the group's first byte in FxValues
+    uint8_t count;      // the group's bytes
+    uint8_t width;      // own bytes per selection
+    uint8_t selections;
+};
+
+// The bytes the selections of a group share, named by group and value: those of the
+// chorus types, of the reverb types, of the EQ levels.
+enum : uint8_t {
+    C_E6 = SHARED,
+    C_BC,
+    C_00,
+    C_80,
+    R_B4,
+    R_A4,
+    R_95,
+    R_84,
+    R_3A,
+    R_B5,
+    R_72,
+    R_44,
+    R_45,
+    R_A5,
+    R_85,
+    E_82,
+    E_03,
+    E_02,
+    E_D2,
+    E_83,
+    E_D3,
+    C__ = UNHELD,
+};
+const uint8_t shared_bytes[] = {0xE6, 0xBC, 0x00, 0x80, 0xB4, 0xA4, 0x95, 0x84, 0x3A, 0xB5, 0x72,
+                                0x44, 0x45, 0xA5, 0x85, 0x82, 0x03, 0x02, 0xD2, 0x83, 0xD3};
+
+// Chorus: 4 bytes for each of the 7 rows, the four 32-bit rows in full.
+const uint8_t chorus_places[FX_CHORUS_COUNT * 4] = {
+    0,    C_E6, C__,  C__,  // 3409
+    1,    2,    C__,  C__,  // 340c
+    3,    C_BC, C__,  C__,  // 3603
+    C_00, 4,    5,    C_00, // 1409
+    6,    7,    C_00, C_00, // 140a
+    C_00, C_80, C_00, C_00, // 140d
+    C_00, C_00, C_00, C_00, // 140e
+};
+// Each type's own bytes: 3409 low, 340c, 3603 low, 1409 bits 8-23, 140a bits 0-15.
+const uint8_t chorus_own[FX_CHORUS_TYPES][8] = {
+    {0x00, 0xF6, 0x03, 0x2C, 0x00, 0x00, 0x6D, 0x00}, // Chorus 1
+    {0x08, 0x1A, 0x03, 0x6E, 0x00, 0x00, 0x7C, 0x01}, // Chorus 2
+    {0x10, 0x1A, 0x03, 0x84, 0x00, 0x00, 0x83, 0x00}, // Chorus 3
+    {0x20, 0x69, 0x02, 0x6E, 0x00, 0x00, 0x7C, 0x01}, // Chorus 4
+    {0x80, 0xD3, 0x04, 0xA6, 0x00, 0x00, 0x5B, 0x00}, // Feedback
+    {0xE0, 0x4E, 0x04, 0x37, 0x00, 0x00, 0x26, 0x00}, // Flanger
+    {0x00, 0x06, 0x0B, 0x00, 0xE0, 0x06, 0x83, 0x00}, // Short Delay
+    {0xC0, 0x06, 0x0B, 0x00, 0xE0, 0x06, 0x83, 0x00}, // Short Delay + Feedback
+};
+
+// Reverb: 2 bytes for each of the 28 rows. The type's byte is the low one except in
+// 2614 and 2616.
+const uint8_t reverb_places[FX_REVERB_COUNT * 2] = {
+    0,    R_B4, 1,    R_A4, 2,  R_95, 3,  R_84, // 2403 2405 361f 2407
+    R_3A, 4,    R_B5, 5,                        // 2614 2616
+    6,    R_72, 7,    R_72, 8,  R_72,           // 240f 2417 241f
+    9,    R_72, 10,   R_72, 11, R_72,           // 2607 260f 2617
+    12,   R_44, 12,   R_45, 13, R_A4, 13, R_A5, // 261d 261f 3401 3403
+    14,   R_84, 14,   R_85, 14, R_84, 14, R_85, // 2409 240b 2411 2413
+    15,   R_84, 15,   R_85, 15, R_84, 15, R_85, // 2419 241b 2601 2603
+    16,   R_84, 16,   R_85, 16, R_84, 16, R_85, // 2609 260b 2611 2613
+};
+// Each type's own bytes, for 2403, 2405, 361f, 2407, 2614, 2616, 240f, 2417, 241f, 2607,
+// 260f, 2617, 261d and 261f, 3401 and 3403, 2409 to 2413, 2419 to 2603, 2609 to 2613.
+const uint8_t reverb_own[FX_REVERB_TYPES][17] = {
+    // Room 1
+    {0x88, 0x50, 0x50, 0xB5, 0x38, 0x3E, 0xF4, 0xA4, 0x54, 0x04, 0x04, 0x04, 0x16, 0x90, 0x2A, 0x29,
+     0x28},
+    // Room 2
+    {0x88, 0x58, 0x58, 0xB5, 0x38, 0x3E, 0x84, 0x54, 0x24, 0x24, 0x54, 0x84, 0x48, 0x40, 0x2A, 0x29,
+     0x28},
+    // Room 3
+    {0x88, 0x60, 0x60, 0xB5, 0x38, 0x3E, 0x84, 0x54, 0x24, 0x24, 0x54, 0x84, 0x16, 0x90, 0x2C, 0x2B,
+     0x2A},
+    // Hall 1
+    {0x88, 0x70, 0x70, 0xB5, 0x38, 0x3E, 0x84, 0x54, 0x24, 0x24, 0x54, 0x84, 0x48, 0x40, 0x2B, 0x2A,
+     0x29},
+    // Hall 2
+    {0x88, 0x70, 0x70, 0xB5, 0x38, 0x3E, 0x54, 0x34, 0x24, 0x54, 0x64, 0x94, 0xC3, 0x04, 0x2A, 0x29,
+     0x28},
+    // Plate
+    {0xFF, 0x70, 0x70, 0xB5, 0x38, 0x3E, 0x34, 0x34, 0x34, 0x34, 0x34, 0x34, 0x48, 0x40, 0x2A, 0x29,
+     0x28},
+    // Delay
+    {0xFF, 0x70, 0x00, 0xB5, 0x33, 0x39, 0x04, 0x04, 0x04, 0x04, 0x04, 0xF4, 0x00, 0xFF, 0x20, 0x20,
+     0x20},
+    // Panning Delay
+    {0xFF, 0x90, 0x90, 0x74, 0x33, 0x39, 0x04, 0x04, 0x04, 0x04, 0x04, 0xF4, 0x00, 0xFF, 0x20, 0x20,
+     0x20},
+};
+
+// EQ: the bass level sets 3601 and 3611, the treble level the next eight rows, and the
+// last two rows, 3615 and 361d, are 0262 and 8362 plus the sum of the two levels'
+// addends.
+const uint8_t bass_addends[FX_EQ_LEVELS] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2};
+const uint8_t treble_addends[FX_EQ_LEVELS] = {1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2};
+const uint8_t bass_places[] = {0, 1, 2, 3}; // 3601 3611
+// Each level's own bytes: 3601, 3611.
+const uint8_t bass_own[FX_EQ_LEVELS][4] = {
+    {0x6A, 0xD2, 0x6A, 0xD3}, // -12
+    {0x5B, 0xD2, 0x5B, 0xD3}, // -8
+    {0x4C, 0xD2, 0x4C, 0xD3}, // -6
+    {0x3D, 0xD2, 0x3D, 0xD3}, // -4
+    {0x1F, 0xD2, 0x1F, 0xD3}, // -2
+    {0x08, 0xC2, 0x08, 0xC3}, // 0
+    {0x19, 0xC2, 0x19, 0xC3}, // +2
+    {0x2A, 0xC2, 0x2A, 0xC3}, // +4
+    {0x4C, 0xC2, 0x4C, 0xC3}, // +6
+    {0x6E, 0xC2, 0x6E, 0xC3}, // +8
+    {0x48, 0xC2, 0x84, 0xC3}, // +10
+    {0x6A, 0xC2, 0x6A, 0xC3}, // +12
+};
+const uint8_t treble_places[] = {
+    0, E_82, 1, 2,    // 3411 3413
+    0, E_03, 1, 3,    // 341b 3607
+    4, E_02, 5, E_D2, // 360b 360d
+    4, E_83, 5, E_D3, // 3617 3619
+};
+// Each level's own bytes: the low byte of 3411 and 341b, 3413, the high byte of 3607
+// (whose low byte is 3413's), the low bytes of 360b and 3617, of 360d and 3619.
+const uint8_t treble_own[FX_EQ_LEVELS][6] = {
+    {0x1E, 0x6A, 0xC2, 0xC3, 0x1E, 0x08}, // -12
+    {0x1E, 0x5B, 0xC2, 0xC3, 0x1E, 0x08}, // -8
+    {0x1E, 0x4C, 0xC2, 0xC3, 0x1E, 0x08}, // -6
+    {0x1E, 0x3D, 0xC2, 0xC3, 0x1E, 0x08}, // -4
+    {0x1E, 0x1F, 0xC2, 0xC3, 0x1E, 0x08}, // -2
+    {0x1E, 0x08, 0xD2, 0xD3, 0x1E, 0x08}, // 0
+    {0x1E, 0x08, 0xD2, 0xD3, 0x1D, 0x19}, // +2
+    {0x1E, 0x08, 0xD2, 0xD3, 0x1C, 0x2A}, // +4
+    {0x1E, 0x08, 0xD2, 0xD3, 0x1A, 0x4C}, // +6
+    {0x1E, 0x08, 0xD2, 0xD3, 0x19, 0x6E}, // +8
+    {0x1D, 0x19, 0xD2, 0xD3, 0x19, 0x6E}, // +10
+    {0x1C, 0x2A, 0xD2, 0xD3, 0x19, 0x6E}, // +12
+};
+// 3615 and 361d: their low byte is 62 plus the sum of the addends, 0 to 4.
+const uint8_t sum_places[] = {0, E_02, 0, E_83};
+const uint8_t sum_own[5][1] = {{0x62}, {0x63}, {0x64}, {0x65}, {0x66}};
+
+enum Group : uint8_t { CHORUS_TYPES, REVERB_TYPES, BASS_LEVELS, TREBLE_LEVELS, EQ_SUM };
+const TypeGroup groups[] = {
+    {chorus_places, chorus_own[0], 0, sizeof chorus_places, sizeof chorus_own[0], FX_CHORUS_TYPES},
+    {reverb_places, reverb_own[0], offsetof(FxValues, reverb), sizeof reverb_places,
+     sizeof reverb_own[0], FX_REVERB_TYPES},
+    {bass_places, bass_own[0], offsetof(FxValues, eq), sizeof bass_places, sizeof bass_own[0],
+     FX_EQ_LEVELS},
+    {treble_places, treble_own[0], offsetof(FxValues, eq) + 4, sizeof treble_places,
+     sizeof treble_own[0], FX_EQ_LEVELS},
+    {sum_places, sum_own[0], offsetof(FxValues, eq) + 20, sizeof sum_places, 1, 5},
+};
+
+// Sets the group's bytes to selection `set` (1..) and returns it or, with `set` 0,
+// returns the selection (1..) they hold, or 0 for none. The values are written only
+// when `set` is not 0.
+uint8_t selection(const TypeGroup &g, const FxValues &values, uint8_t set) {
+    uint8_t *bytes = reinterpret_cast<uint8_t *>(const_cast<FxValues *>(&values)) + g.first;
+    const uint8_t *own = g.own;
+    for (uint8_t s = 1; s <= g.selections; ++s, own += g.width) {
+        unsigned i = 0;
+        for (; i < g.count; ++i) {
+            const uint8_t at = g.places[i];
+            const uint8_t byte = at == UNHELD         ? 0
+                                 : (at & SHARED) != 0 ? shared_bytes[at & ~SHARED]
+                                                      : own[at];
+            if (s == set) {
+                bytes[i] = byte;
+            } else if (at != UNHELD && bytes[i] != byte) {
+                break;
+            }
+        }
+        if (s == set || (i == g.count && set == 0)) {
+            return s;
+        }
+    }
+    return 0;
+}
+
+// The sum group's selection for a pair: 1 plus the levels' addends.
+uint8_t eq_sum(uint8_t bass, uint8_t treble) {
+    return static_cast<uint8_t>(1 + bass_addends[bass] + treble_addends[treble]);
+}
+
+// Names in type order, each ended by a NUL, after the name of no type.
+const char chorus_names[] = "custom\0Chorus 1\0Chorus 2\0Chorus 3\0Chorus 4\0Feedback\0Flanger\0"
                             "Short Delay\0Short Delay + Feedback";
-const char reverb_names[] = "Room 1\0Room 2\0Room 3\0Hall 1\0Hall 2\0Plate\0Delay\0"
+const char reverb_names[] = "custom\0Room 1\0Room 2\0Room 3\0Hall 1\0Hall 2\0Plate\0Delay\0"
                             "Panning Delay";
+const char level_labels[] = "-12\0-8\0-6\0-4\0-2\0000\0+2\0+4\0+6\0+8\0+10\0+12";
 
-const char *nth_name(const char *names, uint8_t type) {
-    while (--type != 0) {
-        while (*names++ != '\0') {
+// The text after the first `skip` NULs. Out of line: the three lookups share one copy.
+[[gnu::noinline]] const char *nth_text(const char *texts, uint8_t skip) {
+    while (skip-- != 0) {
+        while (*texts++ != '\0') {
         }
     }
-    return names;
-}
-
-// 140d and 140e hold 00008000 and 00000000 in every chorus type, 1409's low 12 bits
-// are 0, and the high byte of 3409 (e6) and 3603 (bc) is the same in all of them.
-struct ChorusType {
-    uint16_t delay;     // 340c
-    uint16_t frequency; // 140a, a 32-bit register whose high half is 0
-    uint8_t volume;     // low byte of 3409
-    uint8_t depth;      // low byte of 3603
-    uint8_t r1409;      // 1409 >> 12
-};
-
-const ChorusType chorus_types[FX_CHORUS_TYPES] = {
-    {0x03F6, 0x006D, 0x00, 0x2C, 0x00}, // Chorus 1
-    {0x031A, 0x017C, 0x08, 0x6E, 0x00}, // Chorus 2
-    {0x031A, 0x0083, 0x10, 0x84, 0x00}, // Chorus 3
-    {0x0269, 0x017C, 0x20, 0x6E, 0x00}, // Chorus 4
-    {0x04D3, 0x005B, 0x80, 0xA6, 0x00}, // Feedback
-    {0x044E, 0x0026, 0xE0, 0x37, 0x00}, // Flanger
-    {0x0B06, 0x0083, 0x00, 0x00, 0x6E}, // Short Delay
-    {0x0B06, 0x0083, 0xC0, 0x00, 0x6E}, // Short Delay + Feedback
-};
-
-void chorus_values(uint8_t type, uint32_t *rows) {
-    const ChorusType &t = chorus_types[type - 1];
-    rows[0] = 0xE600u | t.volume;
-    rows[1] = t.delay;
-    rows[2] = 0xBC00u | t.depth;
-    rows[3] = static_cast<uint32_t>(t.r1409) << 12;
-    rows[4] = t.frequency;
-    rows[5] = 0x00008000;
-    rows[6] = 0x00000000;
-}
-
-// A reverb type is a column of 17 bytes; each of the 28 rows is one of them beside a byte
-// all types share. In most rows the type's byte is the low one; in 2614 and 2616 the high.
-enum : uint8_t { REVERB_TYPE_BYTES = 17, TYPE_BYTE_HIGH = 0x80 };
-
-struct ReverbRow {
-    uint8_t shared;    // the byte every type has here
-    uint8_t type_byte; // which byte of the type, | TYPE_BYTE_HIGH when it is the high one
-};
-
-const ReverbRow reverb_rows[FX_REVERB_COUNT] = {
-    {0xB4, 0},                  // 2403
-    {0xA4, 1},                  // 2405
-    {0x95, 2},                  // 361f
-    {0x84, 3},                  // 2407
-    {0x3A, 4 | TYPE_BYTE_HIGH}, // 2614
-    {0xB5, 5 | TYPE_BYTE_HIGH}, // 2616
-    {0x72, 6},                  // 240f
-    {0x72, 7},                  // 2417
-    {0x72, 8},                  // 241f
-    {0x72, 9},                  // 2607
-    {0x72, 10},                 // 260f
-    {0x72, 11},                 // 2617
-    {0x44, 12},                 // 261d
-    {0x45, 12},                 // 261f
-    {0xA4, 13},                 // 3401
-    {0xA5, 13},                 // 3403
-    {0x84, 14},                 // 2409
-    {0x85, 14},                 // 240b
-    {0x84, 14},                 // 2411
-    {0x85, 14},                 // 2413
-    {0x84, 15},                 // 2419
-    {0x85, 15},                 // 241b
-    {0x84, 15},                 // 2601
-    {0x85, 15},                 // 2603
-    {0x84, 16},                 // 2609
-    {0x85, 16},                 // 260b
-    {0x84, 16},                 // 2611
-    {0x85, 16},                 // 2613
-};
-
-// The type bytes, one line each, named by the rows that take them; a column per type:
-// Room 1, Room 2, Room 3, Hall 1, Hall 2, Plate, Delay, Panning Delay.
-const uint8_t reverb_bytes[REVERB_TYPE_BYTES][FX_REVERB_TYPES] = {
-    {0x88, 0x88, 0x88, 0x88, 0x88, 0xFF, 0xFF, 0xFF}, // 2403
-    {0x50, 0x58, 0x60, 0x70, 0x70, 0x70, 0x70, 0x90}, // 2405
-    {0x50, 0x58, 0x60, 0x70, 0x70, 0x70, 0x00, 0x90}, // 361f
-    {0xB5, 0xB5, 0xB5, 0xB5, 0xB5, 0xB5, 0xB5, 0x74}, // 2407
-    {0x38, 0x38, 0x38, 0x38, 0x38, 0x38, 0x33, 0x33}, // 2614
-    {0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x3E, 0x39, 0x39}, // 2616
-    {0xF4, 0x84, 0x84, 0x84, 0x54, 0x34, 0x04, 0x04}, // 240f
-    {0xA4, 0x54, 0x54, 0x54, 0x34, 0x34, 0x04, 0x04}, // 2417
-    {0x54, 0x24, 0x24, 0x24, 0x24, 0x34, 0x04, 0x04}, // 241f
-    {0x04, 0x24, 0x24, 0x24, 0x54, 0x34, 0x04, 0x04}, // 2607
-    {0x04, 0x54, 0x54, 0x54, 0x64, 0x34, 0x04, 0x04}, // 260f
-    {0x04, 0x84, 0x84, 0x84, 0x94, 0x34, 0xF4, 0xF4}, // 2617
-    {0x16, 0x48, 0x16, 0x48, 0xC3, 0x48, 0x00, 0x00}, // 261d 261f
-    {0x90, 0x40, 0x90, 0x40, 0x04, 0x40, 0xFF, 0xFF}, // 3401 3403
-    {0x2A, 0x2A, 0x2C, 0x2B, 0x2A, 0x2A, 0x20, 0x20}, // 2409 .. 2413
-    {0x29, 0x29, 0x2B, 0x2A, 0x29, 0x29, 0x20, 0x20}, // 2419 .. 2603
-    {0x28, 0x28, 0x2A, 0x29, 0x28, 0x28, 0x20, 0x20}, // 2609 .. 2613
-};
-
-void reverb_values(uint8_t type, uint16_t *rows) {
-    for (unsigned row = 0; row < FX_REVERB_COUNT; ++row) {
-        const ReverbRow &r = reverb_rows[row];
-        const unsigned own = reverb_bytes[r.type_byte & ~TYPE_BYTE_HIGH][type - 1];
-        rows[row] = static_cast<uint16_t>((r.type_byte & TYPE_BYTE_HIGH) != 0
-                                              ? own << 8 | r.shared
-                                              : static_cast<unsigned>(r.shared) << 8 | own);
-    }
-}
-
-// Bass sets 3601 and 3611, whose high byte is one above 3601's.
-struct BassLevel {
-    uint16_t r3601;
-    uint8_t r3611; // low byte
-    uint8_t addend;
-};
-
-const BassLevel bass_levels[FX_EQ_LEVELS] = {
-    {0xD26A, 0x6A, 0}, {0xD25B, 0x5B, 0}, {0xD24C, 0x4C, 0}, {0xD23D, 0x3D, 0}, // -12 -8 -6 -4
-    {0xD21F, 0x1F, 0}, {0xC208, 0x08, 1}, {0xC219, 0x19, 1}, {0xC22A, 0x2A, 1}, // -2 0 +2 +4
-    {0xC24C, 0x4C, 1}, {0xC26E, 0x6E, 1}, {0xC248, 0x84, 2}, {0xC26A, 0x6A, 2}, // +6 +8 +10 +12
-};
-
-// Treble sets eight rows from four values: 3411 and 341b share a low byte (high 82 and
-// 03), so do 360b and 3617 (02 and 83); 3607 and 3619 are 3413 and 360d plus 0100.
-struct TrebleLevel {
-    uint16_t r3413;
-    uint16_t r360d;
-    uint8_t r3411; // low byte
-    uint8_t r360b; // low byte
-    uint8_t addend;
-};
-
-const TrebleLevel treble_levels[FX_EQ_LEVELS] = {
-    {0xC26A, 0xD208, 0x1E, 0x1E, 1}, // -12
-    {0xC25B, 0xD208, 0x1E, 0x1E, 1}, // -8
-    {0xC24C, 0xD208, 0x1E, 0x1E, 1}, // -6
-    {0xC23D, 0xD208, 0x1E, 0x1E, 1}, // -4
-    {0xC21F, 0xD208, 0x1E, 0x1E, 1}, // -2
-    {0xD208, 0xD208, 0x1E, 0x1E, 2}, // 0
-    {0xD208, 0xD219, 0x1E, 0x1D, 2}, // +2
-    {0xD208, 0xD22A, 0x1E, 0x1C, 2}, // +4
-    {0xD208, 0xD24C, 0x1E, 0x1A, 2}, // +6
-    {0xD208, 0xD26E, 0x1E, 0x19, 2}, // +8
-    {0xD219, 0xD26E, 0x1D, 0x19, 2}, // +10
-    {0xD22A, 0xD26E, 0x1C, 0x19, 2}, // +12
-};
-
-const char level_labels[FX_EQ_LEVELS][4] = {"-12", "-8", "-6", "-4", "-2",  "0",
-                                            "+2",  "+4", "+6", "+8", "+10", "+12"};
-
-// Each EQ row is one of a pair's source words plus a constant high byte.
-enum : uint8_t { SRC_3601, SRC_3611, SRC_3413, SRC_360D, SRC_3411_LOW, SRC_360B_LOW, SRC_ADDENDS };
-
-struct EqRow {
-    uint8_t source;
-    uint8_t add_high;
-};
-
-const EqRow eq_rows[FX_EQ_COUNT] = {
-    {SRC_3601, 0x00},     {SRC_3611, 0x00},    // 3601 3611
-    {SRC_3411_LOW, 0x82}, {SRC_3413, 0x00},    // 3411 3413
-    {SRC_3411_LOW, 0x03}, {SRC_3413, 0x01},    // 341b 3607
-    {SRC_360B_LOW, 0x02}, {SRC_360D, 0x00},    // 360b 360d
-    {SRC_360B_LOW, 0x83}, {SRC_360D, 0x01},    // 3617 3619
-    {SRC_ADDENDS, 0x02},  {SRC_ADDENDS, 0x83}, // 3615 = a + 0262, 361d = a + 8362
-};
-
-void eq_values(FxEqPair pair, uint16_t *rows) {
-    const BassLevel &b = bass_levels[pair.bass];
-    const TrebleLevel &t = treble_levels[pair.treble];
-    const unsigned sources[] = {b.r3601,
-                                (b.r3601 & 0xFF00u) + 0x100u + b.r3611,
-                                t.r3413,
-                                t.r360d,
-                                t.r3411,
-                                t.r360b,
-                                static_cast<unsigned>(b.addend) + t.addend + 0x62u};
-    for (unsigned row = 0; row < FX_EQ_COUNT; ++row) {
-        const EqRow &r = eq_rows[row];
-        rows[row] = static_cast<uint16_t>(sources[r.source] + (unsigned{r.add_high} << 8));
-    }
-}
-
-bool words_equal(const uint16_t *a, const uint16_t *b, unsigned count) {
-    for (unsigned i = 0; i < count; ++i) {
-        if (a[i] != b[i]) {
-            return false;
-        }
-    }
-    return true;
+    return texts;
 }
 
 } // namespace
 
 uint8_t fx_chorus_type(const FxValues &values) {
-    for (uint8_t type = 1; type <= FX_CHORUS_TYPES; ++type) {
-        uint32_t rows[FX_CHORUS_COUNT];
-        chorus_values(type, rows);
-        unsigned row = 0;
-        while (row < FX_CHORUS_COUNT) {
-            const uint32_t held = FxRegisterTable[row].width == 32 ? 0xFFFFFFFFu : 0x0000FFFFu;
-            if (((values.chorus[row] ^ rows[row]) & held) != 0) {
-                break;
-            }
-            ++row;
-        }
-        if (row == FX_CHORUS_COUNT) {
-            return type;
-        }
-    }
-    return FX_TYPE_CUSTOM;
+    return selection(groups[CHORUS_TYPES], values, 0);
 }
 
 uint8_t fx_reverb_type(const FxValues &values) {
-    for (uint8_t type = 1; type <= FX_REVERB_TYPES; ++type) {
-        uint16_t rows[FX_REVERB_COUNT];
-        reverb_values(type, rows);
-        if (words_equal(values.reverb, rows, FX_REVERB_COUNT)) {
-            return type;
-        }
-    }
-    return FX_TYPE_CUSTOM;
+    return selection(groups[REVERB_TYPES], values, 0);
 }
 
+// The bass rows name the bass level and the treble rows the treble level, each alone;
+// the pair holds when the last two rows follow from both.
 bool fx_eq_pair(const FxValues &values, FxEqPair *pair) {
-    FxEqPair candidate;
-    for (candidate.bass = 0; candidate.bass < FX_EQ_LEVELS; ++candidate.bass) {
-        for (candidate.treble = 0; candidate.treble < FX_EQ_LEVELS; ++candidate.treble) {
-            uint16_t rows[FX_EQ_COUNT];
-            eq_values(candidate, rows);
-            if (words_equal(values.eq, rows, FX_EQ_COUNT)) {
-                *pair = candidate;
-                return true;
-            }
-        }
+    uint8_t held[3];
+    for (unsigned i = 0; i < 3; ++i) {
+        held[i] = selection(groups[BASS_LEVELS + i], values, 0);
     }
-    return false;
+    if (held[0] == 0 || held[1] == 0 || held[2] != eq_sum(held[0] - 1, held[1] - 1)) {
+        return false;
+    }
+    pair->bass = held[0] - 1;
+    pair->treble = held[1] - 1;
+    return true;
 }
 
 void fx_set_chorus_type(FxValues &values, uint8_t type) {
-    chorus_values(type, values.chorus);
+    selection(groups[CHORUS_TYPES], values, type);
 }
 
 void fx_set_reverb_type(FxValues &values, uint8_t type) {
-    reverb_values(type, values.reverb);
+    selection(groups[REVERB_TYPES], values, type);
 }
 
 void fx_set_eq(FxValues &values, FxEqPair pair) {
-    eq_values(pair, values.eq);
+    const uint8_t chosen[3] = {static_cast<uint8_t>(pair.bass + 1),
+                               static_cast<uint8_t>(pair.treble + 1),
+                               eq_sum(pair.bass, pair.treble)};
+    for (unsigned i = 0; i < 3; ++i) {
+        selection(groups[BASS_LEVELS + i], values, chosen[i]);
+    }
 }
 
 FxEqPair fx_eq_choose(const FxValues &values, uint8_t bass, uint8_t treble) {
@@ -277,20 +277,20 @@ FxEqPair fx_eq_choose(const FxValues &values, uint8_t bass, uint8_t treble) {
 }
 
 const char *fx_chorus_name(uint8_t type) {
-    return nth_name(chorus_names, type);
+    return nth_text(chorus_names, type);
 }
 
 const char *fx_reverb_name(uint8_t type) {
-    return nth_name(reverb_names, type);
+    return nth_text(reverb_names, type);
 }
 
 const char *fx_eq_level_label(uint8_t level) {
-    return level_labels[level];
+    return nth_text(level_labels, level);
 }
 
 uint8_t fx_eq_level_named(const char *text) {
     for (uint8_t level = 0; level < FX_EQ_LEVELS; ++level) {
-        const char *label = level_labels[level];
+        const char *label = fx_eq_level_label(level);
         // A positive label may be given without its '+'.
         const char *given = text;
         if (label[0] == '+' && given[0] != '+') {

@@ -39,7 +39,8 @@ void fx_set_eq(FxValues &values, FxEqPair pair);
 // EQ there is custom.
 FxEqPair fx_eq_choose(const FxValues &values, uint8_t bass, uint8_t treble);
 
-// A type's name as the tables write it ("Hall 2"), type 1..8.
+// A type's name as the tables write it ("Hall 2"), type 1..8; "custom" for
+// FX_TYPE_CUSTOM.
 const char *fx_chorus_name(uint8_t type);
 const char *fx_reverb_name(uint8_t type);
 
