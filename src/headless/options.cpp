@@ -72,6 +72,11 @@ const Option option_table[] = {
      [](const std::string &value, FxsimOptions *options, std::string *error) {
          return take_file("--screen", value, &options->screen_path, error);
      }},
+    {"--registers", "FILE",
+     "the effects registers FILE names (settings file) start from its values",
+     [](const std::string &value, FxsimOptions *options, std::string *error) {
+         return take_file("--registers", value, &options->registers_path, error);
+     }},
     {"--normal-color", "HH", "headless: the attribute under the cursor at start (default 07)",
      [](const std::string &value, FxsimOptions *options, std::string *error) {
          unsigned color = 0;
