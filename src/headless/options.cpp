@@ -72,8 +72,7 @@ const Option option_table[] = {
      [](const std::string &value, FxsimOptions *options, std::string *error) {
          return take_file("--screen", value, &options->screen_path, error);
      }},
-    {"--registers", "FILE",
-     "the effects registers FILE names (settings file) start from its values",
+    {"--registers", "FILE", "start the registers a settings file names from its values",
      [](const std::string &value, FxsimOptions *options, std::string *error) {
          return take_file("--registers", value, &options->registers_path, error);
      }},
