@@ -82,9 +82,14 @@ TEST(Editor, FirstPaint) {
     for (int r = 0; r < 47; ++r) {
         const int y = r + 1;
         SCOPED_TRACE(rows[r].label);
+        // The power-up pattern holds no type.
+        const char *type = r == 0    ? "    Chorus: custom"
+                           : r == 7  ? "    Reverb: custom"
+                           : r == 35 ? "    EQ: custom"
+                                     : "";
         EXPECT_EQ(shot.row(y), std::string(rows[r].label) +
                                    std::string(23 - std::strlen(rows[r].label), ' ') +
-                                   hex4(words[static_cast<size_t>(r)]));
+                                   hex4(words[static_cast<size_t>(r)]) + type);
         for (int x = 1; x <= 80; ++x) {
             const bool selected_label = r == 0 && x <= static_cast<int>(std::strlen(rows[r].label));
             ASSERT_EQ(shot.attr(x, y), selected_label ? 0x0f : 0x07) << "column " << x;
@@ -152,7 +157,8 @@ TEST(Editor, HexEntryOnAReverbRow) {
         ASSERT_EQ(run.snapshots.size(), 2u);
         const std::string before = run.snapshots[0].cells(24, 8, 4);
         const std::string shown = entry.shown != nullptr ? entry.shown : before;
-        EXPECT_EQ(run.snapshots[1].cells(24, 8, 57), shown + std::string(53, ' '));
+        EXPECT_EQ(run.snapshots[1].cells(24, 8, 57),
+                  shown + "    Reverb: custom" + std::string(35, ' '));
         EXPECT_EQ(run.snapshots[1].attr(24, 8), 0x07);
         // ESC is followed by the driver's write-back, whose store begins with the edited value.
         EXPECT_EQ(hex4(store_pass(head(run.after_last_key(), STORE_TRANSFERS))[7]), shown);

@@ -439,7 +439,8 @@ TEST_F(TermEndToEnd, EditorSelectionEntryAndCloseWithStdioRedirected) {
     EXPECT_TRUE(bright_white(cell_at(screen, 0, 0))) << "row 1 label is the selected one";
     EXPECT_TRUE(light_grey(cell_at(screen, 1, 0))) << "row 2 label is not selected";
     EXPECT_EQ(row_text(screen, 0).substr(0, 21), "3409  Chs Mod. Volume");
-    EXPECT_EQ(row_text(screen, 0).size(), 27u) << "a four-digit value at column 24";
+    EXPECT_EQ(row_text(screen, 1).size(), 27u) << "a four-digit value at column 24";
+    EXPECT_EQ(row_text(screen, 0).substr(27), "    Chorus: custom") << "the type at column 32";
     EXPECT_TRUE(light_grey(cell_at(screen, 0, 23))) << "values are light grey";
     EXPECT_EQ(row_text(screen, 49).rfind("Pan: 128", 0), 0u) << "status row on line 50";
     // The normal colour is painted, never left to the terminal's default: blanks too.

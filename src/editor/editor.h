@@ -2,8 +2,11 @@
 #pragma once
 #include <stdint.h>
 
+#include "fx/fx.h"
+
 enum {
     EDITOR_VALUE_COLUMN = 24,
+    EDITOR_TYPE_COLUMN = 32,    // a group's type text, on the group's first row
     EDITOR_COLOR_SELECTED = 15, // the selected label; text being typed
     EDITOR_COLOR_REDRAWN = 7,   // later redraws
 };
@@ -11,6 +14,8 @@ enum {
 // Screen (editor_screen.cpp)
 void editor_draw_screen();
 void editor_draw_value(uint8_t row);
+// The group's type text in the current colour, padded over whatever it replaces.
+void editor_draw_type(FxGroup group);
 void editor_highlight(uint8_t row);
 void editor_unhighlight(uint8_t row);
 

@@ -4,6 +4,7 @@
 #include "console/pc_keys.h"
 #include "editor/editor.h"
 #include "fx/fx.h"
+#include "fx/fx_types.h"
 #include "voices/audition.h"
 
 uint8_t selected_row;
@@ -58,6 +59,7 @@ __attribute__((noinline)) uint16_t enter_value() {
         }
     }
     editor_draw_value(row);
+    editor_draw_type(FxRegisterTable[row].group);
     return 0;
 }
 
@@ -73,6 +75,68 @@ void step_value(int delta) {
         fx_values.chorus[row] += static_cast<uint32_t>(delta);
     }
     editor_draw_value(row);
+    editor_draw_type(FxRegisterTable[row].group);
+}
+
+// The next or the previous chorus or reverb type, round from the last to the first and
+// back; from custom, the first going up and the last going down.
+uint8_t stepped_type(uint8_t type, uint8_t count, bool down) {
+    if (down) {
+        return type <= 1 ? count : static_cast<uint8_t>(type - 1);
+    }
+    return type == count ? uint8_t{1} : static_cast<uint8_t>(type + 1);
+}
+
+// A level one up or down, held at -12 and +12 dB.
+void step_level(uint8_t &level, bool down) {
+    if (down) {
+        if (level != 0) {
+            --level;
+        }
+    } else if (level != FX_EQ_LEVELS - 1) {
+        ++level;
+    }
+}
+
+// The type keys in pairs, up then down: chorus, reverb, bass, treble.
+const char type_keys[] = "cCrRbBtT";
+
+// Sets the whole group a type key names and redraws it; false for any other key.
+bool type_key(uint8_t code) {
+    uint8_t key = 0;
+    while (type_keys[key] != static_cast<char>(code)) {
+        if (type_keys[++key] == '\0') {
+            return false;
+        }
+    }
+    const bool down = (key & 1) != 0;
+    FxGroup group = Eq;
+    if (key < 2) {
+        group = Chorus;
+        fx_set_chorus_type(fx_values,
+                           stepped_type(fx_chorus_type(fx_values), FX_CHORUS_TYPES, down));
+    } else if (key < 4) {
+        group = Reverb;
+        fx_set_reverb_type(fx_values,
+                           stepped_type(fx_reverb_type(fx_values), FX_REVERB_TYPES, down));
+    } else {
+        // A custom EQ's first level key gives 0 dB for both and steps neither.
+        FxEqPair pair;
+        if (!fx_eq_pair(fx_values, &pair)) {
+            pair.bass = FX_EQ_LEVEL_0DB;
+            pair.treble = FX_EQ_LEVEL_0DB;
+        } else {
+            step_level(key < 6 ? pair.bass : pair.treble, down);
+        }
+        fx_set_eq(fx_values, pair);
+    }
+    for (uint8_t row = 0; row < FX_REGISTER_COUNT; ++row) {
+        if (FxRegisterTable[row].group == group) {
+            editor_draw_value(row);
+        }
+    }
+    editor_draw_type(group);
+    return true;
 }
 
 } // namespace
@@ -101,7 +165,7 @@ uint16_t editor_run() {
             ended_by = enter_value();
         } else if (code == PC_KEY_ESC || code > 0xFF) {
             return code;
-        } else {
+        } else if (!type_key(static_cast<uint8_t>(code))) {
             audition_handle_key(static_cast<uint8_t>(code));
         }
         if (ended_by != 0) {

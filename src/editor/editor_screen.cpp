@@ -2,6 +2,7 @@
 #include "console/console.h"
 #include "editor/editor.h"
 #include "fx/fx.h"
+#include "fx/fx_type_text.h"
 
 namespace {
 
@@ -29,11 +30,22 @@ void editor_draw_screen() {
         editor_draw_label(row);
         editor_draw_value(row);
     }
+    editor_draw_type(Chorus);
+    editor_draw_type(Reverb);
+    editor_draw_type(Eq);
 }
 
 void editor_draw_value(uint8_t row) {
     console_goto(EDITOR_VALUE_COLUMN, screen_row(row));
     console_print("%04x", static_cast<unsigned>(editor_shown_value(row)));
+}
+
+void editor_draw_type(FxGroup group) {
+    static const uint8_t first_rows[] = {0, FX_FIRST_REVERB_ROW, FX_FIRST_EQ_ROW};
+    char text[FX_TYPE_TEXT_WIDTH + 1];
+    fx_type_text(fx_values, group, text);
+    console_goto(EDITOR_TYPE_COLUMN, screen_row(first_rows[group]));
+    console_print("%s", text);
 }
 
 void editor_highlight(uint8_t row) {

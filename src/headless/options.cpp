@@ -72,6 +72,10 @@ const Option option_table[] = {
      [](const std::string &value, FxsimOptions *options, std::string *error) {
          return take_file("--screen", value, &options->screen_path, error);
      }},
+    {"--registers", "FILE", "start the registers a settings file names from its values",
+     [](const std::string &value, FxsimOptions *options, std::string *error) {
+         return take_file("--registers", value, &options->registers_path, error);
+     }},
     {"--normal-color", "HH", "headless: the attribute under the cursor at start (default 07)",
      [](const std::string &value, FxsimOptions *options, std::string *error) {
          unsigned color = 0;

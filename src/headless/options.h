@@ -9,9 +9,10 @@ struct FxsimOptions {
     bool chip_present = true;
     uint16_t base = 0x620;
     bool compact = false;
-    std::string keys_path;   // empty: interactive, in this terminal
-    std::string trace_path;  // empty: no trace
-    std::string screen_path; // empty: no snapshots
+    std::string keys_path;      // empty: interactive, in this terminal
+    std::string trace_path;     // empty: no trace
+    std::string screen_path;    // empty: no snapshots
+    std::string registers_path; // empty: every register from the power-up pattern
     uint8_t normal_color = 0x07;
     bool normal_color_given = false; // --normal-color on the command line
     bool ptr_stuck = false;

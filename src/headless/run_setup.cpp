@@ -1,7 +1,10 @@
 #include "headless/run_setup.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "fx/fx_rows.h"
 #include "headless/message.h"
 #include "headless/trace.h"
 #include "sim/sim_chip.h"
@@ -14,6 +17,7 @@ bool run_files_checked(const FxsimOptions &options, const char *program, std::st
     files.push_back({"--keys", options.keys_path, true});
     files.push_back({"--trace", options.trace_path, false});
     files.push_back({"--screen", options.screen_path, false});
+    files.push_back({"--registers", options.registers_path, false});
     return run_files_distinct(files, error);
 }
 
@@ -29,8 +33,38 @@ bool run_script_load(const std::string &path, std::vector<ScriptItem> *script, s
     return true;
 }
 
-bool run_start(const FxsimOptions &options, OutputFile *trace, OutputFile *screen,
-               std::string *error) {
+bool run_registers_load(const FxsimOptions &options, FxSettings *registers, std::string *error) {
+    *registers = FxSettings();
+    const std::string &path = options.registers_path;
+    if (path.empty()) {
+        return true;
+    }
+    const std::string name = "registers file " + message_quote_path(path);
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        *error = "cannot open " + name + ": " + std::strerror(errno);
+        return false;
+    }
+    // One byte more than a file may hold, so that a larger one is seen as such.
+    static char text[FX_SETTINGS_MAX_BYTES + 1];
+    const size_t length = std::fread(text, 1, sizeof text, file);
+    const int read_error = std::ferror(file) != 0 ? errno : 0;
+    std::fclose(file);
+    if (read_error != 0) {
+        *error = "cannot read " + name + ": " + std::strerror(read_error);
+        return false;
+    }
+    FxSettingsError broken;
+    if (!fx_settings_read(text, length, registers, &broken)) {
+        *error = name + (broken.line != 0 ? " line " + std::to_string(broken.line) : "") + ": " +
+                 broken.message;
+        return false;
+    }
+    return true;
+}
+
+bool run_start(const FxsimOptions &options, const FxSettings &registers, OutputFile *trace,
+               OutputFile *screen, std::string *error) {
     trace->what = "trace";
     trace->path = options.trace_path;
     screen->what = "screen";
@@ -40,6 +74,18 @@ bool run_start(const FxsimOptions &options, OutputFile *trace, OutputFile *scree
     }
     sim_chip_power_up(&sim_bus.chip, options.chip_present, options.base, options.compact,
                       options.ptr_stuck);
+    for (uint8_t row = 0; row < FX_REGISTER_COUNT; ++row) {
+        if (!registers.given[row]) {
+            continue;
+        }
+        const FxRegister &reg = FxRegisterTable[row];
+        const uint32_t value = fx_row_value(registers.values, row);
+        if (reg.width == 32) {
+            sim_chip_set_dword(&sim_bus.chip, reg.id, value);
+        } else {
+            sim_chip_set_word(&sim_bus.chip, reg.id, static_cast<uint16_t>(value));
+        }
+    }
     trace_start(trace);
     return true;
 }

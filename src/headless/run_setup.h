@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fx/fx_settings.h"
 #include "headless/key_script.h"
 #include "headless/options.h"
 #include "headless/run_files.h"
@@ -20,11 +21,15 @@ bool run_files_checked(const FxsimOptions &options, const char *program, std::st
 // The key script at path, read and parsed; the error names the script.
 bool run_script_load(const std::string &path, std::vector<ScriptItem> *script, std::string *error);
 
+// The settings file that --registers names, read whole and checked; with no --registers,
+// no register given. The error names the file and, for a broken rule, its line.
+bool run_registers_load(const FxsimOptions &options, FxSettings *registers, std::string *error);
+
 // The trace and screen files of options opened; then the chip powered up as options
-// say, and the trace started. False, with nothing touched, when an output cannot be
-// opened.
-bool run_start(const FxsimOptions &options, OutputFile *trace, OutputFile *screen,
-               std::string *error);
+// say, the given registers set to their values, and the trace started. False, with
+// nothing touched, when an output cannot be opened.
+bool run_start(const FxsimOptions &options, const FxSettings &registers, OutputFile *trace,
+               OutputFile *screen, std::string *error);
 
 // Where a run is in its key script.
 struct ScriptWalk {

@@ -67,6 +67,21 @@ void sim_chip_power_up(SimChip *chip, bool present, uint16_t base, bool compact,
     register_word(chip, EMU_HWCF2) = 0x3E03; // both low bits set
 }
 
+void sim_chip_set_word(SimChip *chip, RegisterId id, uint16_t value) {
+    register_word(chip, id) = value;
+}
+
+// The high word is where emu_high_port of the id's port reaches: DATA0's upper half,
+// or DATA2 above DATA1.
+void sim_chip_set_dword(SimChip *chip, RegisterId id, uint32_t value) {
+    const RegisterId low_id = static_cast<RegisterId>(id & ~EMU_LANE_BIT);
+    register_word(chip, low_id) = static_cast<uint16_t>(value & 0xFFFF);
+    const unsigned pointer = emu_pointer_value(low_id);
+    uint16_t &high = emu_port_index(low_id) == 0 ? chip->words[SIM_DATA0_HIGH][pointer]
+                                                 : register_word(chip, low_id | EMU_LANE_BIT);
+    high = static_cast<uint16_t>(value >> 16);
+}
+
 uint16_t sim_chip_read(SimChip *chip, uint16_t port) {
     const unsigned slot = port_slot(chip, port);
     if (slot < SIM_PORTS) {

@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "chip/emu_ports.h"
+#include "chip/emu_register_ids.h"
 
 enum SimDataPort : uint8_t {
     SIM_DATA0,
@@ -38,6 +39,11 @@ extern SimBus sim_bus;
 // Power-up: a non-zero pattern that differs from register to register, with the three
 // identification words as detection expects. present false leaves the bus empty.
 void sim_chip_power_up(SimChip *chip, bool present, uint16_t base, bool compact, bool ptr_stuck);
+
+// After power-up, a register starts from value instead of the pattern: a word access's
+// word, or both words of a double-word access (the high one on the port above).
+void sim_chip_set_word(SimChip *chip, RegisterId id, uint16_t value);
+void sim_chip_set_dword(SimChip *chip, RegisterId id, uint32_t value);
 
 uint16_t sim_chip_read(SimChip *chip, uint16_t port);
 void sim_chip_write(SimChip *chip, uint16_t port, uint16_t value);

@@ -12,15 +12,16 @@
 
 namespace {
 
-// Key script tokens a stream is drawn from, the editor's and the test note's keys
-// weighted up by appearing more than once.
+// Key script tokens a stream is drawn from: the editor's keys (its type keys too) and the
+// test note's, the commonest weighted up by appearing more than once.
 const char *const tokens[] = {
     "up",    "down",  "up",   "down", "left", "right", "home",      "end",    "f1",
     "enter", "enter", "+",    "-",    "+",    "-",     "space",     "z",      ".",
     "/",     ">",     "?",    "[",    "]",    "{",     "}",         ";",      "'",
     ":",     "0x22",  "k",    "l",    "K",    "L",     "o",         "p",      "O",
     "P",     "0",     "7",    "f",    "x",    "g",     "backspace", "tab",    "ctrl-c",
-    "0x00",  "0xe0",  "0xff", "0x7f", "snap", "snap",  "\"-1\"",    "\"0x\"", "esc"};
+    "0x00",  "0xe0",  "0xff", "0x7f", "snap", "snap",  "\"-1\"",    "\"0x\"", "esc",
+    "c",     "C",     "r",    "R",    "b",    "B",     "t",         "T"};
 
 struct Stream {
     std::string keys;

@@ -218,7 +218,11 @@ int main(int argc, char **argv) {
     if (has_script && !run_script_load(options.keys_path, &run.script, &error)) {
         refuse(error);
     }
-    if (!run_start(options, &run.trace, &run.screen, &error)) {
+    static FxSettings registers;
+    if (!run_registers_load(options, &registers, &error)) {
+        refuse(error);
+    }
+    if (!run_start(options, registers, &run.trace, &run.screen, &error)) {
         refuse(error);
     }
 

@@ -131,7 +131,11 @@ int main(int argc, char **argv) {
     } else if (!term_device_check("fxsim")) {
         return TERM_DEVICE_UNUSABLE;
     }
-    if (!run_start(options, &run.trace, &run.screen, &error)) {
+    static FxSettings registers;
+    if (!run_registers_load(options, &registers, &error)) {
+        refuse(error);
+    }
+    if (!run_start(options, registers, &run.trace, &run.screen, &error)) {
         refuse(error);
     }
 
