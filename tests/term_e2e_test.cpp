@@ -935,7 +935,8 @@ TEST_F(TermEndToEnd, MouseAndFocusReportsChangeNothing) {
     ASSERT_TRUE(eventually([&] { return bright_white(cell_at(pane.screen(), 1, 0)); }))
         << "the editor takes keys after the reports\n"
         << pane.plain();
-    EXPECT_NE(pane.plain().find("3409  Chs Mod. Volume  369b\n"), std::string::npos)
+    EXPECT_NE(pane.plain().find("3409  Chs Mod. Volume  369b    Chorus: custom\n"),
+              std::string::npos)
         << pane.plain();
     pane.keys("Escape");
     ASSERT_TRUE(pane.shows("FX Processor updated!"));
