@@ -7,13 +7,16 @@
 //   key follows no transfer at all.
 // - The store writes what the screen shows and what fx_values holds; from one command
 //   wait to the next only the register the key acted on changes, and only as the key
-//   says (+ and - by one, Enter the shown half only, nothing without a digit typed).
+//   says (+ and - by one, Enter the shown half only, nothing without a digit typed);
+//   a type key sets its whole group to the next or previous type or level, as the
+//   group's recognised type says, and nothing else.
 // - selected_row is 0-46 and moves only by Up and Down, wrapping; each audition field
 //   stays in its range and moves only by its own keys.
 // - The screen: at a command wait rows 1-47 show each register's label (bright white
 //   for the selected one) and value, row 50 the audition settings, and the cursor is
 //   on the selected value; inside a line entry the typed text shows where it is
-//   typed. Nothing is ever drawn outside the editor's cells (see may_write).
+//   typed; the type texts at column 32 of rows 1, 8 and 36 name what each group holds.
+//   Nothing is ever drawn outside the editor's cells (see may_write).
 //
 // A violation prints what failed and aborts, which libFuzzer reports with the input.
 #include <stddef.h>
@@ -29,6 +32,8 @@
 #include "console/stdout_write.h"
 #include "editor/editor.h"
 #include "fx/fx.h"
+#include "fx/fx_type_text.h"
+#include "fx/fx_types.h"
 #include "platform/memory/memory_grid.h"
 #include "register_rows.h"
 #include "shell/core_reset.h"
@@ -61,6 +66,13 @@ enum : uint8_t {
 
 enum { REGISTERS = 47, VALUE_COLUMN = 24, LAST_EDITOR_COLUMN = 27, STATUS_ROW = 50 };
 enum { ENTRY_CHARACTERS = 4 };
+// The type texts: one per group, on the group's first row.
+enum { TYPE_COLUMN = 32, LAST_TYPE_COLUMN = TYPE_COLUMN + FX_TYPE_TEXT_WIDTH - 1 };
+struct TypeText {
+    FxGroup group;
+    int row;
+};
+const TypeText type_texts[] = {{FxGroup::Chorus, 1}, {FxGroup::Reverb, 8}, {FxGroup::Eq, 36}};
 
 using Row = RegisterRow;
 const auto &rows = register_rows;
@@ -120,6 +132,9 @@ struct Harness {
     AuditionVoice voice;
     uint16_t sample;
     uint32_t stored[REGISTERS];
+    uint8_t chorus_type, reverb_type; // recognised, FX_TYPE_CUSTOM for none
+    bool eq_named;
+    FxEqPair eq;
     uint8_t scan; // the second code of the last extended key of the command loop
     // The line entry as typed so far.
     char entry[ENTRY_CHARACTERS];
@@ -171,6 +186,11 @@ bool may_write(uint16_t offset, uint16_t value) {
         return false;
     }
     const int x = offset % CONSOLE_COLUMNS + 1, y = offset / CONSOLE_COLUMNS + 1;
+    for (const TypeText &text : type_texts) {
+        if (y == text.row && x >= TYPE_COLUMN && x <= LAST_TYPE_COLUMN) {
+            return true;
+        }
+    }
     if (y <= REGISTERS) {
         return x <= LAST_EDITOR_COLUMN || value == MEMORY_GRID_BLANK ||
                value == (' ' | SELECTED << 8);
@@ -331,9 +351,85 @@ void check_registers_shown(const uint32_t *words) {
     }
 }
 
+// The group a type key sets, or false for another key.
+bool type_key_group(uint8_t key, FxGroup *group) {
+    switch (key) {
+    case 'c':
+    case 'C':
+        *group = FxGroup::Chorus;
+        return true;
+    case 'r':
+    case 'R':
+        *group = FxGroup::Reverb;
+        return true;
+    case 'b':
+    case 'B':
+    case 't':
+    case 'T':
+        *group = FxGroup::Eq;
+        return true;
+    default:
+        return false;
+    }
+}
+
+FxGroup group_of(size_t r) {
+    return r < FX_CHORUS_COUNT   ? FxGroup::Chorus
+           : r < FX_FIRST_EQ_ROW ? FxGroup::Reverb
+                                 : FxGroup::Eq;
+}
+
+// A type of 1..8 one step on, round from 8 to 1 and back; from custom, up gives 1 and
+// down 8.
+uint8_t next_type(uint8_t type, bool up) {
+    if (type == FX_TYPE_CUSTOM) {
+        return up ? 1 : FX_CHORUS_TYPES;
+    }
+    return up ? static_cast<uint8_t>(type % FX_CHORUS_TYPES + 1)
+              : static_cast<uint8_t>(type == 1 ? FX_CHORUS_TYPES : type - 1);
+}
+
+uint8_t next_level(uint8_t level, bool up) {
+    if (up) {
+        return level + 1 < FX_EQ_LEVELS ? static_cast<uint8_t>(level + 1) : level;
+    }
+    return level > 0 ? static_cast<uint8_t>(level - 1) : level;
+}
+
+// A type key: only its group changes, to the type or level the key steps to.
+void check_type_key(uint8_t key, FxGroup group, const uint32_t *words) {
+    const Harness &h = harness;
+    for (size_t r = 0; r < REGISTERS; ++r) {
+        if (group_of(r) != group) {
+            CHECK(words[r] == h.stored[r]);
+        }
+    }
+    const bool up = key >= 'a';
+    if (group == FxGroup::Chorus) {
+        CHECK(fx_chorus_type(fx_values) == next_type(h.chorus_type, up));
+    } else if (group == FxGroup::Reverb) {
+        CHECK(fx_reverb_type(fx_values) == next_type(h.reverb_type, up));
+    } else {
+        FxEqPair pair;
+        CHECK(fx_eq_pair(fx_values, &pair));
+        FxEqPair expected = {FX_EQ_LEVEL_0DB, FX_EQ_LEVEL_0DB};
+        if (h.eq_named) {
+            expected = h.eq;
+            uint8_t &level = key == 'b' || key == 'B' ? expected.bass : expected.treble;
+            level = next_level(level, up);
+        }
+        CHECK(pair.bass == expected.bass && pair.treble == expected.treble);
+    }
+}
+
 // What the last command key may have done to the registers.
 void check_register_changes(const uint32_t *words) {
     const uint8_t key = harness.command;
+    FxGroup group;
+    if (type_key_group(key, &group)) {
+        check_type_key(key, group, words);
+        return;
+    }
     for (size_t r = 0; r < REGISTERS; ++r) {
         const uint32_t before = harness.stored[r];
         if (r != harness.row) {
@@ -370,6 +466,16 @@ void check_selection() {
     CHECK(selected_row == expected);
 }
 
+// Each group's text, padded to its field, in the normal colour: the first paint draws it
+// so, and every redraw after a change to its group too.
+void check_type_texts() {
+    for (const TypeText &type_text : type_texts) {
+        char text[FX_TYPE_TEXT_WIDTH + 1];
+        fx_type_text(fx_values, type_text.group, text);
+        CHECK(shows(TYPE_COLUMN, type_text.row, text, NORMAL));
+    }
+}
+
 void check_command_wait() {
     const std::vector<Transfer> &transfers = harness.transfers;
     CHECK(transfers.size() >= STORE_TRANSFERS);
@@ -390,6 +496,7 @@ void check_command_wait() {
         check_audition(harness.command);
     }
     check_registers_shown(words);
+    check_type_texts();
     check_status_row();
     CHECK(harness.grid.cursor_x == VALUE_COLUMN && harness.grid.cursor_y == selected_row + 1);
 
@@ -398,6 +505,9 @@ void check_command_wait() {
     harness.voice = audition_voice;
     harness.sample = audition_sample;
     memcpy(harness.stored, words, sizeof words);
+    harness.chorus_type = fx_chorus_type(fx_values);
+    harness.reverb_type = fx_reverb_type(fx_values);
+    harness.eq_named = fx_eq_pair(fx_values, &harness.eq);
 }
 
 // Inside a line entry: the typed text in the entry colour from the value column, the
