@@ -310,7 +310,7 @@ std::vector<Refused> refused_calls() {
          "fxpc: unsupported 32-bit in from port 0620h\n"},
         {"FetchBeyondMemory",
          {0xEA, 0x10, 0x00, 0xFF, 0xFF},
-         "fxpc: the processor stopped at FFFF:0010*"},
+         "fxpc: an instruction fetch outside memory (100000h) at FFFF:0010\n"},
     };
 }
 

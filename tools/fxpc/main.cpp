@@ -16,6 +16,7 @@
 #include "platform/fxsim/run_files.h"
 #include "platform/fxsim/snapshot.h"
 #include "platform/fxsim/trace.h"
+#include "platform/term/term_signals.h"
 #include "sim/sim_chip.h"
 
 namespace {
@@ -24,13 +25,15 @@ enum ExitStatus {
     EXIT_BAD_OPTIONS = 2,
     EXIT_SCRIPT_ENDED = 3,
     EXIT_WRITE_FAILED = 4, // a trace or screen file could not be written
-    EXIT_UNSUPPORTED = 5   // a call or transfer the emulated PC does not provide
+    EXIT_UNSUPPORTED = 5   // a call or transfer the emulated PC does not provide, a processor
+                           // fault or the instruction limit
 };
 
 const char fxpc_usage_head[] =
     "usage: fxpc PROGRAM.COM [options]   run a .COM in an emulated PC on the simulated chip\n";
 const char fxpc_usage_cpu[] =
-    "  --cpu 8086|286|386           the processor the program finds (default 386)\n";
+    "  --cpu 8086|286|386           the processor the program finds (default 386)\n"
+    "  --max-instructions N         stop after N instructions (default 1000000000)\n";
 
 [[noreturn]] void refuse(const std::string &reason) {
     std::fprintf(stderr, "fxpc: %s\n", reason.c_str());
@@ -129,9 +132,11 @@ int main(int argc, char **argv) {
     option_args.insert(option_args.end(), argv + 2, argv + argc);
     FxsimOptions options;
     std::string cpu_name = "386";
+    std::string max_instructions = std::to_string(PC_DEFAULT_MAX_INSTRUCTIONS);
     std::string error;
     if (!fxsim_parse_options(static_cast<int>(option_args.size()), option_args.data(), &options,
-                             &error, {{"--cpu", &cpu_name}})) {
+                             &error,
+                             {{"--cpu", &cpu_name}, {"--max-instructions", &max_instructions}})) {
         refuse(error + " (fxpc --help lists the options)");
     }
     if (options.help) {
@@ -151,6 +156,10 @@ int main(int argc, char **argv) {
         config.cpu = PcCpu::I8086;
     } else {
         refuse("--cpu must be 8086, 286 or 386, not " + message_quote(cpu_name));
+    }
+    if (!pc_parse_instruction_limit(max_instructions, &config.max_instructions)) {
+        refuse("--max-instructions must be a whole number from 1 to " + std::to_string(UINT64_MAX) +
+               ", not " + message_quote(max_instructions));
     }
 
     // Everything that can be refused is checked before the program runs, and the
@@ -191,6 +200,8 @@ int main(int argc, char **argv) {
     config.write_stdout = [](const uint8_t *data, size_t size) {
         std::fwrite(data, 1, size, stdout);
     };
+    config.ending_signal = term_signals_caught;
+    term_signals_hold();
     EmulatedPc pc(std::move(config));
     run.pc = &pc;
     const PcResult result = pc.run();
@@ -201,9 +212,11 @@ int main(int argc, char **argv) {
                                         : "fxpc: the program waits for a key and there is no "
                                           "key script (--keys)\n");
         status = EXIT_SCRIPT_ENDED;
-    } else if (result.end == PcEnd::Unsupported) {
+    } else if (result.end == PcEnd::Stopped) {
         std::fprintf(stderr, "fxpc: %s\n", result.message.c_str());
         status = EXIT_UNSUPPORTED;
+    } else if (result.end == PcEnd::Signal) {
+        status = 128 + result.status;
     }
     write_snapshot(&run, "final");
     std::fflush(stdout);
