@@ -41,10 +41,10 @@ constexpr uint8_t TEXT_COLUMNS = 80;
 // Unicorn does not stop on an address of its own here: every end of a run is a hook's.
 constexpr uint64_t NO_END_ADDRESS = ~uint64_t{0};
 // How often the run between key waits asks for an ending signal (a system call), and
-// how long after one it waits for the program to come to a key wait: about a
-// millisecond, and some 100 times the longest stretch of FXEDIT.COM without one.
+// how long after one it gives the program to come to a key wait (some 30 times the
+// longest stretch of FXEDIT.COM without one) before ending it where it stands.
 constexpr uint64_t SIGNAL_CHECK_INSTRUCTIONS = 1 << 16;
-constexpr uint64_t SIGNAL_GRACE_INSTRUCTIONS = 1 << 24;
+constexpr uint64_t SIGNAL_GRACE_INSTRUCTIONS = 1 << 22;
 // The linear address the memory hooks cover: beyond memory, so that they never run.
 constexpr uint64_t NO_ACCESS_ADDRESS = 0xFFFFFFFF;
 
