@@ -21,8 +21,9 @@ constexpr size_t PC_COM_LIMIT = 0x10000 - 0x100;
 // The processor the program sees when it tests FLAGS bits 12-15 (pushf after popf).
 enum class PcCpu { I8086, I286, I386 };
 
-// The default instruction limit: some 5,000 times a whole run of FXEDIT.COM, a few
-// seconds of a program that never ends.
+// The default instruction limit: some 5,000 times a run of FXEDIT.COM with a few keys
+// and 35 times the longest run in the tests; a program that never ends reaches it in
+// seconds (under a minute with the sanitizers).
 constexpr uint64_t PC_DEFAULT_MAX_INSTRUCTIONS = 1000000000;
 
 // --max-instructions: decimal digits only, 1 to UINT64_MAX.
