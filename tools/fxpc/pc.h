@@ -82,7 +82,7 @@ class EmulatedPc {
     static bool on_unmapped(uc_engine *uc, uc_mem_type type, uint64_t address, int size,
                             int64_t value, void *self);
     static bool on_invalid_instruction(uc_engine *uc, void *self);
-    void check_between_blocks(uint32_t next_block);
+    void check_between_blocks(uint32_t instructions);
     int pending_signal();
 
     void video_bios();
@@ -110,8 +110,7 @@ class EmulatedPc {
 
     BlockInstructions blocks_;
     uint64_t instructions_ = 0; // run, to the start of the block being run
-    // The instruction count at which a block looks further than its count: the next
-    // signal check, or the limit.
+    // A block that takes the count past this one first looks for the limit and a signal.
     uint64_t next_check_ = 0;
     // The block that runs: an interrupt at its end is its last instruction's, one inside
     // it the processor's.
