@@ -276,7 +276,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, Small, ::testing::ValuesIn(small_programs()),
                              return param.param.name;
                          });
 
-// A call or transfer the PC does not provide: one line naming it, status 5.
+// A call or transfer the PC does not provide, or a processor fault: one line naming it
+// and the instruction, status 5.
 struct Refused {
     std::string name;
     Bytes code;
@@ -325,7 +326,34 @@ std::vector<Refused> refused_calls() {
          "fxpc: unsupported 32-bit in from port 0620h\n"},
         {"FetchBeyondMemory",
          {0xEA, 0x10, 0x00, 0xFF, 0xFF},
-         "fxpc: the processor stopped at FFFF:0010*"},
+         "fxpc: an instruction fetch outside memory (100000h) at FFFF:0010\n"},
+        // Accesses above 1 MiB, at the instruction and not at the start of its block:
+        // mov ax,0FFFFh; mov es,ax, then the access to es:[10h].
+        {"WriteAboveOneMiB",
+         {0xB8, 0xFF, 0xFF, 0x8E, 0xC0, 0x26, 0xC6, 0x06, 0x10, 0x00, 0x01},
+         "fxpc: a write outside memory (100000h) at 1000:0105\n"},
+        {"ReadAboveOneMiB",
+         {0x90, 0x90, 0xB8, 0xFF, 0xFF, 0x8E, 0xC0, 0x90, 0x26, 0xA0, 0x10, 0x00},
+         "fxpc: a read outside memory (100000h) at 1000:0108\n"},
+        // div bl with BL=0, and a quotient too large for AX (DX:AX=10000h, BX=1). A fault
+        // and int 00h both reach the PC as interrupt 0, with the bytes of the other
+        // around them here: mov ax,00CDh puts CD 00 just before the div, and int 00h is
+        // followed by the bytes of div bl.
+        {"DivideByZero", {0x90, 0xB3, 0x00, 0xF6, 0xF3}, "fxpc: divide error at 1000:0103\n"},
+        {"DivideOverflow",
+         {0x31, 0xC0, 0xBA, 0x01, 0x00, 0xBB, 0x01, 0x00, 0xF7, 0xF3},
+         "fxpc: divide error at 1000:0108\n"},
+        {"DivideAfterIntBytes",
+         {0xB3, 0x00, 0xB8, 0xCD, 0x00, 0xF6, 0xF3},
+         "fxpc: divide error at 1000:0105\n"},
+        {"IntZeroBeforeDivideBytes",
+         {0xB3, 0x00, 0xCD, 0x00, 0xF6, 0xF3},
+         "fxpc: unsupported int 00h AH=00h at 1000:0102\n"},
+        {"InvalidOpcode", {0x90, 0x0F, 0x0B}, "fxpc: invalid opcode at 1000:0101\n"}, // ud2
+        // bound ax,[0]: AX=0 below the lower bound, the int 20h of the prefix (20CDh).
+        {"BoundRange",
+         {0x31, 0xC0, 0x62, 0x06, 0x00, 0x00},
+         "fxpc: bound range exceeded at 1000:0102\n"},
     };
 }
 
@@ -350,6 +378,73 @@ INSTANTIATE_TEST_SUITE_P(Calls, Unsupported, ::testing::ValuesIn(refused_calls()
                          [](const ::testing::TestParamInfo<Refused> &param) {
                              return param.param.name;
                          });
+
+// --max-instructions N: the program runs exactly N instructions, and the stop line names
+// the one that would have come next. The loops cross the count at which the run looks
+// for a signal (65,536 instructions) and stop inside a block.
+struct Limit {
+    std::string name;
+    Bytes code;
+    std::string limit;
+    int status;
+    std::string message; // the whole of standard error
+};
+
+// Test names and messages show the case by its name.
+void PrintTo(const Limit &c, std::ostream *os) {
+    *os << c.name;
+}
+
+// Three nop, then exit with status 7: five instructions.
+const Bytes FIVE_INSTRUCTIONS = {0x90, 0x90, 0x90, 0xB8, 0x07, 0x4C, 0xCD, 0x21};
+// Three nop and a jump back to them: four instructions a round, one block.
+const Bytes NOP_LOOP = {0x90, 0x90, 0x90, 0xEB, 0xFB};
+
+std::string limit_line(const std::string &limit, const std::string &at) {
+    return "fxpc: the instruction limit of " + limit + " (--max-instructions) was reached at " +
+           at + "\n";
+}
+
+std::vector<Limit> limits() {
+    return {
+        {"ExitAtTheLimit", FIVE_INSTRUCTIONS, "5", 7, ""},
+        {"OneShortOfExit", FIVE_INSTRUCTIONS, "4", 5, limit_line("4", "1000:0106")},
+        {"FirstInstruction", FIVE_INSTRUCTIONS, "1", 5, limit_line("1", "1000:0101")},
+        {"JumpToItself", {0xEB, 0xFE}, "1000", 5, limit_line("1000", "1000:0100")},
+        {"InsideABlock", NOP_LOOP, "1002", 5, limit_line("1002", "1000:0102")},
+        {"PastTheSignalChecks", NOP_LOOP, "200003", 5, limit_line("200003", "1000:0103")},
+    };
+}
+
+class InstructionLimit : public ::testing::TestWithParam<Limit> {};
+
+TEST_P(InstructionLimit, StopsAfterExactlyN) {
+    const Limit &l = GetParam();
+    TempDir dir("fxpc-test");
+    const ToolRun run =
+        run_fxpc_files(write_com(dir, "T.COM", l.code), "esc", {"--max-instructions", l.limit});
+    EXPECT_EQ(run.status, l.status);
+    EXPECT_EQ(run.err, l.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, InstructionLimit, ::testing::ValuesIn(limits()),
+                         [](const ::testing::TestParamInfo<Limit> &param) {
+                             return param.param.name;
+                         });
+
+// A stop keeps what the program did up to it, as the other ends do: the trace and the
+// final snapshot.
+TEST(InstructionLimit, KeepsTraceAndFinalSnapshot) {
+    TempDir dir("fxpc-test");
+    // mov dx,0620h; mov ax,1234h; out dx,ax; jmp $
+    const Bytes code = {0xBA, 0x20, 0x06, 0xB8, 0x34, 0x12, 0xEF, 0xEB, 0xFE};
+    const ToolRun run =
+        run_fxpc_files(write_com(dir, "T.COM", code), "esc", {"--max-instructions=50"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.err, limit_line("50", "1000:0107"));
+    EXPECT_EQ(run.trace, "out 0620 1234\n");
+    EXPECT_EQ(run.screen, blank_snapshot("final", 25, 1, 1, "07"));
+}
 
 // FXEDIT.COM's start-up finds an older processor: one line, status 255, no port touched,
 // the screen as it was.
@@ -423,6 +518,20 @@ std::vector<BadInput> bad_inputs() {
          "--cpu must be 8086, 286 or 386, not '486'"},
         {"CpuNoValue", Program::Fxedit, {"--cpu"}, "option --cpu needs a value"},
         {"CpuEmpty", Program::Fxedit, {"--cpu="}, "--cpu must be 8086, 286 or 386, not ''"},
+        {"LimitZero",
+         Program::Fxedit,
+         {"--max-instructions", "0"},
+         "--max-instructions must be a whole number from 1 to 18446744073709551615, not '0'"},
+        {"LimitNotANumber",
+         Program::Fxedit,
+         {"--max-instructions", "1e9"},
+         "--max-instructions must be a whole number"},
+        {"LimitSigned", Program::Fxedit, {"--max-instructions=+5"}, "not '+5'"},
+        {"LimitTooLarge",
+         Program::Fxedit,
+         {"--max-instructions", "18446744073709551616"},
+         "not '18446744073709551616'"},
+        {"LimitNoValue", Program::Fxedit, {"--max-instructions"}, "needs a value"},
         // What fxsim refuses, refused with fxsim's words.
         {"ChipBad", Program::Fxedit, {"--chip", "0x600"}, ""},
         {"ChipNoValue", Program::Fxedit, {"--chip"}, ""},
@@ -527,7 +636,7 @@ TEST(Help, ListsFxsimsOptionsAndCpu) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     for (const char *option : {"--chip", "--keys", "--trace", "--screen", "--normal-color",
-                               "--ptr-stuck", "--version", "--cpu"}) {
+                               "--ptr-stuck", "--version", "--cpu", "--max-instructions"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(run.out.rfind("usage: fxpc PROGRAM.COM", 0), 0u) << run.out;

@@ -10,6 +10,7 @@
 
 struct ToolRun {
     int status = -1;
+    int killed_by = 0; // the signal that ended the tool (status is then 128 + it), else 0
     std::string out, err;
     std::string trace, screen; // the files' bytes
     bool trace_written = false, screen_written = false;
@@ -20,6 +21,10 @@ ToolRun run_fxsim_files(const std::string &keys, const std::vector<std::string> 
 // fxpc program --keys K --trace T --screen S args...
 ToolRun run_fxpc_files(const std::string &program, const std::string &keys,
                        const std::vector<std::string> &args);
+// As run_fxpc_files, and signal_number sent once fxpc holds the ending signals (it is
+// about to run the program). A run that outlives the signal by 30 seconds is killed.
+ToolRun run_fxpc_signalled(const std::string &program, const std::string &keys,
+                           const std::vector<std::string> &args, int signal_number);
 // tool args..., standard input from stdin_text; no file added.
 ToolRun run_raw(const std::string &tool, const std::vector<std::string> &args,
                 const std::string &stdin_text = "");

@@ -16,24 +16,38 @@ void add_hook(uc_engine *uc, int type, void *callback, void *self) {
 
 } // namespace
 
+uint32_t BlockInstructions::of(uc_engine *uc, uint64_t address, uint32_t size, bool *known) {
+    // Unicorn ends a block within about a page, so its size fits the low 16 bits.
+    const uint64_t key = address << 16 | (size & 0xFFFF);
+    const auto found = counts_.find(key);
+    if (found != counts_.end()) {
+        *known = true;
+        return found->second;
+    }
+    uc_tb block{};
+    const uc_err err = uc_ctl_request_cache(uc, address, &block);
+    if (err != UC_ERR_OK || block.size != size) {
+        *known = false; // no exception may cross Unicorn
+        return size;
+    }
+    counts_.emplace(key, block.icount);
+    *known = true;
+    return block.icount;
+}
+
 InstructionCounter::InstructionCounter(uc_engine *uc) {
     add_hook(uc, UC_HOOK_BLOCK, reinterpret_cast<void *>(on_block), this);
 }
 
 void InstructionCounter::on_block(uc_engine *uc, uint64_t address, uint32_t size, void *self) {
     InstructionCounter *counter = static_cast<InstructionCounter *>(self);
-    const auto key = std::make_pair(address, size);
-    auto found = counter->block_instructions_.find(key);
-    if (found == counter->block_instructions_.end()) {
-        uc_tb block{};
-        const uc_err err = uc_ctl_request_cache(uc, address, &block);
-        if (err != UC_ERR_OK || block.size != size) {
-            counter->exact_ = false; // no exception may cross Unicorn
-            return;
-        }
-        found = counter->block_instructions_.emplace(key, block.icount).first;
+    bool known = false;
+    const uint32_t instructions = counter->blocks_.of(uc, address, size, &known);
+    if (known) {
+        counter->count_ += instructions;
+    } else {
+        counter->exact_ = false;
     }
-    counter->count_ += found->second;
 }
 
 InstructionStepCounter::InstructionStepCounter(uc_engine *uc) {

@@ -5,8 +5,21 @@
 
 #include <unicorn/unicorn.h>
 
-#include <map>
-#include <utility>
+#include <unordered_map>
+
+// The number of instructions in each translation block, asked of Unicorn once per block.
+class BlockInstructions {
+  public:
+    // The instructions of the block at address of size bytes, to be called from a block
+    // hook. When Unicorn cannot say, the size in bytes (no fewer than the instructions)
+    // and known false.
+    uint32_t of(uc_engine *uc, uint64_t address, uint32_t size, bool *known);
+
+  private:
+    // By address and size: a block written over is translated anew, perhaps to another
+    // size.
+    std::unordered_map<uint64_t, uint16_t> counts_;
+};
 
 class InstructionCounter {
   public:
@@ -23,8 +36,7 @@ class InstructionCounter {
 
     uint64_t count_ = 0;
     bool exact_ = true;
-    // Instructions per block, by its address and size in bytes: asked of Unicorn once.
-    std::map<std::pair<uint64_t, uint32_t>, uint16_t> block_instructions_;
+    BlockInstructions blocks_;
 };
 
 // The same count, one instruction at a time (slow): to hold the block count to.

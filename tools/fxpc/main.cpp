@@ -16,6 +16,7 @@
 #include "headless/snapshot.h"
 #include "headless/trace.h"
 #include "pc.h"
+#include "platform/term/term_signals.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ enum ExitStatus {
     EXIT_BAD_OPTIONS = 2,
     EXIT_SCRIPT_ENDED = 3,
     EXIT_WRITE_FAILED = 4, // a trace or screen file could not be written
-    EXIT_UNSUPPORTED = 5   // a call or transfer the emulated PC does not provide
+    EXIT_UNSUPPORTED = 5   // a call or transfer the emulated PC does not provide, a processor
+                           // fault or the instruction limit
 };
 
 const char fxpc_usage_head[] =
@@ -31,7 +33,8 @@ const char fxpc_usage_head[] =
 const char fxpc_usage_cpu[] =
     "  --cpu 8086|286|386           the processor the program finds (default 386)\n"
     "  --args TEXT                  the command tail (at most 126 characters); the program\n"
-    "                               reads files of this directory, none outside it\n";
+    "                               reads files of this directory, none outside it\n"
+    "  --max-instructions N         stop after N instructions (default 1000000000)\n";
 
 [[noreturn]] void refuse(const std::string &reason) {
     std::fprintf(stderr, "fxpc: %s\n", reason.c_str());
@@ -77,6 +80,7 @@ struct Command {
     FxsimOptions options;
     PcCpu cpu = PcCpu::I386;
     std::string command_tail;
+    uint64_t max_instructions = PC_DEFAULT_MAX_INSTRUCTIONS;
 };
 
 [[noreturn]] void print_version() {
@@ -114,10 +118,13 @@ Command command_line(int argc, char **argv) {
     std::vector<char *> option_args = {argv[0]};
     option_args.insert(option_args.end(), argv + 2, argv + argc);
     std::string cpu_name = "386";
+    std::string max_instructions = std::to_string(PC_DEFAULT_MAX_INSTRUCTIONS);
     std::string error;
     if (!fxsim_parse_options(static_cast<int>(option_args.size()), option_args.data(),
                              &command.options, &error,
-                             {{"--cpu", &cpu_name}, {"--args", &command.command_tail}})) {
+                             {{"--cpu", &cpu_name},
+                              {"--args", &command.command_tail},
+                              {"--max-instructions", &max_instructions}})) {
         refuse(error + " (fxpc --help lists the options)");
     }
     if (command.options.help) {
@@ -128,6 +135,10 @@ Command command_line(int argc, char **argv) {
         print_version();
     }
     command.cpu = cpu_named(cpu_name);
+    if (!pc_parse_instruction_limit(max_instructions, &command.max_instructions)) {
+        refuse("--max-instructions must be a whole number from 1 to " + std::to_string(UINT64_MAX) +
+               ", not " + message_quote(max_instructions));
+    }
     if (command.command_tail.size() > PC_TAIL_LIMIT) {
         refuse("--args holds at most 126 characters, the most a command tail can");
     }
@@ -172,9 +183,12 @@ int ending_status(const PcResult &result, bool has_script) {
                                           "key script (--keys)\n");
         return EXIT_SCRIPT_ENDED;
     }
-    if (result.end == PcEnd::Unsupported) {
+    if (result.end == PcEnd::Stopped) {
         std::fprintf(stderr, "fxpc: %s\n", result.message.c_str());
         return EXIT_UNSUPPORTED;
+    }
+    if (result.end == PcEnd::Signal) {
+        return 128 + result.status;
     }
     return result.status;
 }
@@ -212,6 +226,7 @@ int main(int argc, char **argv) {
     PcConfig config;
     config.cpu = command.cpu;
     config.command_tail = command.command_tail;
+    config.max_instructions = command.max_instructions;
     config.image = load_program(command.program);
     static FxpcRun run;
     const bool has_script = !options.keys_path.empty();
@@ -234,6 +249,8 @@ int main(int argc, char **argv) {
     config.write_stderr = [](const uint8_t *data, size_t size) {
         std::fwrite(data, 1, size, stderr);
     };
+    config.ending_signal = term_signals_caught;
+    term_signals_hold();
     EmulatedPc pc(std::move(config));
     run.pc = &pc;
     return finish(&run, ending_status(pc.run(), has_script));

@@ -1,5 +1,6 @@
 #include "pc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <utility>
@@ -39,10 +40,17 @@ constexpr uint8_t TEXT_COLUMNS = 80;
 
 // Unicorn does not stop on an address of its own here: every end of a run is a hook's.
 constexpr uint64_t NO_END_ADDRESS = ~uint64_t{0};
+// How often the run between key waits asks for an ending signal (a system call), and
+// how long after one it gives the program to come to a key wait (some 30 times the
+// longest stretch of FXEDIT.COM without one) before ending it where it stands.
+constexpr uint64_t SIGNAL_CHECK_INSTRUCTIONS = 1 << 16;
+constexpr uint64_t SIGNAL_GRACE_INSTRUCTIONS = 1 << 22;
+// The linear address the memory hooks cover: beyond memory, so that they never run.
+constexpr uint64_t NO_ACCESS_ADDRESS = 0xFFFFFFFF;
 
-std::string hex(unsigned value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
+std::string hex(uint64_t value, int digits) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%0*llX", digits, static_cast<unsigned long long>(value));
     return text;
 }
 
@@ -54,6 +62,26 @@ void set_carry(uc_engine *uc, bool carry) {
     uc_reg_write(uc, UC_X86_REG_EFLAGS, &flags);
 }
 
+// The faults a real-mode program can make the processor raise.
+std::string exception_name(uint32_t number) {
+    switch (number) {
+    case 0x00:
+        return "divide error";
+    case 0x05:
+        return "bound range exceeded";
+    case 0x06:
+        return "invalid opcode";
+    case 0x0C:
+        return "stack fault";
+    case 0x0D:
+        return "general protection fault";
+    default:
+        return "processor exception " + hex(number, 2) + "h";
+    }
+}
+
+void no_access(uc_engine *, uc_mem_type, uint64_t, int, int64_t, void *) {}
+
 void check(uc_err err, const char *what) {
     if (err != UC_ERR_OK) {
         throw std::runtime_error(std::string("fxpc: ") + what + ": " + uc_strerror(err));
@@ -61,6 +89,28 @@ void check(uc_err err, const char *what) {
 }
 
 } // namespace
+
+bool pc_parse_instruction_limit(const std::string &text, uint64_t *limit) {
+    if (text.empty()) {
+        return false;
+    }
+    uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        const unsigned digit = static_cast<unsigned>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10) {
+            return false;
+        }
+        value = value * 10 + digit;
+    }
+    if (value == 0) {
+        return false;
+    }
+    *limit = value;
+    return true;
+}
 
 // Unicorn 2.0 does not free the bitmap it keeps of a page that holds both code and
 // data written to (as every .COM does) when the engine is closed. Under the leak
@@ -147,6 +197,21 @@ EmulatedPc::EmulatedPc(PcConfig config) : config_(std::move(config)), memory_(ME
     check(uc_hook_add(uc_, &hook, UC_HOOK_INSN, reinterpret_cast<void *>(on_out), this, 1, 0,
                       UC_X86_INS_OUT),
           "cannot hook out");
+    check(uc_hook_add(uc_, &hook, UC_HOOK_BLOCK, reinterpret_cast<void *>(on_block), this, 1, 0),
+          "cannot hook blocks");
+    check(uc_hook_add(uc_, &hook, UC_HOOK_MEM_UNMAPPED, reinterpret_cast<void *>(on_unmapped), this,
+                      1, 0),
+          "cannot hook memory faults");
+    check(uc_hook_add(uc_, &hook, UC_HOOK_INSN_INVALID,
+                      reinterpret_cast<void *>(on_invalid_instruction), this, 1, 0),
+          "cannot hook invalid instructions");
+    // With a hook on reads and writes Unicorn keeps IP exact at each access, so that an
+    // access outside memory is told at its instruction and not at the start of its block.
+    check(uc_hook_add(uc_, &hook, UC_HOOK_MEM_READ | UC_HOOK_MEM_WRITE,
+                      reinterpret_cast<void *>(no_access), nullptr, NO_ACCESS_ADDRESS,
+                      NO_ACCESS_ADDRESS),
+          "cannot hook memory");
+    next_check_ = std::min(SIGNAL_CHECK_INSTRUCTIONS, config_.max_instructions);
     if (config_.cpu != PcCpu::I386) {
         check(uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void *>(on_code_for_cpu), this,
                           1, 0),
@@ -161,10 +226,26 @@ EmulatedPc::~EmulatedPc() {
 }
 
 PcResult EmulatedPc::run() {
-    const uc_err err = uc_emu_start(uc_, PSP + ENTRY, NO_END_ADDRESS, 0, 0);
+    uc_err err = uc_emu_start(uc_, PSP + ENTRY, NO_END_ADDRESS, 0, 0);
+    if (!ended_ && err == UC_ERR_OK && near_limit_) {
+        // The next block would pass the limit: the instructions left run counted one at a
+        // time, which Unicorn does only in blocks translated afresh.
+        const uint64_t left = config_.max_instructions - instructions_;
+        if (left > 0) {
+            next_check_ = ~uint64_t{0};
+            uc_ctl_remove_cache(uc_, 0, MEMORY_SIZE);
+            const uint64_t at = (uint64_t{reg16(UC_X86_REG_CS)} << 4) + reg16(UC_X86_REG_IP);
+            err = uc_emu_start(uc_, at, NO_END_ADDRESS, 0, left);
+        }
+        if (!ended_ && err == UC_ERR_OK) {
+            end(PcEnd::Stopped, 0,
+                "the instruction limit of " + std::to_string(config_.max_instructions) +
+                    " (--max-instructions) was reached at " + here());
+        }
+    }
     if (!ended_) {
-        const std::string where = hex(reg16(UC_X86_REG_CS), 4) + ":" + hex(reg16(UC_X86_REG_IP), 4);
-        result_.end = PcEnd::Unsupported;
+        const std::string where = here();
+        result_.end = PcEnd::Stopped;
         result_.message = err != UC_ERR_OK ? std::string("the processor stopped at ") + where +
                                                  ": " + uc_strerror(err)
                                            : "the processor stopped at " + where;
@@ -186,6 +267,14 @@ void EmulatedPc::screen(MemoryGrid *grid) const {
 void EmulatedPc::on_interrupt(uc_engine *, uint32_t number, void *self) {
     EmulatedPc *pc = static_cast<EmulatedPc *>(self);
     if (pc->ended_) {
+        return;
+    }
+    // An int n instruction ends its block and leaves IP after it; a fault leaves IP at
+    // the instruction that made it, inside the block (int 00h and a divide error both
+    // come as interrupt 0).
+    const uint64_t ip = (uint64_t{pc->reg16(UC_X86_REG_CS)} << 4) + pc->reg16(UC_X86_REG_IP);
+    if (ip != pc->block_address_ + pc->block_size_) {
+        pc->fault(exception_name(number));
         return;
     }
     switch (number) {
@@ -283,6 +372,12 @@ void EmulatedPc::keyboard_bios() {
     const uint8_t ah = static_cast<uint8_t>(reg16(UC_X86_REG_AX) >> 8);
     if (ah != 0x00 && ah != 0x10) {
         unsupported(0x16, nullptr);
+        return;
+    }
+    // An ending signal is taken here, between the program's chip sequences, as fxsim
+    // takes it.
+    if (const int signal_number = pending_signal()) {
+        end(PcEnd::Signal, signal_number, "");
         return;
     }
     uint8_t code = 0;
@@ -396,7 +491,7 @@ uint32_t EmulatedPc::on_in(uc_engine *, uint32_t port, int size, void *self) {
         return 0xFFFFFFFF;
     }
     if (size != 2) {
-        pc->end(PcEnd::Unsupported, 0,
+        pc->end(PcEnd::Stopped, 0,
                 "unsupported " + std::to_string(8 * size) + "-bit in from port " + hex(port, 4) +
                     "h");
         return 0xFFFFFFFF;
@@ -410,7 +505,7 @@ void EmulatedPc::on_out(uc_engine *, uint32_t port, int size, uint32_t value, vo
         return;
     }
     if (size != 2) {
-        pc->end(PcEnd::Unsupported, 0,
+        pc->end(PcEnd::Stopped, 0,
                 "unsupported " + std::to_string(8 * size) + "-bit out to port " + hex(port, 4) +
                     "h");
         return;
@@ -431,6 +526,61 @@ void EmulatedPc::on_code_for_cpu(uc_engine *, uint64_t address, uint32_t, void *
                                  : static_cast<uint16_t>(pushed & ~0x7000));
     }
     pc->flags_pushed_ = pc->byte_at(static_cast<uint32_t>(address)) == 0x9C;
+}
+
+void EmulatedPc::on_block(uc_engine *uc, uint64_t address, uint32_t size, void *self) {
+    EmulatedPc *pc = static_cast<EmulatedPc *>(self);
+    pc->block_address_ = address;
+    pc->block_size_ = size;
+    bool known = false;
+    const uint32_t instructions = pc->blocks_.of(uc, address, size, &known);
+    if (pc->instructions_ + instructions > pc->next_check_) {
+        pc->check_between_blocks(instructions);
+        if (pc->ended_ || pc->near_limit_) {
+            return;
+        }
+    }
+    pc->instructions_ += instructions;
+}
+
+// Before a block of this many instructions: the limit, and a signal that the program
+// did not come to a key wait for. The block runs only if neither stops it.
+void EmulatedPc::check_between_blocks(uint32_t instructions) {
+    if (instructions_ + instructions > config_.max_instructions) {
+        near_limit_ = true;
+        uc_emu_stop(uc_);
+        return;
+    }
+    if (signal_seen_ == 0) {
+        signal_seen_ = pending_signal();
+        if (signal_seen_ != 0) {
+            signal_deadline_ = instructions_ + SIGNAL_GRACE_INSTRUCTIONS;
+        }
+    } else if (instructions_ + instructions > signal_deadline_) {
+        end(PcEnd::Signal, signal_seen_, "");
+        return;
+    }
+    next_check_ = std::min(
+        {instructions_ + SIGNAL_CHECK_INSTRUCTIONS, signal_deadline_, config_.max_instructions});
+}
+
+int EmulatedPc::pending_signal() {
+    return config_.ending_signal ? config_.ending_signal() : 0;
+}
+
+bool EmulatedPc::on_unmapped(uc_engine *, uc_mem_type type, uint64_t address, int, int64_t,
+                             void *self) {
+    EmulatedPc *pc = static_cast<EmulatedPc *>(self);
+    const char *access = type == UC_MEM_WRITE_UNMAPPED  ? "a write"
+                         : type == UC_MEM_READ_UNMAPPED ? "a read"
+                                                        : "an instruction fetch";
+    pc->fault(std::string(access) + " outside memory (" + hex(address, 5) + "h)");
+    return false;
+}
+
+bool EmulatedPc::on_invalid_instruction(uc_engine *, void *self) {
+    static_cast<EmulatedPc *>(self)->fault(exception_name(0x06));
+    return false;
 }
 
 void EmulatedPc::blank_text_memory(uint16_t cell) {
@@ -461,9 +611,18 @@ void EmulatedPc::unsupported(uint32_t number, const char *detail) {
     }
     const std::string function =
         detail != nullptr ? detail : "AH=" + hex(reg16(UC_X86_REG_AX) >> 8, 2) + "h";
-    end(PcEnd::Unsupported, 0,
+    end(PcEnd::Stopped, 0,
         "unsupported int " + hex(number, 2) + "h " + function + " at " +
             hex(reg16(UC_X86_REG_CS), 4) + ":" + hex(at, 4));
+}
+
+void EmulatedPc::fault(const std::string &what) {
+    end(PcEnd::Stopped, 0, what + " at " + here());
+}
+
+// CS:IP, the instruction that runs or raised the fault.
+std::string EmulatedPc::here() const {
+    return hex(reg16(UC_X86_REG_CS), 4) + ":" + hex(reg16(UC_X86_REG_IP), 4);
 }
 
 uint16_t EmulatedPc::reg16(int id) const {

@@ -1,7 +1,8 @@
 // The emulated PC that runs a DOS .COM: a 16-bit x86 in Unicorn with 1 MiB of memory,
 // every I/O port transfer on the simulated chip's bus (src/sim), and a BIOS and DOS
 // just large enough for what FXEDIT.COM calls. A call it does not provide ends the run
-// with a message naming it, so a new dependency shows at once.
+// with a message naming it, so a new dependency shows at once; so do a processor fault
+// and a program that runs past the instruction limit.
 #pragma once
 #include <stdint.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "dos_files.h"
+#include "instruction_count.h"
 #include "platform/memory/memory_grid.h"
 
 // The largest .COM: the 64 KiB segment less the program segment prefix.
@@ -22,11 +24,20 @@ constexpr size_t PC_TAIL_LIMIT = 126;
 // The processor the program sees when it tests FLAGS bits 12-15 (pushf after popf).
 enum class PcCpu { I8086, I286, I386 };
 
+// The default instruction limit: some 5,000 times a run of FXEDIT.COM with a few keys
+// and 35 times the longest run in the tests; a program that never ends reaches it in
+// seconds (under a minute with the sanitizers).
+constexpr uint64_t PC_DEFAULT_MAX_INSTRUCTIONS = 1000000000;
+
+// --max-instructions: decimal digits only, 1 to UINT64_MAX.
+bool pc_parse_instruction_limit(const std::string &text, uint64_t *limit);
+
 enum class PcEnd {
-    Exit,        // int 21h AH=4Ch or int 20h; status is the exit status
-    KeysEnded,   // a key wait found no key left
-    Unsupported, // an interrupt, function or transfer the PC does not provide; message
-                 // names it
+    Exit,      // int 21h AH=4Ch or int 20h; status is the exit status
+    KeysEnded, // a key wait found no key left
+    Stopped,   // a call or transfer the PC does not provide, a processor fault or the
+               // instruction limit; message names it and where
+    Signal,    // an ending signal (ending_signal); status is its number
 };
 
 struct PcResult {
@@ -47,6 +58,11 @@ struct PcConfig {
     std::function<void(const uint8_t *data, size_t size)> write_stderr;
     // The command tail in the prefix, at most PC_TAIL_LIMIT characters.
     std::string command_tail;
+    // The run stops before instruction max_instructions + 1.
+    uint64_t max_instructions = PC_DEFAULT_MAX_INSTRUCTIONS;
+    // The signal that ends the run, 0 while there is none; may be empty. Asked at each
+    // key wait and every so many instructions between them.
+    std::function<int()> ending_signal;
 };
 
 class EmulatedPc {
@@ -69,6 +85,12 @@ class EmulatedPc {
     static uint32_t on_in(uc_engine *uc, uint32_t port, int size, void *self);
     static void on_out(uc_engine *uc, uint32_t port, int size, uint32_t value, void *self);
     static void on_code_for_cpu(uc_engine *uc, uint64_t address, uint32_t size, void *self);
+    static void on_block(uc_engine *uc, uint64_t address, uint32_t size, void *self);
+    static bool on_unmapped(uc_engine *uc, uc_mem_type type, uint64_t address, int size,
+                            int64_t value, void *self);
+    static bool on_invalid_instruction(uc_engine *uc, void *self);
+    void check_between_blocks(uint32_t instructions);
+    int pending_signal();
 
     void video_bios();
     void keyboard_bios();
@@ -76,6 +98,8 @@ class EmulatedPc {
     void blank_text_memory(uint16_t cell);
     void end(PcEnd how, int status, const std::string &message);
     void unsupported(uint32_t number, const char *detail);
+    void fault(const std::string &what);
+    std::string here() const;
 
     uint16_t reg16(int id) const;
     void set_reg16(int id, uint16_t value);
@@ -91,4 +115,16 @@ class EmulatedPc {
     PcResult result_;
     bool flags_pushed_ = false; // the instruction before was pushf (--cpu 8086 or 286)
     DosFiles files_;            // int 21h's open, read and close
+
+    BlockInstructions blocks_;
+    uint64_t instructions_ = 0; // run, to the start of the block being run
+    // A block that takes the count past this one first looks for the limit and a signal.
+    uint64_t next_check_ = 0;
+    // The block that runs: an interrupt at its end is its last instruction's, one inside
+    // it the processor's.
+    uint64_t block_address_ = 0;
+    uint32_t block_size_ = 0;
+    bool near_limit_ = false; // stopped before the block that passes it
+    int signal_seen_ = 0;     // between key waits, and the count by which it ends the run
+    uint64_t signal_deadline_ = ~uint64_t{0};
 };
