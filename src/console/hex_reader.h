@@ -6,3 +6,6 @@
 // case up to the first other character. On success stores the low 16 bits of the
 // (possibly negated) number and returns true; without a digit stores nothing.
 bool hex_read16(const char *text, uint16_t *value);
+
+// The value of a hexadecimal digit of either case, or -1 for any other character.
+int hex_digit(char c);

@@ -1,4 +1,5 @@
 // Reading the settings file: line by line, every rule checked before anything is kept.
+#include "console/hex_reader.h"
 #include "fx/fx_rows.h"
 #include "fx/fx_settings.h"
 
@@ -6,20 +7,6 @@ namespace {
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t';
-}
-
-// The digit's value, or -1 for any other character.
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // A field: the characters up to the next blank, '#' or the end of the line.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "console/hex_reader.h"
 #include "platform/memory/cp437.h"
 #include "text/utf8.h"
 
@@ -38,19 +39,6 @@ bool next_line(const std::string &text, size_t *at, std::string *line) {
     *line = text.substr(*at, stop - *at);
     *at = end == std::string::npos ? text.size() : end + 1;
     return true;
-}
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // "== snapshot N rows R cursor X,Y" or "== final rows R cursor X,Y".
