@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "fxsim_runner.h"
+#include "headless/run_files.h"
 #include "test_files.h"
 #include "transfers.h"
 
@@ -300,6 +301,35 @@ TEST(Run, SIGTERMEndsARunWhoseTracePipeIsNeverRead) {
     EXPECT_NE(read_file(err).find("fxsim: the trace file '" + fifo + "' had not taken its last"),
               std::string::npos)
         << read_file(err);
+}
+
+// At the terminal the run never waits for an output: a pipe that takes nothing gets what
+// it holds, the rest waits in memory up to a bound, and past the bound the rest is
+// dropped and the close says so, as a failed write.
+TEST(Run, AnOutputThatFallsTooFarBehindIsAFailedWrite) {
+    TempDir dir("fxedit-behind");
+    const std::string fifo = dir.file("trace");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    OutputFile output;
+    output.what = "trace";
+    output.path = fifo;
+    output.run_waits = false;
+    std::string error;
+    ASSERT_TRUE(outputs_open({&output}, &error)) << error;
+    const std::string piece(1 << 20, 'x');
+    for (size_t written = 0; written <= OUTPUT_HOLD_LIMIT; written += piece.size()) {
+        ASSERT_EQ(std::fwrite(piece.data(), 1, piece.size(), output.file), piece.size());
+    }
+    EXPECT_LE(output.held.size(), OUTPUT_HOLD_LIMIT);
+    EXPECT_FALSE(output_close(&output, &error));
+    EXPECT_EQ(error, "cannot write trace file '" + fifo +
+                         "': it fell more than 64 MiB behind, and the rest was dropped");
+    int queued = 0;
+    EXPECT_EQ(ioctl(reader, FIONREAD, &queued), 0);
+    EXPECT_EQ(queued, fcntl(reader, F_GETPIPE_SZ)) << "the pipe has what it took";
+    close(reader);
 }
 
 TEST(Run, KeysFromStandardInput) {

@@ -335,12 +335,11 @@ bool output_close(OutputFile *output, std::string *error) {
     if (output->error == 0 && !output->overflowed) {
         return true;
     }
-    const std::string file =
-        std::string(output->what) + " file " + message_quote_path(output->path);
-    *error = output->overflowed ? file + " did not keep up: it took nothing while " +
-                                      std::to_string(OUTPUT_HOLD_LIMIT >> 20) +
-                                      " MiB waited for it, and the rest was dropped"
-                                : "cannot write " + file + ": " + reason(output->error);
+    *error = "cannot write " + std::string(output->what) + " file " +
+             message_quote_path(output->path) + ": " +
+             (output->overflowed ? "it fell more than " + std::to_string(OUTPUT_HOLD_LIMIT >> 20) +
+                                       " MiB behind, and the rest was dropped"
+                                 : reason(output->error));
     return false;
 }
 
