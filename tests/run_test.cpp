@@ -3,14 +3,19 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <thread>
 
 #include "fxsim_runner.h"
+#include "headless/run_files.h"
 #include "test_files.h"
 #include "transfers.h"
 
@@ -217,6 +222,114 @@ TEST(Run, ASignalEndsTheRunAsEscWouldAtAKeyWaitAndInALineEntry) {
         EXPECT_EQ(run.screen.substr(final_shot, 49),
                   "== final rows 25 cursor 1,4\nFX Processor updated!");
     }
+}
+
+// The child's exit status, or 128 + the signal that ended it; -1, with the child killed,
+// when it has not ended within the time given.
+int wait_for(pid_t pid, std::chrono::seconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool within(std::chrono::seconds patience, const std::function<bool()> &done) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// A trace into a pipe that is never read: the run waits for the pipe mid-script, takes
+// SIGTERM there and ends as ESC would (the closing lines in the final snapshot), says
+// that it dropped the rest of the trace, and exits with 128 + 15. The pipe holds the
+// trace's start, as far as it got.
+TEST(Run, SIGTERMEndsARunWhoseTracePipeIsNeverRead) {
+    TempDir dir("fxedit-blocked");
+    const std::string keys = dir.file("keys"), fifo = dir.file("trace");
+    const std::string screen = dir.file("screen"), err = dir.file("err");
+    write_file(keys, repeated("+ ", 3000) + "esc\n");
+    const FxsimResult whole = run_fxsim(repeated("+ ", 3000) + "esc\n");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Opened for reading first, so that the run's open finds a reader at once.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int capacity = fcntl(reader, F_GETPIPE_SZ);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int to = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(to, 2);
+        execl(FXSIM_PATH, FXSIM_PATH, "--keys", keys.c_str(), "--trace", fifo.c_str(), "--screen",
+              screen.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    const bool blocked = within(std::chrono::seconds(30), [&] {
+        int queued = 0;
+        return ioctl(reader, FIONREAD, &queued) == 0 && queued == capacity;
+    });
+    EXPECT_TRUE(blocked) << "the pipe never filled";
+    kill(pid, SIGTERM);
+    EXPECT_EQ(wait_for(pid, std::chrono::seconds(30)), 128 + SIGTERM);
+
+    std::string piped;
+    char buffer[65536];
+    ssize_t got;
+    while ((got = read(reader, buffer, sizeof buffer)) > 0) {
+        piped.append(buffer, static_cast<size_t>(got));
+    }
+    close(reader);
+    EXPECT_EQ(piped.size(), static_cast<size_t>(capacity));
+    std::string whole_trace;
+    for (const TraceLine &line : whole.trace) {
+        whole_trace += format_transfer(line) + "\n";
+    }
+    EXPECT_TRUE(whole_trace.compare(0, piped.size(), piped) == 0)
+        << "the pipe holds the start of the trace";
+    const std::string shots = read_file(screen);
+    EXPECT_NE(shots.find("== final rows 25 cursor 1,4\nFX Processor updated!"), std::string::npos);
+    EXPECT_NE(read_file(err).find("fxsim: the trace file '" + fifo + "' had not taken its last"),
+              std::string::npos)
+        << read_file(err);
+}
+
+// At the terminal the run never waits for an output: a pipe that takes nothing gets what
+// it holds, the rest waits in memory up to a bound, and past the bound the rest is
+// dropped and the close says so, as a failed write.
+TEST(Run, AnOutputThatFallsTooFarBehindIsAFailedWrite) {
+    TempDir dir("fxedit-behind");
+    const std::string fifo = dir.file("trace");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    OutputFile output;
+    output.what = "trace";
+    output.path = fifo;
+    output.run_waits = false;
+    std::string error;
+    ASSERT_TRUE(outputs_open({&output}, &error)) << error;
+    const std::string piece(1 << 20, 'x');
+    for (size_t written = 0; written <= OUTPUT_HOLD_LIMIT; written += piece.size()) {
+        ASSERT_EQ(std::fwrite(piece.data(), 1, piece.size(), output.file), piece.size());
+    }
+    EXPECT_LE(output.held.size(), OUTPUT_HOLD_LIMIT);
+    EXPECT_FALSE(output_close(&output, &error));
+    EXPECT_EQ(error, "cannot write trace file '" + fifo +
+                         "': it fell more than 64 MiB behind, and the rest was dropped");
+    int queued = 0;
+    EXPECT_EQ(ioctl(reader, FIONREAD, &queued), 0);
+    EXPECT_EQ(queued, fcntl(reader, F_GETPIPE_SZ)) << "the pipe has what it took";
+    close(reader);
 }
 
 TEST(Run, KeysFromStandardInput) {

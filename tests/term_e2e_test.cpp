@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -673,6 +674,123 @@ TEST_F(TermEndToEnd, ClosedTerminalWritesTheChipBack) {
     EXPECT_TRUE(eventually([&] { return read_file(path("trace")) == expected; }))
         << "the trace a hung-up run leaves:\n"
         << read_file(path("trace"));
+}
+
+// The editor with its trace in a pipe that the test holds open and does not read.
+class TermUnreadTrace : public TermEndToEnd {
+  protected:
+    static constexpr int pluses = 300; // far more trace than the pipe holds
+
+    void SetUp() override {
+        TermEndToEnd::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        fifo_ = path("trace.pipe");
+        ASSERT_EQ(mkfifo(fifo_.c_str(), 0600), 0);
+        // Open before the editor, so that its open finds a reader at once.
+        reader_ = open(fifo_.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader_, 0);
+        capacity_ = fcntl(reader_, F_GETPIPE_SZ);
+    }
+    void TearDown() override {
+        if (reader_ >= 0) {
+            close(reader_);
+        }
+        TermEndToEnd::TearDown();
+    }
+
+    // The editor started, the + keys typed and taken (the value they make shown), the
+    // pipe left full.
+    void start_and_type(Tmux *pane) {
+        run_command("printf '" + repeated("+ ", pluses) + "snap esc' | " +
+                    fxsim("--keys - --screen " + path("snap")));
+        std::istringstream snapshot(read_file(path("snap")));
+        std::string header, first_row;
+        std::getline(snapshot, header);
+        std::getline(snapshot, first_row);
+        PaneScript options;
+        options.ended_from_outside = true;
+        options.record_stty = true;
+        ASSERT_TRUE(pane->start(
+            80, 50, script(fxsim("--trace " + fifo_ + " --screen " + path("screen")), options)));
+        ASSERT_TRUE(pane->shows("3409  Chs Mod. Volume"));
+        pane->text(std::string(pluses, '+'));
+        EXPECT_TRUE(eventually([&] { return row_text(pane->screen(), 0) == first_row; }))
+            << "the value after " << pluses << " + keys is not " << first_row << "\n"
+            << pane->plain();
+        int queued = 0;
+        EXPECT_EQ(ioctl(reader_, FIONREAD, &queued), 0);
+        EXPECT_EQ(queued, capacity_) << "the pipe is full: a blocking write would wait";
+    }
+
+    // What the pipe holds now and, blocking, everything until the editor closes it.
+    std::string read_pipe(bool until_closed) const {
+        if (until_closed) {
+            fcntl(reader_, F_SETFL, fcntl(reader_, F_GETFL) & ~O_NONBLOCK);
+        }
+        std::string text;
+        char buffer[65536];
+        ssize_t got;
+        while ((got = read(reader_, buffer, sizeof buffer)) > 0) {
+            text.append(buffer, static_cast<size_t>(got));
+        }
+        return text;
+    }
+
+    // The terminal as it was found, the closing lines on it.
+    void expect_terminal_restored(const Tmux &pane) const {
+        EXPECT_EQ(pane.format("#{alternate_on} #{keypad_cursor_flag} #{cursor_flag}"), "0 0 1");
+        EXPECT_NE(pane.plain().find("FX Processor updated!"), std::string::npos);
+        EXPECT_EQ(read_file(path("stty.after")), read_file(path("stty.before")));
+    }
+
+    static std::string repeated(const std::string &text, int count) {
+        std::string result;
+        for (int i = 0; i < count; ++i) {
+            result += text;
+        }
+        return result;
+    }
+
+    std::string fifo_;
+    int reader_ = -1;
+    int capacity_ = 0;
+};
+
+// Keys keep reaching the chip while the trace waits, and ESC closes the editor; the
+// program then waits for the pipe to take the rest, and SIGTERM ends that wait: 143,
+// the pipe holding the trace's start.
+TEST_F(TermUnreadTrace, KeysKeepWorkingAndSIGTERMEndsTheClosingWait) {
+    Tmux pane;
+    start_and_type(&pane);
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.shows("FX Processor updated!"));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(program().running()) << "the trace's last bytes are still to go";
+    ASSERT_EQ(kill(program().pid, SIGTERM), 0);
+    EXPECT_EQ(exit_status(pane), 128 + SIGTERM);
+    expect_terminal_restored(pane);
+    const std::string piped = read_pipe(false);
+    EXPECT_EQ(piped.size(), static_cast<size_t>(capacity_));
+    EXPECT_TRUE(
+        headless_leave_trace(repeated("+ ", pluses) + "esc").compare(0, piped.size(), piped) == 0)
+        << "the pipe holds the start of the trace";
+}
+
+// SIGTERM while the pipe is full ends the run at once as ESC would: the terminal
+// restored, 143, and a pipe read from then on gets every transfer, to the last one of
+// the chip's write-back.
+TEST_F(TermUnreadTrace, SIGTERMWithThePipeFullWritesTheChipBack) {
+    Tmux pane;
+    start_and_type(&pane);
+    ASSERT_EQ(kill(program().pid, SIGTERM), 0);
+    const std::string piped = read_pipe(true);
+    EXPECT_EQ(exit_status(pane), 128 + SIGTERM);
+    expect_terminal_restored(pane);
+    const std::string expected = headless_leave_trace(repeated("+ ", pluses) + "esc");
+    EXPECT_TRUE(piped == expected)
+        << "the trace: " << piped.size() << " bytes of " << expected.size();
 }
 
 TEST_F(TermEndToEnd, CtrlCIsAKeyNotAnInterrupt) {

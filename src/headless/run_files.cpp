@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "headless/message.h"
+#include "platform/term/term_signals.h"
 
 namespace {
 
@@ -183,13 +184,82 @@ bool output_empty(const Opened &file, std::string *error) {
     return true;
 }
 
+size_t held_left(const OutputFile &output) {
+    return output.held.size() - output.held_taken;
+}
+
+// Gives the file as much of what is held as it takes without waiting; the bytes taken.
+// A write that fails drops everything held.
+size_t give_held(OutputFile *output) {
+    size_t taken = 0;
+    while (held_left(*output) > 0) {
+        const ssize_t count =
+            write(output->fd, output->held.data() + output->held_taken, held_left(*output));
+        if (count > 0) {
+            taken += static_cast<size_t>(count);
+            output->held_taken += static_cast<size_t>(count);
+        } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;
+        } else {
+            output->error = count < 0 ? errno : EIO;
+            output->held.clear();
+            output->held_taken = 0;
+            return taken;
+        }
+    }
+    // What was taken is let go of once it is half of what is held, so that a long
+    // backlog is not moved for every piece the file takes.
+    if (output->held_taken == output->held.size()) {
+        output->held.clear();
+        output->held_taken = 0;
+    } else if (output->held_taken > output->held.size() / 2) {
+        output->held.erase(0, output->held_taken);
+        output->held_taken = 0;
+    }
+    return taken;
+}
+
+// The stream's writes. During the run a headless output waits until the file has taken
+// everything, unless an ending signal has come: then the run is to reach its end, and
+// the file is given the rest when it is closed.
+extern "C" ssize_t output_stream_write(void *cookie, const char *data, size_t size) {
+    OutputFile *output = static_cast<OutputFile *>(cookie);
+    if (output->error != 0 || output->overflowed) {
+        return static_cast<ssize_t>(size);
+    }
+    output->held.append(data, size);
+    if (output->closing) {
+        return static_cast<ssize_t>(size);
+    }
+    give_held(output);
+    while (output->run_waits && held_left(*output) > 0 && output->error == 0 &&
+           term_signals_caught() == 0) {
+        if (term_signals_wait_writable(output->fd, -1) == TERM_WRITE_SIGNAL) {
+            break;
+        }
+        give_held(output);
+    }
+    if (held_left(*output) > OUTPUT_HOLD_LIMIT) {
+        output->overflowed = true;
+        std::string().swap(output->held);
+        output->held_taken = 0;
+    }
+    return static_cast<ssize_t>(size);
+}
+
+// The file made non-blocking and its stream opened over the memory that holds its bytes.
 bool output_stream(const Opened &file, std::string *error) {
-    file.output->file = fdopen(file.fd, "w");
-    if (file.output->file == nullptr) {
+    const int flags = fcntl(file.fd, F_GETFL);
+    const cookie_io_functions_t functions = {nullptr, output_stream_write, nullptr, nullptr};
+    if (flags < 0 || fcntl(file.fd, F_SETFL, flags | O_NONBLOCK) != 0 ||
+        (file.output->file = fopencookie(file.output, "w", functions)) == nullptr) {
         *error = std::string("cannot open ") + file.output->what + " file " +
                  message_quote_path(file.output->path) + ": " + reason(errno);
         return false;
     }
+    file.output->fd = file.fd;
     return true;
 }
 
@@ -199,9 +269,9 @@ void outputs_undo(std::vector<Opened> *opened) {
         if (file.output->file != nullptr) {
             std::fclose(file.output->file);
             file.output->file = nullptr;
-        } else {
-            close(file.fd);
+            file.output->fd = -1;
         }
+        close(file.fd);
         if (file.created) {
             unlink(file.output->path.c_str());
         }
@@ -239,18 +309,42 @@ bool output_close(OutputFile *output, std::string *error) {
     if (output->file == nullptr) {
         return true;
     }
+    output->closing = true;
     if (std::fflush(output->file) != 0 && output->error == 0) {
         output->error = errno;
     }
     output_check(output);
-    if (std::fclose(output->file) != 0 && output->error == 0) {
+    std::fclose(output->file);
+    output->file = nullptr;
+    const bool ended_by_signal = term_signals_caught() != 0;
+    while (held_left(*output) > 0 && output->error == 0) {
+        if (give_held(output) > 0 || held_left(*output) == 0 || output->error != 0) {
+            continue;
+        }
+        if (term_signals_wait_writable(output->fd, ended_by_signal ? OUTPUT_STALL_MS : -1) !=
+            TERM_WRITE_READY) {
+            output->dropped = held_left(*output);
+            output->held.clear();
+            output->held_taken = 0;
+        }
+    }
+    if (close(output->fd) != 0 && output->error == 0 && errno != EINTR) {
         output->error = errno;
     }
-    output->file = nullptr;
-    if (output->error == 0) {
+    output->fd = -1;
+    if (output->error == 0 && !output->overflowed) {
         return true;
     }
-    *error = std::string("cannot write ") + output->what + " file " +
-             message_quote_path(output->path) + ": " + reason(output->error);
+    *error = "cannot write " + std::string(output->what) + " file " +
+             message_quote_path(output->path) + ": " +
+             (output->overflowed ? "it fell more than " + std::to_string(OUTPUT_HOLD_LIMIT >> 20) +
+                                       " MiB behind, and the rest was dropped"
+                                 : reason(output->error));
     return false;
+}
+
+std::string output_dropped_message(const OutputFile &output) {
+    return std::string("the ") + output.what + " file " + message_quote_path(output.path) +
+           " had not taken its last " + std::to_string(output.dropped) +
+           " bytes when a signal ended the run; they were dropped";
 }

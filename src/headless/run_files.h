@@ -31,13 +31,34 @@ struct RunFile {
 // overwritten), or, for files not there yet, the same name in the same directory.
 bool run_files_distinct(const std::vector<RunFile> &files, std::string *error);
 
-// An output file and how its writes went.
+// An output file and how its writes went. Its stream writes into memory and hands the
+// bytes to the file with non-blocking writes, so that a pipe nobody reads never holds
+// the program in a write it cannot leave; what the file has not taken yet is held.
 struct OutputFile {
     const char *what = ""; // "trace", "screen": how the message names it
     std::string path;      // "" for none
     std::FILE *file = nullptr;
-    int error = 0; // errno of the first write that failed
+    int fd = -1;
+    // While the run goes on, a write the file cannot take yet waits for it, with the
+    // ending signals let through (a headless run, which has nothing else to do); false:
+    // the bytes are held and the run goes on (the editor in a terminal keeps taking keys).
+    bool run_waits = true;
+    std::string held; // written to the stream; the file has taken held_taken of it
+    size_t held_taken = 0;
+    bool closing = false;    // the stream's last bytes only go to held
+    int error = 0;           // errno of the first write that failed
+    bool overflowed = false; // more than OUTPUT_HOLD_LIMIT waited: the rest was dropped
+    size_t dropped = 0;      // bytes never written because a signal ended the wait for them
 };
+
+// The most an output holds while the run does not wait for it: 64 MiB, far more than a
+// terminal session's trace. Past it the rest is dropped and the write counts as failed.
+const size_t OUTPUT_HOLD_LIMIT = 64u << 20;
+
+// How long a run already ended by a signal waits for a file that takes nothing before
+// it drops the rest: a reader that reads gets everything, one that never reads does not
+// keep the program from exiting.
+const int OUTPUT_STALL_MS = 1000;
 
 // Opens every output that has a path, emptying the ones that held something only when
 // all are open; on a failure none is emptied and none is left created, and error says
@@ -47,6 +68,13 @@ bool outputs_open(const std::vector<OutputFile *> &outputs, std::string *error);
 // After writes to output: the first failure's errno kept for the message.
 void output_check(OutputFile *output);
 
-// Flushes and closes output; false, with which file failed and why in error, when a
-// write to it failed at any time.
+// Flushes output, gives the file what is held and closes it; false, with which file
+// failed and why in error, when a write to it failed at any time. Until the run is
+// ended by a signal it waits for the file as long as it takes, and an ending signal
+// during the wait drops the rest; once ended by one, it waits only while the file
+// keeps taking bytes (OUTPUT_STALL_MS at most between two), or until another signal.
+// What was dropped is in output->dropped.
 bool output_close(OutputFile *output, std::string *error);
+
+// For an output whose last bytes a signal dropped: which file, and how much is missing.
+std::string output_dropped_message(const OutputFile &output);

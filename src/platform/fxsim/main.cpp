@@ -49,18 +49,26 @@ void write_snapshot(const char *label) {
     output_check(&run.screen);
 }
 
-// The run is over: the final snapshot, the files closed; a write that failed on either
-// is told and makes the status 4.
+// The run is over: the final snapshot, the files closed. A write that failed on either
+// is told and makes the status 4; short of that, a signal that ended the wait for a file
+// to take its last bytes makes it 128 + the signal.
 int finish(int status) {
     write_snapshot("final");
+    bool failed = false, dropped = false;
     for (OutputFile *output : {&run.trace, &run.screen}) {
         std::string error;
         if (!output_close(output, &error)) {
             std::fprintf(stderr, "fxsim: %s\n", error.c_str());
-            status = EXIT_WRITE_FAILED;
+            failed = true;
+        } else if (output->dropped != 0) {
+            std::fprintf(stderr, "fxsim: %s\n", output_dropped_message(*output).c_str());
+            dropped = true;
         }
     }
-    return status;
+    if (failed) {
+        return EXIT_WRITE_FAILED;
+    }
+    return dropped ? 128 + term_signals_caught() : status;
 }
 
 // Headless, the ending signals are held too and taken where the script gives the next
@@ -135,6 +143,8 @@ int main(int argc, char **argv) {
     if (!run_registers_load(options, &registers, &error)) {
         refuse(error);
     }
+    // At the terminal the editor never waits for a file: what it cannot take yet is held.
+    run.trace.run_waits = run.screen.run_waits = run.headless;
     if (!run_start(options, registers, &run.trace, &run.screen, &error)) {
         refuse(error);
     }

@@ -38,6 +38,7 @@ struct HeldSignals {
 
 HeldSignals held;
 volatile sig_atomic_t caught_signal;
+volatile sig_atomic_t endings; // ending signals handled: a wait tells a new one by it
 volatile sig_atomic_t resized;
 volatile sig_atomic_t continued;
 
@@ -45,6 +46,7 @@ extern "C" void on_ending_signal(int signal_number) {
     if (caught_signal == 0) {
         caught_signal = signal_number;
     }
+    endings = endings + 1;
 }
 
 extern "C" void on_resize(int) {
@@ -178,8 +180,26 @@ int term_signals_caught() {
     for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
         if (signal_number != SIGWINCH && signal_number != SIGCONT &&
             sigismember(&held.held, signal_number) && sigismember(&pending, signal_number)) {
+            sigset_t only;
+            sigemptyset(&only);
+            sigaddset(&only, signal_number);
+            const timespec now{0, 0};
+            sigtimedwait(&only, nullptr, &now);
+            caught_signal = signal_number;
             return signal_number;
         }
     }
     return 0;
+}
+
+TermWrite term_signals_wait_writable(int fd, int timeout_ms) {
+    const sig_atomic_t before = endings;
+    pollfd state{fd, POLLOUT, 0};
+    const timespec timeout{timeout_ms / 1000, static_cast<long>(timeout_ms % 1000) * 1000000L};
+    const int ready = ppoll(&state, 1, timeout_ms < 0 ? nullptr : &timeout,
+                            held.holding ? &held.original_mask : nullptr);
+    if (endings != before) {
+        return TERM_WRITE_SIGNAL;
+    }
+    return ready == 0 ? TERM_WRITE_TIMEOUT : TERM_WRITE_READY;
 }

@@ -30,5 +30,18 @@ enum TermWait {
 // at most timeout_ms (< 0: for as long as it takes).
 TermWait term_signals_wait(int fd, int timeout_ms);
 // The signal that ends the run: one caught at a wait, or else the lowest held one that
-// is pending now; 0 if none.
+// is pending now, taken from the pending ones so that no later wait mistakes it for a
+// new one; 0 if none.
 int term_signals_caught();
+
+enum TermWrite {
+    TERM_WRITE_READY,   // fd takes more (or has an error for the write to find)
+    TERM_WRITE_SIGNAL,  // an ending signal arrived during the wait
+    TERM_WRITE_TIMEOUT, // timeout_ms passed with neither
+};
+
+// Waits until fd can be written, with the held signals let through, for at most
+// timeout_ms (< 0: for as long as it takes). An ending signal that arrives during the
+// wait ends it, even when the run was already ended by another: a second signal means
+// the file is not to be waited for any longer.
+TermWrite term_signals_wait_writable(int fd, int timeout_ms);
