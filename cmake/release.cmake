@@ -18,8 +18,12 @@ install(TARGETS fxsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET fxedit)
   install(TARGETS fxedit fxset RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-# The README with its picture beside it, where the README's link looks for it.
+# The README with its picture beside it, where the README's link looks for it, and the
+# manuals it links to.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/manual.md ${PROJECT_SOURCE_DIR}/docs/reference.md
+              ${PROJECT_SOURCE_DIR}/docs/developer.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(FILES ${PROJECT_SOURCE_DIR}/docs/editor-screen.png
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
@@ -53,12 +57,21 @@ include(CPack)
 set(FXEDIT_DEB_NAME fxedit_${PROJECT_VERSION})
 
 # ---- DOS: fxedit-VERSION-dos.zip -------------------------------------------------------
-# FXEDIT.TXT, the DOS user's manual, is made from docs/dos/FXEDIT.TXT.in and the README's
-# own sections (key tables, the DOS notes), so the two say the same.
-# fxedit_dosdoc is tools/dosdoc's.
-set(FXEDIT_DOS_MANUAL_TEMPLATE ${PROJECT_SOURCE_DIR}/docs/dos/FXEDIT.TXT.in)
+# FXEDIT.TXT, the DOS user's manual, is docs/manual.md without its Linux part, as pandoc
+# writes plain text and iconv code page 437 (cmake/dos_manual.cmake). Without pandoc
+# (Debian's pandoc; .ci/run installs it) neither the manual nor the zip is made.
+find_program(FXEDIT_PANDOC pandoc)
+find_program(FXEDIT_ICONV iconv)
+mark_as_advanced(FXEDIT_PANDOC FXEDIT_ICONV)
+set(FXEDIT_MANUAL ${PROJECT_SOURCE_DIR}/docs/manual.md)
+set(FXEDIT_DOS_MANUAL_FILTER ${PROJECT_SOURCE_DIR}/docs/dos/fxedit-txt.lua)
+set(FXEDIT_DOS_MANUAL_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/dos_manual.cmake)
 
-if(TARGET fxedit_com AND TARGET fxsim_com AND TARGET fxset_com)
+if(TARGET fxedit_com AND TARGET fxsim_com AND TARGET fxset_com AND
+   (NOT FXEDIT_PANDOC OR NOT FXEDIT_ICONV))
+  fxedit_say_once(NO_PANDOC "pandoc or iconv not found: the DOS manual FXEDIT.TXT and the "
+                  "DOS zip are not made (install pandoc)")
+elseif(TARGET fxedit_com AND TARGET fxsim_com AND TARGET fxset_com)
   set(stage ${PROJECT_BINARY_DIR}/dos-zip)
   file(MAKE_DIRECTORY ${stage})
   set(FXEDIT_DOS_ZIP ${PROJECT_BINARY_DIR}/fxedit-${PROJECT_VERSION}-dos.zip)
@@ -66,10 +79,11 @@ if(TARGET fxedit_com AND TARGET fxsim_com AND TARGET fxset_com)
   get_target_property(fxsim_com_file fxsim_com FXEDIT_DOS_COM)
   get_target_property(fxset_com_file fxset_com FXEDIT_DOS_COM)
   add_custom_command(OUTPUT ${stage}/FXEDIT.TXT
-    COMMAND fxedit_dosdoc ${PROJECT_SOURCE_DIR}/README.md ${FXEDIT_DOS_MANUAL_TEMPLATE}
-            ${PROJECT_VERSION} ${stage}/FXEDIT.TXT
-    DEPENDS fxedit_dosdoc ${PROJECT_SOURCE_DIR}/README.md ${FXEDIT_DOS_MANUAL_TEMPLATE}
-    COMMENT "DOS: FXEDIT.TXT from the README"
+    COMMAND ${CMAKE_COMMAND} -DPANDOC=${FXEDIT_PANDOC} -DICONV=${FXEDIT_ICONV}
+            -DMANUAL=${FXEDIT_MANUAL} -DFILTER=${FXEDIT_DOS_MANUAL_FILTER}
+            -DVERSION=${PROJECT_VERSION} -DOUT=${stage}/FXEDIT.TXT -P ${FXEDIT_DOS_MANUAL_SCRIPT}
+    DEPENDS ${FXEDIT_MANUAL} ${FXEDIT_DOS_MANUAL_FILTER} ${FXEDIT_DOS_MANUAL_SCRIPT}
+    COMMENT "DOS: FXEDIT.TXT from docs/manual.md"
     VERBATIM)
   add_custom_command(OUTPUT ${FXEDIT_DOS_ZIP}
     COMMAND ${CMAKE_COMMAND} -E copy ${fxedit_com_file} ${stage}/FXEDIT.COM

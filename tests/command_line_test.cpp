@@ -1,5 +1,6 @@
 // What each program answers to --help and --version, without touching a port; fxedit's
-// refusal when it cannot have the ports; and fxsim's --help saying what the README says.
+// refusal when it cannot have the ports; and fxsim's --help saying what the reference
+// (docs/reference.md) says.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -136,15 +137,15 @@ std::set<std::string> options_in(const std::string &text) {
     return options;
 }
 
-// The README's fxsim section: its option block, and the text up to the next section.
-std::string readme_fxsim_section() {
-    const std::string readme = read_file(FXEDIT_README);
-    const size_t start = readme.find("\n## fxsim\n");
+// The reference's fxsim section: its option block, and the text up to the next section.
+std::string reference_fxsim_section() {
+    const std::string reference = read_file(FXEDIT_REFERENCE);
+    const size_t start = reference.find("\n## fxsim\n");
     if (start == std::string::npos) {
         return "";
     }
-    const size_t end = readme.find("\n## ", start + 1);
-    return readme.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const size_t end = reference.find("\n## ", start + 1);
+    return reference.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 std::string first_code_block(const std::string &text) {
@@ -153,15 +154,15 @@ std::string first_code_block(const std::string &text) {
     return close == std::string::npos ? "" : text.substr(open + 4, close - open - 4);
 }
 
-TEST(CommandLine, FxsimHelpListsTheOptionsOfTheReadme) {
-    const std::string section = readme_fxsim_section();
+TEST(CommandLine, FxsimHelpListsTheOptionsOfTheReference) {
+    const std::string section = reference_fxsim_section();
     const std::string block = first_code_block(section);
-    ASSERT_FALSE(block.empty()) << "the README has no fxsim section with an option block";
+    ASSERT_FALSE(block.empty()) << "the reference has no fxsim section with an option block";
     const std::string help = run_command({FXSIM_PATH}, {"--help"}).out;
     EXPECT_EQ(options_in(help), options_in(block)) << "fxsim --help:\n"
-                                                   << help << "README:\n"
+                                                   << help << "docs/reference.md:\n"
                                                    << block;
-    // What --help says beyond the options, the README's section says too.
+    // What --help says beyond the options, the reference's section says too.
     for (const char *said : {"1 MiB", "0X0620", "leading zeros"}) {
         EXPECT_NE(help.find(said), std::string::npos) << said;
         EXPECT_NE(section.find(said), std::string::npos) << said;

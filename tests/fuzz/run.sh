@@ -5,8 +5,10 @@
 #   tests/fuzz/run.sh [SECONDS [TARGET...]]
 #
 # SECONDS per target (default 20); TARGET: editor, key_script, options (default all).
-# The inputs a run finds and any failing input go to a scratch directory (FXEDIT_FUZZ_OUT,
-# default a new one under /tmp), never into tests/fuzz/corpus. CXX (default clang++) and
+# The inputs a run finds, the logs and any failing input go to a scratch directory
+# (FXEDIT_FUZZ_OUT, default a new one under /tmp), never into tests/fuzz/corpus. A run
+# that fails keeps it and names it; one that passes removes it, unless FXEDIT_FUZZ_OUT
+# named it. CXX (default clang++) and
 # FXEDIT_FUZZ_BUILD (default build/fuzz) choose the compiler and the build directory.
 # Exit status: 0 when no target failed, 1 otherwise (each failure's input is named).
 set -euo pipefail
@@ -21,8 +23,14 @@ esac
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${FXEDIT_FUZZ_BUILD:-$root/build/fuzz}
-out=${FXEDIT_FUZZ_OUT:-$(mktemp -d "${TMPDIR:-/tmp}/fxedit-fuzz.XXXXXX")}
-mkdir -p "$out"
+if [ -n "${FXEDIT_FUZZ_OUT:-}" ]; then
+  out=$FXEDIT_FUZZ_OUT
+  mkdir -p "$out"
+else
+  out=$(mktemp -d "${TMPDIR:-/tmp}/fxedit-fuzz.XXXXXX")
+  # Kept while the run has not passed: a failed build or target leaves it to read.
+  trap '[ "${passed:-}" != yes ] || rm -rf "$out"' EXIT
+fi
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER="${CXX:-clang++}" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFXEDIT_WERROR=ON -DFXEDIT_TESTS=ON -DFXEDIT_BENCHMARKS=OFF \
@@ -48,8 +56,11 @@ for target in "${targets[@]}"; do
   fi
 done
 
-echo "scratch: $out"
 if [ ${#failed[@]} -gt 0 ]; then
+  echo "scratch (kept): $out"
   echo "failed: ${failed[*]}" >&2
   exit 1
 fi
+passed=yes
+[ -n "${FXEDIT_FUZZ_OUT:-}" ] && echo "scratch: $out"
+true

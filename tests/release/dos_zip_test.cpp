@@ -1,6 +1,6 @@
 // The DOS zip as a user gets it: unpacked with CMake's own tar, its names, the
 // executables the build made, and FXEDIT.TXT as DOS shows it (code page 437, CR LF, 79
-// columns) saying what the README says.
+// columns) saying what the user's manual, docs/manual.md, says to DOS users.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,8 +43,8 @@ class DosZip : public ::testing::Test {
         }
         closedir(d);
         manual = read_file(dir.path + "/FXEDIT.TXT");
-        readme = read_file(README_PATH);
-        ASSERT_FALSE(readme.empty());
+        source = read_file(MANUAL_PATH);
+        ASSERT_FALSE(source.empty());
     }
 
     // The manual's lines, without their CR LF.
@@ -57,7 +57,7 @@ class DosZip : public ::testing::Test {
         return out;
     }
 
-    // The manual as UTF-8 with its words one blank apart, for finding README text in it.
+    // The manual as UTF-8 with its words one blank apart, for finding the source's text in it.
     std::string flowing() const {
         std::string out;
         for (const std::string &line : lines()) {
@@ -109,17 +109,17 @@ class DosZip : public ::testing::Test {
         return squeeze(out);
     }
 
-    // The README's lines of section heading (up to the next heading).
+    // The source's lines of section heading (up to the next heading).
     std::vector<std::string> section(const std::string &heading) const {
         std::vector<std::string> out;
         bool in = false;
         size_t at = 0;
-        while (at < readme.size()) {
-            size_t end = readme.find('\n', at);
+        while (at < source.size()) {
+            size_t end = source.find('\n', at);
             if (end == std::string::npos) {
-                end = readme.size();
+                end = source.size();
             }
-            const std::string line = readme.substr(at, end - at);
+            const std::string line = source.substr(at, end - at);
             at = end + 1;
             if (line.rfind("#", 0) == 0) {
                 const size_t text = line.find_first_not_of("# ");
@@ -136,7 +136,7 @@ class DosZip : public ::testing::Test {
     TempDir dir{"fxedit-dos-zip"};
     std::set<std::string> names;
     std::string manual;
-    std::string readme;
+    std::string source; // docs/manual.md
 };
 
 TEST_F(DosZip, HoldsTheExecutablesAndTheManualUnderDosNames) {
@@ -169,11 +169,11 @@ TEST_F(DosZip, TheExecutablesAreTheOnesTheBuildMade) {
     }
 }
 
-// FXSET's line for AUTOEXEC.BAT, as the README writes it, stands in the manual as a line
+// FXSET's line for AUTOEXEC.BAT, as the source writes it, stands in the manual as a line
 // to type.
 TEST_F(DosZip, TheManualShowsFxsetAtBoot) {
     const std::string line = "FXSET C:\\FX\\MYHALL.FX";
-    ASSERT_NE(readme.find("\n" + line + "\n"), std::string::npos);
+    ASSERT_NE(source.find("\n" + line + "\n"), std::string::npos);
     const std::vector<std::string> all = lines();
     EXPECT_NE(std::find(all.begin(), all.end(), "    " + line), all.end());
 }
@@ -202,7 +202,7 @@ TEST_F(DosZip, TheManualFitsSeventyNineColumns) {
 
 TEST_F(DosZip, TheManualIsCodePage437ForWhatItMeans) {
     // No control character but CR LF; a byte from 80h only where its code page 437 glyph
-    // is a box-drawing character (the rules) or a character the README itself uses, so
+    // is a box-drawing character (the rules) or a character the source itself uses, so
     // no UTF-8 byte sequence and no other code page gets through as mojibake.
     for (size_t i = 0; i < manual.size(); ++i) {
         const auto c = static_cast<unsigned char>(manual[i]);
@@ -212,7 +212,7 @@ TEST_F(DosZip, TheManualIsCodePage437ForWhatItMeans) {
             const std::string glyph = cp437_to_utf8(c);
             const bool box = glyph.size() == 3 && glyph[0] == '\xE2' &&
                              (glyph[1] == '\x94' || glyph[1] == '\x95');
-            EXPECT_TRUE(box || readme.find(glyph) != std::string::npos)
+            EXPECT_TRUE(box || source.find(glyph) != std::string::npos)
                 << "byte " << std::hex << int(c) << " (" << glyph << ") at " << std::dec << i;
         }
     }
@@ -220,9 +220,9 @@ TEST_F(DosZip, TheManualIsCodePage437ForWhatItMeans) {
     EXPECT_EQ(manual.find("\xC3"), std::string::npos) << "UTF-8 left in the text";
 }
 
-TEST_F(DosZip, TheManualCarriesEveryKeyOfTheReadmesTables) {
+TEST_F(DosZip, TheManualCarriesEveryKeyOfTheSourcesTables) {
     const std::vector<std::string> all = lines();
-    for (const char *heading : {"The editor screen", "The test note"}) {
+    for (const char *heading : {"The editor's keys", "The test note"}) {
         int rows = 0;
         for (const std::string &line : section(heading)) {
             if (line.rfind("|", 0) != 0 || line.find("---") != std::string::npos) {
@@ -235,32 +235,33 @@ TEST_F(DosZip, TheManualCarriesEveryKeyOfTheReadmesTables) {
             });
             EXPECT_TRUE(found) << heading << ": no row for \"" << keys << "\"";
         }
-        EXPECT_GT(rows, 3) << "the README's section \"" << heading << "\" has no key table";
+        EXPECT_GT(rows, 3) << "the source's section \"" << heading << "\" has no key table";
     }
 }
 
-TEST_F(DosZip, TheManualSaysWhatTheReadmeTellsDosUsers) {
-    // Every item of the README's list for DOS users, word for word.
+TEST_F(DosZip, TheManualSaysWhatTheSourceTellsDosUsersAndLeavesLinuxOut) {
+    // Every item of the source's list for DOS users, word for word.
     const std::string text = flowing();
     std::vector<std::string> items;
-    bool in_list = false;
-    for (const std::string &line : section("DOS")) {
-        if (line == "For DOS users:") {
-            in_list = true;
-        } else if (in_list && line.rfind("- ", 0) == 0) {
+    for (const std::string &line : section("On DOS")) {
+        if (line.rfind("- ", 0) == 0) {
             items.push_back(line.substr(2));
-        } else if (in_list && line.rfind("  ", 0) == 0 && !items.empty()) {
+        } else if (line.rfind("  ", 0) == 0 && !items.empty()) {
             items.back() += " " + line;
-        } else if (in_list && !items.empty() && !line.empty()) {
-            break;
         }
     }
-    ASSERT_GE(items.size(), 3u) << "the README's DOS section has no list for DOS users";
+    ASSERT_GE(items.size(), 3u) << "the source has no section \"On DOS\" with a list";
     for (const std::string &item : items) {
         EXPECT_NE(text.find(plain(item)), std::string::npos) << "missing: " << plain(item);
     }
-    for (const char *status : {"0 done", "1 the card was not found", "255 the CPU is older"}) {
+    for (const char *status :
+         {"0 done", "1 the card was not found", "254 too little memory", "255 the CPU is older"}) {
         EXPECT_NE(text.find(status), std::string::npos) << status;
+    }
+    // The source's Linux part is there, and none of it reaches the DOS manual.
+    ASSERT_FALSE(section("On Linux").empty());
+    for (const char *linux_only : {"ON LINUX", "/proc/ioports", "IN THE TERMINAL", "ncurses"}) {
+        EXPECT_EQ(text.find(linux_only), std::string::npos) << linux_only;
     }
 }
 

@@ -1,7 +1,7 @@
 #!/bin/bash
 # The manual pages render without a warning (groff -ww, man's own macros), have the
-# sections a Linux user looks for, and name every option of the README's fxsim block.
-# Usage: man_pages_test.sh README.md PAGE...
+# sections a Linux user looks for, and name every option of the reference's fxsim block.
+# Usage: man_pages_test.sh docs/reference.md PAGE...
 #        man_pages_test.sh --planted WORK_DIR
 # The second form passes only when the check refuses a page with a fault planted in it.
 # Exits 77 (skipped) when groff is not installed (Debian: groff-base).
@@ -55,16 +55,16 @@ if [ "${1:-}" = "--planted" ]; then
     exit $status
 fi
 
-readme=$1
+reference=$1
 shift
 failures=0
 for page in "$@"; do
     render "$page" || failures=$((failures + 1))
     sections "$page" || failures=$((failures + 1))
     if [ "$(basename "$page")" = fxsim.1 ]; then
-        # Every option of the README's fxsim block has its .TP entry in the page.
-        options=$(sed -n '/^## fxsim/,/^## /p' "$readme" | grep -o '^  --[a-z-]*' | sed 's/^  //')
-        [ -n "$options" ] || { echo "FAIL: no fxsim options found in $readme"; failures=$((failures + 1)); }
+        # Every option of the reference's fxsim block has its .TP entry in the page.
+        options=$(sed -n '/^## fxsim/,/^## /p' "$reference" | grep -o '^  --[a-z-]*' | sed 's/^  //')
+        [ -n "$options" ] || { echo "FAIL: no fxsim options found in $reference"; failures=$((failures + 1)); }
         for option in $options; do
             escaped=${option//-/\\\\-}
             grep -q "^\.B[IR]\? $escaped\b" "$page" || { echo "FAIL: $page does not describe $option"; failures=$((failures + 1)); }

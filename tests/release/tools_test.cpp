@@ -1,5 +1,5 @@
 // The release tools on small inputs of their own: the PNG writer, the console font and
-// snapshot readers, the screen drawing, and the DOS manual maker.
+// snapshot readers and the screen drawing.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "dosdoc.h"
 #include "psf_font.h"
 #include "screen_render.h"
 
@@ -340,156 +339,6 @@ TEST(ScreenDraw, ThePcPaletteIsTheCgaColours) {
         EXPECT_EQ(palette[colour].red, level(2));
         EXPECT_EQ(palette[colour].green, colour == 6 ? 0x55 : level(1));
         EXPECT_EQ(palette[colour].blue, level(0));
-    }
-}
-
-// ---- the DOS manual maker ----
-
-TEST(DosDoc, Cp437) {
-    const struct {
-        const char *utf8;
-        const char *cp437; // nullptr: refused
-    } cases[] = {
-        {"plain ASCII ~!", "plain ASCII ~!"},
-        {"80\xC3\x97"
-         "50",
-         "80x50"},
-        {"\xE2\x80\x94", "-"},
-        {"\xE2\x94\x80\xE2\x94\x82", "\xC4\xB3"},
-        {"caf\xC3\xA9", "caf\x82"},
-        {"\xC2\xB5s", "\xE6s"},
-        {"\xE2\x98\xBA", nullptr}, // a glyph of the control range: no byte of a text file
-        {"\xF0\x9F\x98\x80", nullptr},
-        {"\xE2\x94", nullptr},
-        {"a\tb", nullptr},
-    };
-    for (const auto &c : cases) {
-        std::string out;
-        std::string error;
-        const bool ok = dosdoc_cp437(c.utf8, out, error);
-        if (c.cp437) {
-            EXPECT_TRUE(ok) << c.utf8 << ": " << error;
-            EXPECT_EQ(out, c.cp437);
-        } else {
-            EXPECT_FALSE(ok) << c.utf8 << " gave " << out;
-        }
-    }
-}
-
-TEST(DosDoc, Plain) {
-    const struct {
-        const char *markdown;
-        const char *plain;
-    } cases[] = {
-        {"`FXEDIT.COM` needs", "FXEDIT.COM needs"},
-        {"says `ERROR: EMU8000 not detected!` and", "says \"ERROR: EMU8000 not detected!\" and"},
-        {"`.` `/` (`>` `?` by 5)", ". / (> ? by 5)"},
-        {"**Key script**: tokens", "Key script: tokens"},
-        {"a \\| b", "a | b"},
-        {"an `unclosed span", "an unclosed span"},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(dosdoc_plain(c.markdown), c.plain) << c.markdown;
-    }
-}
-
-const char *const small_readme = "# tool\n"
-                                 "\n"
-                                 "tool is a program. `tool` and tool/x and tools stay.\n"
-                                 "\n"
-                                 "## Keys\n"
-                                 "\n"
-                                 "First sentence here. Second one, with 0.5 in it. Third.\n"
-                                 "\n"
-                                 "| key | does |\n"
-                                 "|---|---|\n"
-                                 "| `+` | one more |\n"
-                                 "| Enter | "
-                                 "a long cell that has to wrap because it is far wider than "
-                                 "the room that seventy-nine columns leave beside the key |\n"
-                                 "\n"
-                                 "Keys not listed do nothing.\n"
-                                 "\n"
-                                 "Nor do these.\n"
-                                 "\n"
-                                 "```\n"
-                                 "code line \xC3\x97 2\n"
-                                 "```\n"
-                                 "\n"
-                                 "## Notes\n"
-                                 "\n"
-                                 "For users:\n"
-                                 "\n"
-                                 "- `A.COM` needs a 386\n"
-                                 "  and more.\n"
-                                 "- Second item.\n"
-                                 "1. numbered\n";
-
-std::string make(const std::string &manual_template, bool expect_ok = true) {
-    std::string manual;
-    std::string error;
-    const bool ok = dosdoc_make(small_readme, manual_template, "9.8.7", manual, error);
-    EXPECT_EQ(ok, expect_ok) << manual_template << ": " << error;
-    return ok ? manual : error;
-}
-
-TEST(DosDoc, Directives) {
-    const struct {
-        const char *manual_template;
-        const char *manual;
-    } cases[] = {
-        {"# Title @VERSION@", "TITLE 9.8.7\r\n\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\r\n"},
-        {"@rename tool TOOL.COM\n@paragraph tool | 1",
-         "TOOL.COM is a program. TOOL.COM and tool/x and tools stay.\r\n"},
-        {"@paragraph Keys | 1 | 2", "First sentence here. Second one, with 0.5 in it.\r\n"},
-        {"@paragraph Keys | 1 | 3", "First sentence here. Second one, with 0.5 in it. Third.\r\n"},
-        {"@after-table Keys", "Keys not listed do nothing.\r\n\r\nNor do these.\r\n"},
-        {"@item Notes | A.COM needs", "A.COM needs a 386 and more.\r\n"},
-        {"@list Notes", "- A.COM needs a 386 and more.\r\n- Second item.\r\n1. numbered\r\n"},
-        {"@code Keys | 1", "    code line x 2\r\n"},
-        {"prose that\nflows on\n\n  kept   as is\n@# a comment",
-         "prose that flows on\r\n\r\n  kept   as is\r\n"},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(make(c.manual_template), c.manual) << c.manual_template;
-    }
-}
-
-TEST(DosDoc, TableWrapsItsWidestColumnWithinTheWidth) {
-    const std::string manual = make("@table Keys");
-    EXPECT_EQ(manual.substr(0, manual.find("\r\n")), "  key    does");
-    EXPECT_NE(manual.find("  +      one more\r\n\r\n  Enter  a long cell"), std::string::npos)
-        << manual;
-    size_t lines = 0;
-    for (size_t at = 0, end; (end = manual.find("\r\n", at)) != std::string::npos;
-         at = end + 2, ++lines) {
-        EXPECT_LE(end - at, 79u) << manual.substr(at, end - at);
-    }
-    EXPECT_EQ(lines, 6u) << manual;
-}
-
-TEST(DosDoc, RefusesWhatTheReadmeCannotServe) {
-    const struct {
-        const char *manual_template;
-        const char *error;
-    } cases[] = {
-        {"@table Nowhere", "no section \"Nowhere\""},
-        {"@table Notes", "has no table 1"},
-        {"@paragraph Keys | 4", "has no paragraph 4"},
-        {"@paragraph Keys | 1 | 4", "fewer sentences"},
-        {"@paragraph Keys | x", "wants a number"},
-        {"@item Notes | Third", "has no item \"Third\""},
-        {"@code Notes | 1", "has no code block 1"},
-        {"@after-table Notes", "no paragraph after its table"},
-        {"@frobnicate Keys", "no such directive"},
-        {"a \xE2\x98\xBA in the text", "no place in code page 437"},
-        {"  a kept line far too wide for the page, which ends at column seventy-nine: this goes "
-         "past it",
-         "columns wide"},
-    };
-    for (const auto &c : cases) {
-        const std::string error = make(c.manual_template, false);
-        EXPECT_NE(error.find(c.error), std::string::npos) << c.manual_template << ": " << error;
     }
 }
 
