@@ -16,11 +16,11 @@
 // row 2 of the text screen then. The helper's own failure is one line "failed STEP".
 #include <stdint.h>
 
+#include "dos_calls.h"
+
 extern "C" {
-uint32_t memrun_old16;
 uint32_t memrun_seen1b, memrun_seen23;
 uint8_t memrun_iret, memrun_attribute;
-uint32_t memrun_exec_esp;
 void memrun_isr();
 }
 
@@ -31,15 +31,7 @@ asm(R"(
     .code16
     .globl memrun_isr
 memrun_isr:
-    cmpb    $0x00, %ah
-    je      1f
-    cmpb    $0x10, %ah
-    je      1f
-    cmpb    $0x01, %ah
-    je      1f
-    cmpb    $0x11, %ah
-    je      1f
-    ljmpw   *%cs:memrun_old16
+)" DOS_INT16_KEY_WAITS_ONLY R"(
 1:  pushw   %ds
     pushw   %bx
     pushw   $0
@@ -75,48 +67,6 @@ memrun_isr:
 )");
 
 namespace {
-
-struct DosRegs {
-    uint16_t ax, bx, cx, dx, es;
-};
-
-// int 21h with DS:DX in the helper's segment and ES in and out; false when DOS sets the
-// carry.
-bool dos(DosRegs *r) {
-    uint32_t ax = r->ax, bx = r->bx, cx = r->cx, dx = r->dx, es = r->es;
-    uint8_t carry;
-    asm volatile("pushw %%es\n\t"
-                 "movw %w5, %%es\n\t"
-                 "int $0x21\n\t"
-                 "movw %%es, %w5\n\t"
-                 "popw %%es\n\t"
-                 "setc %b4"
-                 : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "=qm"(carry), "+r"(es)
-                 :
-                 : "esi", "edi", "memory", "cc");
-    r->ax = static_cast<uint16_t>(ax);
-    r->bx = static_cast<uint16_t>(bx);
-    r->cx = static_cast<uint16_t>(cx);
-    r->dx = static_cast<uint16_t>(dx);
-    r->es = static_cast<uint16_t>(es);
-    return carry == 0;
-}
-
-uint16_t data_segment() {
-    uint16_t segment;
-    asm("movw %%ds, %0" : "=r"(segment));
-    return segment;
-}
-
-uint8_t far_byte(uint16_t segment, uint16_t offset) {
-    uint8_t value;
-    asm volatile("movw %w1, %%fs\n\t"
-                 "movb %%fs:(%2), %0"
-                 : "=q"(value)
-                 : "r"(segment), "r"(static_cast<uint32_t>(offset))
-                 : "memory");
-    return value;
-}
 
 void set_far_byte(uint16_t segment, uint16_t offset, uint8_t value) {
     asm volatile("movw %w0, %%fs\n\t"
@@ -155,90 +105,30 @@ int fail(const char *step) {
     return 255;
 }
 
-unsigned parse_hex(const char *text) {
-    unsigned value = 0;
-    for (; *text != 0; ++text) {
-        const char c = static_cast<char>(*text | 0x20);
-        value = value * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : c - 'a' + 10);
-    }
-    return value;
-}
-
-// The command tail split at blanks into at most three words, each ended by a NUL.
-char tail[130];
-unsigned split_tail(char **words) {
-    for (unsigned i = 0; i < 128; ++i) {
-        tail[i] = static_cast<char>(far_byte(data_segment(), static_cast<uint16_t>(0x80 + i)));
-    }
-    const unsigned length = static_cast<uint8_t>(tail[0]);
-    tail[1 + length] = 0;
-    unsigned count = 0;
-    for (char *c = tail + 1; *c != 0 && count < 3;) {
-        if (*c == ' ' || *c == '\t' || *c == '\r') {
-            *c++ = 0;
-            continue;
-        }
-        words[count++] = c;
-        while (*c != 0 && *c != ' ' && *c != '\t' && *c != '\r') {
-            ++c;
-        }
-    }
-    return count;
-}
-
-struct ExecBlock {
-    uint16_t environment; // 0: a copy of the helper's
-    uint16_t tail_offset, tail_segment;
-    uint16_t fcb1_offset, fcb1_segment;
-    uint16_t fcb2_offset, fcb2_segment;
-};
-
-// int 21h AX=4B00h. DOS keeps only CS:IP across it, so the stack is put back from a
-// variable in the code segment.
-bool exec(const char *path, ExecBlock *block) {
-    uint32_t ax = 0x4B00, bx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(block)),
-             dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(path));
-    uint8_t carry;
-    asm volatile("pushl %%ebp\n\t"
-                 "movl %%esp, %%cs:memrun_exec_esp\n\t"
-                 "int $0x21\n\t"
-                 "movw %%cs, %%bx\n\t"
-                 "movw %%bx, %%ss\n\t"
-                 "movl %%cs:memrun_exec_esp, %%esp\n\t"
-                 "movw %%bx, %%ds\n\t"
-                 "movw %%bx, %%es\n\t"
-                 "popl %%ebp\n\t"
-                 "setc %%cl"
-                 : "+a"(ax), "+b"(bx), "+d"(dx), "=c"(carry)
-                 :
-                 : "esi", "edi", "memory", "cc");
-    return carry == 0;
-}
-
-void set_vector16(uint32_t vector) {
-    asm volatile("pushw %%ds\n\t"
-                 "movw %w1, %%ds\n\t"
-                 "int $0x21\n\t"
-                 "popw %%ds"
-                 :
-                 : "a"(0x2516u), "r"(vector >> 16), "d"(vector & 0xFFFF)
-                 : "memory");
-}
-
 bool allocate(uint16_t paragraphs, uint16_t *segment) {
-    DosRegs r = {0x4800, paragraphs, 0, 0, 0};
+    DosRegs r = {0x4800, paragraphs, 0, 0};
     const bool done = dos(&r);
     *segment = r.ax;
     return done;
 }
 
+// AH=49h frees the block at ES.
 bool release(uint16_t segment) {
-    DosRegs r = {0x4900, 0, 0, 0, segment};
-    return dos(&r);
+    uint16_t ax = 0x4900;
+    uint8_t carry;
+    asm volatile("pushw %%es\n\t"
+                 "movw %2, %%es\n\t"
+                 "int $0x21\n\t"
+                 "popw %%es\n\t"
+                 "setc %1"
+                 : "+a"(ax), "=qm"(carry)
+                 : "rm"(segment)
+                 : "memory", "cc");
+    return carry == 0;
 }
 
 uint16_t largest_free() {
-    DosRegs r = {0x4800, 0xFFFF, 0, 0, 0};
+    DosRegs r = {0x4800, 0xFFFF, 0, 0};
     dos(&r);
     return r.bx;
 }
@@ -261,14 +151,14 @@ void put_vectors(uint32_t vector_1b, uint32_t vector_23) {
 
 int main() {
     char *words[3];
-    const unsigned count = split_tail(words);
+    const unsigned count = split_tail(words, 3);
     if (count < 2) {
         return fail("arguments");
     }
     const uint16_t paragraphs = static_cast<uint16_t>(parse_hex(words[0]));
 
     // The helper keeps its 64 KiB segment (its stack is at the top of it).
-    DosRegs r = {0x4A00, 0x1000, 0, 0, data_segment()};
+    DosRegs r = {0x4A00, 0x1000, 0, 0};
     if (!dos(&r)) {
         return fail("shrink");
     }
@@ -317,21 +207,10 @@ int main() {
     }
 
     const uint32_t before_1b = far_dword(0, 0x6C), before_23 = far_dword(0, 0x8C);
-    static char empty_tail[2] = {0, '\r'};
-    const uint16_t segment = data_segment();
-    ExecBlock exec_block = {0,       static_cast<uint16_t>(reinterpret_cast<uintptr_t>(empty_tail)),
-                            segment, 0x5C,
-                            segment, 0x6C,
-                            segment};
-    memrun_old16 = far_dword(0, 0x58);
-    set_vector16(static_cast<uint32_t>(segment) << 16 |
-                 static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&memrun_isr)));
-    const bool ran = exec(words[1], &exec_block);
-    set_vector16(memrun_old16);
-    if (!ran) {
+    if (exec_with_int16(words[1], memrun_isr) != 0) {
         return fail("exec");
     }
-    r = {0x4D00, 0, 0, 0, 0};
+    r = {0x4D00, 0, 0, 0};
     dos(&r);
     const uint8_t status = static_cast<uint8_t>(r.ax);
 

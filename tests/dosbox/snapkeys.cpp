@@ -14,14 +14,13 @@
 // exit code, 255 when it fails itself. The formats are in snapkeys_format.h.
 #include <stdint.h>
 
+#include "dos_calls.h"
 #include "snapkeys_format.h"
 
 // Shared with the int 16h handler below, which runs on the program's registers.
 extern "C" {
-uint32_t snapkeys_old16; // the previous int 16h vector: offset, then segment
 uint16_t snapkeys_child_ss;
 uint32_t snapkeys_child_esp;
-uint32_t snapkeys_exec_esp;
 alignas(4) uint8_t snapkeys_stack[1024];
 __attribute__((regparm(3), used)) uint32_t snapkeys_serve(uint32_t function);
 void snapkeys_isr();
@@ -36,15 +35,7 @@ asm(R"(
     .code16
     .globl snapkeys_isr
 snapkeys_isr:
-    cmpb    $0x00, %ah
-    je      1f
-    cmpb    $0x01, %ah
-    je      1f
-    cmpb    $0x10, %ah
-    je      1f
-    cmpb    $0x11, %ah
-    je      1f
-    ljmpw   *%cs:snapkeys_old16
+)" DOS_INT16_KEY_WAITS_ONLY R"(
 1:  sti
     pushal
     pushw   %ds
@@ -78,32 +69,6 @@ snapkeys_isr:
 
 namespace {
 
-struct DosRegs {
-    uint16_t ax, bx, cx, dx;
-};
-
-// int 21h with DS:DX in the helper's segment; false when DOS sets the carry.
-bool dos(DosRegs *r) {
-    uint32_t ax = r->ax, bx = r->bx, cx = r->cx, dx = r->dx;
-    uint8_t carry;
-    asm volatile("int $0x21\n\t"
-                 "setc %b4"
-                 : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "=qm"(carry)
-                 :
-                 : "esi", "edi", "memory", "cc");
-    r->ax = static_cast<uint16_t>(ax);
-    r->bx = static_cast<uint16_t>(bx);
-    r->cx = static_cast<uint16_t>(cx);
-    r->dx = static_cast<uint16_t>(dx);
-    return carry == 0;
-}
-
-uint16_t data_segment() {
-    uint16_t segment;
-    asm("movw %%ds, %0" : "=r"(segment));
-    return segment;
-}
-
 // Copies words between any two segments.
 void far_copy(uint16_t to_segment, uint16_t to, uint16_t from_segment, uint16_t from,
               uint16_t words) {
@@ -118,16 +83,6 @@ void far_copy(uint16_t to_segment, uint16_t to, uint16_t from_segment, uint16_t 
                  : "+D"(di), "+S"(si), "+c"(cx)
                  : "r"(from_segment), "r"(to_segment)
                  : "memory");
-}
-
-uint8_t far_byte(uint16_t segment, uint16_t offset) {
-    uint8_t value;
-    asm volatile("movw %w1, %%fs\n\t"
-                 "movb %%fs:(%2), %0"
-                 : "=q"(value)
-                 : "r"(segment), "r"(static_cast<uint32_t>(offset))
-                 : "memory");
-    return value;
 }
 
 // int 10h, keeping every register a BIOS might change out of the compiler's hands.
@@ -247,83 +202,6 @@ bool load_keys(const char *path, uint16_t *error) {
     return read;
 }
 
-uint8_t hex_digit(char c) {
-    return static_cast<uint8_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
-}
-
-// The command tail split at blanks into at most four words, each ended by a NUL.
-char tail[130];
-unsigned split_tail(char **words) {
-    far_copy(data_segment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(tail)),
-             data_segment(), 0x80, 64);
-    const unsigned length = static_cast<uint8_t>(tail[0]);
-    tail[1 + length] = 0;
-    unsigned count = 0;
-    for (char *c = tail + 1; *c != 0 && count < 4;) {
-        if (*c == ' ' || *c == '\t') {
-            *c++ = 0;
-            continue;
-        }
-        words[count++] = c;
-        while (*c != 0 && *c != ' ' && *c != '\t') {
-            ++c;
-        }
-    }
-    return count;
-}
-
-struct ExecBlock {
-    uint16_t environment; // 0: a copy of the helper's
-    uint16_t tail_offset, tail_segment;
-    uint16_t fcb1_offset, fcb1_segment;
-    uint16_t fcb2_offset, fcb2_segment;
-};
-
-// int 21h AX=4B00h. DOS keeps only CS:IP across it, so the stack is put back from a
-// variable in the code segment.
-bool exec(const char *path, ExecBlock *block, uint16_t *error) {
-    uint32_t ax = 0x4B00, bx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(block)),
-             dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(path));
-    uint8_t carry;
-    asm volatile("pushl %%ebp\n\t"
-                 "movl %%esp, %%cs:snapkeys_exec_esp\n\t"
-                 "int $0x21\n\t"
-                 "movw %%cs, %%bx\n\t"
-                 "movw %%bx, %%ss\n\t"
-                 "movl %%cs:snapkeys_exec_esp, %%esp\n\t"
-                 "movw %%bx, %%ds\n\t"
-                 "movw %%bx, %%es\n\t"
-                 "popl %%ebp\n\t"
-                 "setc %%cl"
-                 : "+a"(ax), "+b"(bx), "+d"(dx), "=c"(carry)
-                 :
-                 : "esi", "edi", "memory", "cc");
-    *error = static_cast<uint16_t>(ax);
-    return carry == 0;
-}
-
-void set_vector16(uint32_t vector) {
-    asm volatile("pushw %%ds\n\t"
-                 "movw %w1, %%ds\n\t"
-                 "int $0x21\n\t"
-                 "popw %%ds"
-                 :
-                 : "a"(0x2516u), "r"(vector >> 16), "d"(vector & 0xFFFF)
-                 : "memory");
-}
-
-uint32_t get_vector16() {
-    uint32_t segment, offset, ax = 0x3516;
-    asm volatile("pushw %%es\n\t"
-                 "int $0x21\n\t"
-                 "movw %%es, %w0\n\t"
-                 "popw %%es"
-                 : "=r"(segment), "=b"(offset), "+a"(ax)
-                 :
-                 : "memory");
-    return (offset & 0xFFFF) | (segment & 0xFFFF) << 16;
-}
-
 } // namespace
 
 // Pending snaps are taken first, so a snap shows the screen as the program left it
@@ -346,7 +224,7 @@ uint32_t snapkeys_serve(uint32_t function) {
 
 int main() {
     char *words[4];
-    const unsigned count = split_tail(words);
+    const unsigned count = split_tail(words, 4);
     if (count == 0) {
         return 255;
     }
@@ -378,8 +256,7 @@ int main() {
         return fail(out, FAILED_KEYS, error);
     }
     if (count == 4) {
-        const uint8_t attribute =
-            static_cast<uint8_t>(hex_digit(words[3][0]) << 4 | hex_digit(words[3][1]));
+        const uint8_t attribute = static_cast<uint8_t>(parse_hex(words[3]));
         const uint8_t rows = far_byte(BIOS_DATA, 0x84);
         const uint8_t columns = far_byte(BIOS_DATA, 0x4A);
         video(0x0600, static_cast<uint16_t>(attribute << 8), 0,
@@ -388,18 +265,8 @@ int main() {
     }
     dump_screen(SCREEN_START);
 
-    static char empty_tail[2] = {0, '\r'};
-    const uint16_t segment = data_segment();
-    ExecBlock block = {0,       static_cast<uint16_t>(reinterpret_cast<uintptr_t>(empty_tail)),
-                       segment, 0x5C,
-                       segment, 0x6C,
-                       segment};
-    snapkeys_old16 = get_vector16();
-    set_vector16(static_cast<uint32_t>(segment) << 16 |
-                 static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&snapkeys_isr)));
-    const bool ran = exec(words[2], &block, &error);
-    set_vector16(snapkeys_old16);
-    if (!ran) {
+    error = exec_with_int16(words[2], snapkeys_isr);
+    if (error != 0) {
         return fail(out, FAILED_EXEC, error);
     }
     dump_screen(SCREEN_FINAL);

@@ -1,0 +1,122 @@
+#include "dos_calls.h"
+
+extern "C" {
+uint16_t dos_old16[2];
+uint32_t dos_exec_esp;
+}
+
+bool dos(DosRegs *r) {
+    uint16_t ax = r->ax, bx = r->bx, cx = r->cx, dx = r->dx;
+    uint8_t carry;
+    asm volatile("int $0x21\n\t"
+                 "setc %4"
+                 : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "=qm"(carry)
+                 :
+                 : "esi", "edi", "memory", "cc");
+    *r = {ax, bx, cx, dx};
+    return carry == 0;
+}
+
+namespace {
+
+// 80h to FFh of the program segment prefix: the tail's length, up to 127 characters and
+// the CR that ends them; and a byte past them for the NUL.
+char tail[130];
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+struct ExecBlock {
+    uint16_t environment; // 0: a copy of this program's
+    uint16_t tail_offset, tail_segment;
+    uint16_t fcb1_offset, fcb1_segment;
+    uint16_t fcb2_offset, fcb2_segment;
+};
+
+// int 21h AX=4B00h. DOS keeps only CS:IP across it, so the stack is put back from a
+// variable in the code segment.
+uint16_t exec(const char *path, ExecBlock *block) {
+    uint16_t ax = 0x4B00, bx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(block)),
+             dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(path));
+    asm volatile("pushl %%ebp\n\t"
+                 "movl %%esp, %%cs:dos_exec_esp\n\t"
+                 "int $0x21\n\t"
+                 "movw %%cs, %%bx\n\t"
+                 "movw %%bx, %%ss\n\t"
+                 "movl %%cs:dos_exec_esp, %%esp\n\t"
+                 "movw %%bx, %%ds\n\t"
+                 "movw %%bx, %%es\n\t"
+                 "popl %%ebp\n\t"
+                 "jc 1f\n\t"
+                 "xorw %%ax, %%ax\n"
+                 "1:"
+                 : "+a"(ax), "+b"(bx), "+d"(dx)
+                 :
+                 : "ecx", "esi", "edi", "memory", "cc");
+    return ax;
+}
+
+} // namespace
+
+unsigned split_tail(char **words, unsigned most) {
+    // The prefix is at the start of this segment, which DS and ES both hold.
+    uint16_t from = 0x80, to = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(tail)), count = 64;
+    asm volatile("rep movsw" : "+S"(from), "+D"(to), "+c"(count) : : "memory");
+    // The NUL goes over the CR.
+    tail[1 + static_cast<uint8_t>(tail[0])] = 0;
+    unsigned found = 0;
+    for (char *c = tail + 1; *c != 0 && found < most;) {
+        if (is_blank(*c)) {
+            *c++ = 0;
+            continue;
+        }
+        words[found++] = c;
+        while (*c != 0 && !is_blank(*c)) {
+            ++c;
+        }
+    }
+    return found;
+}
+
+unsigned parse_hex(const char *text) {
+    unsigned value = 0;
+    for (; *text != 0; ++text) {
+        const char c = static_cast<char>(*text | 0x20);
+        value = value * 16 + static_cast<unsigned>(c <= '9' ? c - '0' : c - 'a' + 10);
+    }
+    return value;
+}
+
+uint16_t exec_with_int16(const char *path, void (*handler)()) {
+    // A copy of this program's environment, an empty command tail, the two FCBs of this
+    // program's prefix.
+    static ExecBlock block = {0, 0, 0, 0x5C, 0, 0x6C, 0};
+    static char empty_tail[2] = {0, '\r'};
+    const uint16_t segment = data_segment();
+    block.tail_offset = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(empty_tail));
+    block.tail_segment = block.fcb1_segment = block.fcb2_segment = segment;
+    // AX=3516h gives the vector in ES:BX, AX=2516h takes one in DS:DX.
+    asm volatile("pushw %%es\n\t"
+                 "int $0x21\n\t"
+                 "movw %%bx, dos_old16\n\t"
+                 "movw %%es, dos_old16 + 2\n\t"
+                 "popw %%es"
+                 :
+                 : "a"(uint16_t{0x3516})
+                 : "ebx", "memory");
+    asm volatile("int $0x21"
+                 :
+                 : "a"(uint16_t{0x2516}),
+                   "d"(static_cast<uint16_t>(reinterpret_cast<uintptr_t>(handler)))
+                 : "memory");
+    const uint16_t error = exec(path, &block);
+    asm volatile("pushw %%ds\n\t"
+                 "ldsw dos_old16, %%dx\n\t"
+                 "int $0x21\n\t"
+                 "popw %%ds"
+                 :
+                 : "a"(uint16_t{0x2516})
+                 : "edx", "memory");
+    return error;
+}
