@@ -142,6 +142,28 @@ void console_print(const char *format, ...) {
     show_cursor();
 }
 
+void console_write(const char *text) {
+    while (*text != '\0') {
+        put_char(nullptr, *text++);
+    }
+    show_cursor();
+}
+
+void console_write_number(uint16_t value, uint8_t width, uint8_t base, bool upper) {
+    const char letters = upper ? 'A' - 10 : 'a' - 10;
+    char digits[8]; // filled from the end: width is at most 8
+    uint8_t count = width;
+    do {
+        const uint8_t digit = static_cast<uint8_t>(value % base);
+        digits[--count] = static_cast<char>(digit + (digit < 10 ? '0' : letters));
+        value = static_cast<uint16_t>(value / base);
+    } while (count != 0);
+    for (; count < width; ++count) {
+        put_glyph(digits[count]);
+    }
+    show_cursor();
+}
+
 uint16_t console_get_key() {
     show_cursor();
     return console.device->get_key();
@@ -167,7 +189,7 @@ uint16_t console_read_line(uint8_t limit, char *text) {
         if (key == PC_KEY_BACKSPACE) {
             if (count > 0) {
                 --count;
-                console_print("\b \b");
+                console_write("\b \b");
             }
             continue;
         }

@@ -11,8 +11,11 @@ uint8_t screen_row(uint8_t row) {
 }
 
 void editor_draw_label(uint8_t row) {
+    const FxRegister &reg = FxRegisterTable[row];
     console_goto(1, screen_row(row));
-    console_print("%s", FxRegisterTable[row].label);
+    console_write_number(reg.id, 4, 16, reg.group == Eq);
+    console_write("  ");
+    console_write(FxDescriptions[reg.description]);
 }
 
 // Chorus slots show their low half only; a 32-bit register's high half is never shown.
@@ -37,7 +40,7 @@ void editor_draw_screen() {
 
 void editor_draw_value(uint8_t row) {
     console_goto(EDITOR_VALUE_COLUMN, screen_row(row));
-    console_print("%04x", static_cast<unsigned>(editor_shown_value(row)));
+    console_write_number(editor_shown_value(row), 4, 16);
 }
 
 void editor_draw_type(FxGroup group) {
@@ -45,7 +48,7 @@ void editor_draw_type(FxGroup group) {
     char text[FX_TYPE_TEXT_WIDTH + 1];
     fx_type_text(fx_values, group, text);
     console_goto(EDITOR_TYPE_COLUMN, screen_row(first_rows[group]));
-    console_print("%s", text);
+    console_write(text);
 }
 
 void editor_highlight(uint8_t row) {

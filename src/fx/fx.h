@@ -6,18 +6,33 @@
 
 enum FxGroup : uint8_t { Chorus, Reverb, Eq };
 
-// The label first: a pointer ahead of the 16-bit id packs a row into 8 bytes.
+// What a register's label says after its id, one of the descriptions the rows share.
+enum FxDescription : uint8_t {
+    ChsModVolume,
+    ChorusDelay,
+    ChsModDepth,
+    ChorusUnknown,
+    ChsModFreq,
+    ReverbVolume,
+    ReverbUnknown,
+    EqUnknown,
+};
+enum { FX_DESCRIPTION_COUNT = 8, FX_DESCRIPTION_SIZE = 16 };
+
 struct FxRegister {
-    const char *label;
     RegisterId id;
     FxGroup group;
     uint8_t width; // 16 or 32 bits: word or double-word access
+    FxDescription description;
 };
 
 enum { FX_REGISTER_COUNT = 47, FX_CHORUS_COUNT = 7, FX_REVERB_COUNT = 28, FX_EQ_COUNT = 12 };
 enum { FX_FIRST_REVERB_ROW = FX_CHORUS_COUNT, FX_FIRST_EQ_ROW = FX_CHORUS_COUNT + FX_REVERB_COUNT };
 
 extern const FxRegister FxRegisterTable[FX_REGISTER_COUNT];
+// A label is the id in four hex digits (upper case on the EQ rows), two blanks and the
+// description.
+extern const char FxDescriptions[FX_DESCRIPTION_COUNT][FX_DESCRIPTION_SIZE];
 
 struct FxValues {
     uint32_t chorus[FX_CHORUS_COUNT];
