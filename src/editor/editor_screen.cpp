@@ -13,7 +13,7 @@ uint8_t screen_row(uint8_t row) {
 void editor_draw_label(uint8_t row) {
     const FxRegister &reg = FxRegisterTable[row];
     console_goto(1, screen_row(row));
-    console_write_number(reg.id, 4, 16, reg.group == Eq);
+    console_write_number(reg.id, 4, 16, fx_row_group(row) == Eq);
     console_write("  ");
     console_write(FxDescriptions[reg.description]);
 }
@@ -44,19 +44,28 @@ void editor_draw_value(uint8_t row) {
 }
 
 void editor_draw_type(FxGroup group) {
-    static const uint8_t first_rows[] = {0, FX_FIRST_REVERB_ROW, FX_FIRST_EQ_ROW};
     char text[FX_TYPE_TEXT_WIDTH + 1];
     fx_type_text(fx_values, group, text);
-    console_goto(EDITOR_TYPE_COLUMN, screen_row(first_rows[group]));
+    console_goto(EDITOR_TYPE_COLUMN, screen_row(FxGroupRows[group]));
     console_write(text);
 }
 
+// A label's colour changes, its text never does.
+static void paint_label(uint8_t row, uint8_t color) {
+    const char *description = FxDescriptions[FxRegisterTable[row].description];
+    uint8_t length = 6; // the id and two blanks
+    while (description[length - 6] != '\0') {
+        ++length;
+    }
+    console_set_color(color);
+    console_goto(1, screen_row(row));
+    console_paint(length);
+}
+
 void editor_highlight(uint8_t row) {
-    console_set_color(EDITOR_COLOR_SELECTED);
-    editor_draw_label(row);
+    paint_label(row, EDITOR_COLOR_SELECTED);
 }
 
 void editor_unhighlight(uint8_t row) {
-    console_set_color(EDITOR_COLOR_REDRAWN);
-    editor_draw_label(row);
+    paint_label(row, EDITOR_COLOR_REDRAWN);
 }

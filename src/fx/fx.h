@@ -19,9 +19,9 @@ enum FxDescription : uint8_t {
 };
 enum { FX_DESCRIPTION_COUNT = 8, FX_DESCRIPTION_SIZE = 16 };
 
+// A row's group follows from its place: the table holds the groups one after another.
 struct FxRegister {
     RegisterId id;
-    FxGroup group;
     uint8_t width; // 16 or 32 bits: word or double-word access
     FxDescription description;
 };
@@ -30,6 +30,10 @@ enum { FX_REGISTER_COUNT = 47, FX_CHORUS_COUNT = 7, FX_REVERB_COUNT = 28, FX_EQ_
 enum { FX_FIRST_REVERB_ROW = FX_CHORUS_COUNT, FX_FIRST_EQ_ROW = FX_CHORUS_COUNT + FX_REVERB_COUNT };
 
 extern const FxRegister FxRegisterTable[FX_REGISTER_COUNT];
+
+FxGroup fx_row_group(uint8_t row);
+// A group's rows are FxGroupRows[group] up to FxGroupRows[group + 1].
+extern const uint8_t FxGroupRows[4];
 // A label is the id in four hex digits (upper case on the EQ rows), two blanks and the
 // description.
 extern const char FxDescriptions[FX_DESCRIPTION_COUNT][FX_DESCRIPTION_SIZE];
@@ -49,7 +53,4 @@ void fx_load_chorus();
 void fx_load_reverb();
 void fx_load_eq();
 void fx_load_all();
-void fx_store_chorus();
-void fx_store_reverb();
-void fx_store_eq();
 void fx_store_all();

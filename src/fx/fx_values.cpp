@@ -1,10 +1,12 @@
 // Loading and storing the effects register set, group by group in table order.
 #include "fx/fx.h"
 
+#include "fx/fx_rows.h"
+
 FxValues fx_values;
 
 uint16_t *fx_word_slot(uint8_t row) {
-    switch (FxRegisterTable[row].group) {
+    switch (fx_row_group(row)) {
     case Reverb:
         return &fx_values.reverb[row - FX_FIRST_REVERB_ROW];
     case Eq:
@@ -23,24 +25,9 @@ void load_chorus_row(unsigned row) {
     fx_values.chorus[row] = reg.width == 32 ? emu_read_dword(reg.id) : emu_read_word(reg.id);
 }
 
-void store_chorus_row(unsigned row) {
-    const FxRegister &reg = FxRegisterTable[row];
-    if (reg.width == 32) {
-        emu_write_dword(fx_values.chorus[row], reg.id);
-    } else {
-        emu_write_word(static_cast<uint16_t>(fx_values.chorus[row] & 0xFFFF), reg.id);
-    }
-}
-
 void load_words(uint16_t *slots, unsigned first_row, unsigned count) {
     for (unsigned i = 0; i < count; ++i) {
         slots[i] = emu_read_word(FxRegisterTable[first_row + i].id);
-    }
-}
-
-void store_words(const uint16_t *slots, unsigned first_row, unsigned count) {
-    for (unsigned i = 0; i < count; ++i) {
-        emu_write_word(slots[i], FxRegisterTable[first_row + i].id);
     }
 }
 
@@ -70,22 +57,16 @@ void fx_load_all() {
     fx_values.chorus[6] = 0x00000000;
 }
 
-void fx_store_chorus() {
-    for (unsigned row = 0; row < FX_CHORUS_COUNT; ++row) {
-        store_chorus_row(row);
-    }
-}
-
-void fx_store_reverb() {
-    store_words(fx_values.reverb, FX_FIRST_REVERB_ROW, FX_REVERB_COUNT);
-}
-
-void fx_store_eq() {
-    store_words(fx_values.eq, FX_FIRST_EQ_ROW, FX_EQ_COUNT);
-}
-
+// One loop over the 47 rows, the ports found once for all of them.
 void fx_store_all() {
-    fx_store_chorus();
-    fx_store_reverb();
-    fx_store_eq();
+    const EmuWordPorts ports = emu_word_ports();
+    for (uint8_t row = 0; row < FX_REGISTER_COUNT; ++row) {
+        const FxRegister &reg = FxRegisterTable[row];
+        const uint32_t value = fx_row_value(fx_values, row);
+        if (reg.width == 32) {
+            emu_write_dword_through(ports, value, reg.id);
+        } else {
+            emu_write_word_through(ports, static_cast<uint16_t>(value & 0xFFFF), reg.id);
+        }
+    }
 }

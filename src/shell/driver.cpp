@@ -40,7 +40,7 @@ RunResult driver_run(const ConsoleDevice *device) {
     }
     const bool answered = write_back();
 
-    console_clear();
+    // The mode change blanks every cell: no clear before it.
     console_set_mode(CONSOLE_MODE_80X25);
     console_write("FX Processor updated!\r\n\r\n");
     if (answered) {
@@ -48,5 +48,6 @@ RunResult driver_run(const ConsoleDevice *device) {
     } else {
         console_write("The chip did not answer during the FM pass-through set-up.\r\n");
     }
+    console_show_cursor();
     return ended_by == CONSOLE_END_RUN ? RUN_ENDED : RUN_DONE;
 }
