@@ -21,7 +21,7 @@ set(FXEDIT_DOS_CMAKE ${CMAKE_CURRENT_LIST_FILE})
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
                 OUTPUT_VARIABLE fxedit_dos_compiler_include OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(FXEDIT_DOS_CXX_FLAGS
-  -m16 -march=i386 -Os -std=c++17
+  -m16 -march=i386 -Oz -std=c++17
   # Freestanding: the compiler's own headers only (stdint.h, stddef.h, stdarg.h).
   -ffreestanding -nostdinc -isystem ${fxedit_dos_compiler_include}
   -fno-exceptions -fno-rtti -fno-threadsafe-statics

@@ -151,7 +151,9 @@ void start(ConsoleStart *state) {
 // unseen there) to that row's line. The view is the terminal's (screen_view.h) for a
 // screen shorter than the grid: the status row, the grid's last, on the bottom line,
 // and above it consecutive rows that scroll as little as it takes to show the cursor's.
-alignas(16) uint16_t grid[CONSOLE_COLUMNS * CONSOLE_MAX_ROWS];
+// Not zeroed at start (.noinit): select_rows blanks it before any cell is read.
+alignas(16)
+    __attribute__((section(".noinit.grid"))) uint16_t grid[CONSOLE_COLUMNS * CONSOLE_MAX_ROWS];
 constexpr unsigned STATUS_ROW = CONSOLE_MAX_ROWS - 1; // from 0
 uint8_t view_top;                                     // the grid row on the first line
 uint8_t view_body;                                    // the lines above the bottom one
