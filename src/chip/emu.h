@@ -26,17 +26,29 @@ constexpr unsigned emu_word_port_index(RegisterId id) {
     return (id >> 9) & 7;
 }
 
-// The writes of emu_write_word and emu_write_dword, through ports found beforehand; inlined
-// into the loops that store a register set, where a call would cost more than the work.
-__attribute__((always_inline)) inline void emu_write_word_through(const EmuWordPorts &ports,
-                                                                  uint16_t value, RegisterId id) {
-    port_write(ports.ptr, emu_pointer_value(id));
-    port_write(ports.data[emu_word_port_index(id)], value);
+// A register's access worked out from its id, at compile time for a table: what PTR gets
+// and the index of its word port in EmuWordPorts.
+struct EmuAccess {
+    uint8_t pointer;
+    uint8_t port;
+};
+
+constexpr EmuAccess emu_access(RegisterId id) {
+    return {static_cast<uint8_t>(emu_pointer_value(id)),
+            static_cast<uint8_t>(emu_word_port_index(id))};
 }
-__attribute__((always_inline)) inline void emu_write_dword_through(const EmuWordPorts &ports,
-                                                                   uint32_t value, RegisterId id) {
-    const uint16_t *data = ports.data + emu_word_port_index(id);
-    port_write(ports.ptr, emu_pointer_value(id));
+
+// The writes of emu_write_word and emu_write_dword, through ports found beforehand; inlined
+// into the loop that stores a register set, where a call would cost more than the work.
+__attribute__((always_inline)) inline void
+emu_write_word_through(const EmuWordPorts &ports, uint16_t value, EmuAccess access) {
+    port_write(ports.ptr, access.pointer);
+    port_write(ports.data[access.port], value);
+}
+__attribute__((always_inline)) inline void
+emu_write_dword_through(const EmuWordPorts &ports, uint32_t value, EmuAccess access) {
+    const uint16_t *data = ports.data + access.port;
+    port_write(ports.ptr, access.pointer);
     port_write(data[0], static_cast<uint16_t>(value & 0xFFFF));
     port_write(data[1], static_cast<uint16_t>(value >> 16));
 }

@@ -52,14 +52,10 @@ void editor_draw_type(FxGroup group) {
 
 // A label's colour changes, its text never does.
 static void paint_label(uint8_t row, uint8_t color) {
-    const char *description = FxDescriptions[FxRegisterTable[row].description];
-    uint8_t length = 6; // the id and two blanks
-    while (description[length - 6] != '\0') {
-        ++length;
-    }
     console_set_color(color);
     console_goto(1, screen_row(row));
-    console_paint(length);
+    // The id and two blanks, then the description.
+    console_paint(static_cast<uint8_t>(6 + FxDescriptionLengths[FxRegisterTable[row].description]));
 }
 
 void editor_highlight(uint8_t row) {

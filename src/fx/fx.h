@@ -24,7 +24,12 @@ struct FxRegister {
     RegisterId id;
     uint8_t width; // 16 or 32 bits: word or double-word access
     FxDescription description;
+    EmuAccess access; // worked out from id
 };
+
+constexpr FxRegister fx_register(RegisterId id, uint8_t width, FxDescription description) {
+    return {id, width, description, emu_access(id)};
+}
 
 enum { FX_REGISTER_COUNT = 47, FX_CHORUS_COUNT = 7, FX_REVERB_COUNT = 28, FX_EQ_COUNT = 12 };
 enum { FX_FIRST_REVERB_ROW = FX_CHORUS_COUNT, FX_FIRST_EQ_ROW = FX_CHORUS_COUNT + FX_REVERB_COUNT };
@@ -37,6 +42,8 @@ extern const uint8_t FxGroupRows[4];
 // A label is the id in four hex digits (upper case on the EQ rows), two blanks and the
 // description.
 extern const char FxDescriptions[FX_DESCRIPTION_COUNT][FX_DESCRIPTION_SIZE];
+// Their lengths, for a repaint of a label that does not read it.
+extern const uint8_t FxDescriptionLengths[FX_DESCRIPTION_COUNT];
 
 struct FxValues {
     uint32_t chorus[FX_CHORUS_COUNT];

@@ -64,9 +64,9 @@ void fx_store_all() {
         const FxRegister &reg = FxRegisterTable[row];
         const uint32_t value = fx_row_value(fx_values, row);
         if (reg.width == 32) {
-            emu_write_dword_through(ports, value, reg.id);
+            emu_write_dword_through(ports, value, reg.access);
         } else {
-            emu_write_word_through(ports, static_cast<uint16_t>(value & 0xFFFF), reg.id);
+            emu_write_word_through(ports, static_cast<uint16_t>(value & 0xFFFF), reg.access);
         }
     }
 }
