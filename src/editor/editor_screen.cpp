@@ -28,7 +28,10 @@ uint16_t editor_shown_value(uint8_t row) {
 
 void editor_draw_screen() {
     console_set_mode(CONSOLE_MODE_80X50);
-    console_clear();
+    // The mode comes up blank in 07: only another normal colour needs a clear.
+    if (console.normal_color != 0x07) {
+        console_clear();
+    }
     for (uint8_t row = 0; row < FX_REGISTER_COUNT; ++row) {
         editor_draw_label(row);
         editor_draw_value(row);

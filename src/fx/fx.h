@@ -56,8 +56,5 @@ extern FxValues fx_values;
 // The 16-bit slot of a reverb or EQ row; null for a chorus row, whose slot is 32 bits.
 uint16_t *fx_word_slot(uint8_t row);
 
-void fx_load_chorus();
-void fx_load_reverb();
-void fx_load_eq();
 void fx_load_all();
 void fx_store_all();
