@@ -1,4 +1,4 @@
-// Loading and storing the effects register set, group by group in table order.
+// Loading and storing the effects register set, row by row in table order.
 #include "fx/fx.h"
 
 #include "fx/fx_rows.h"
