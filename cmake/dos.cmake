@@ -1,7 +1,7 @@
 # The DOS executables, FXEDIT.COM (the real ports) and FXSIM.COM (the simulated chip):
 # the core sources, unchanged, compiled by the host g++ for 16-bit real mode (-m16:
-# 32-bit instructions behind operand-size prefixes, hence a 386), linked by a linker
-# script to an ELF and copied out flat at offset 0x100.
+# 32-bit instructions behind operand-size prefixes, hence a 386), linked through g++ by a
+# linker script to an ELF and copied out flat at offset 0x100.
 #
 # The DOS objects are compiled and linked by custom commands, so nothing of the host
 # build (add_compile_options, the sanitizers, CMAKE_CXX_FLAGS, the build type) reaches
@@ -21,7 +21,7 @@ set(FXEDIT_DOS_CMAKE ${CMAKE_CURRENT_LIST_FILE})
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
                 OUTPUT_VARIABLE fxedit_dos_compiler_include OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(FXEDIT_DOS_CXX_FLAGS
-  -m16 -march=i386 -Os -std=c++17
+  -m16 -march=i386 -Oz -std=c++17
   # Freestanding: the compiler's own headers only (stdint.h, stddef.h, stdarg.h).
   -ffreestanding -nostdinc -isystem ${fxedit_dos_compiler_include}
   -fno-exceptions -fno-rtti -fno-threadsafe-statics
@@ -95,7 +95,7 @@ endif()
 # fxedit_add_dos_com(<target> <NAME.COM>
 #                    SOURCES <source>...
 #                    [INCLUDE_DIRECTORIES <dir>...]
-#                    [NO_START]
+#                    [NO_START] [LTO]
 #                    [LINKER_SCRIPT <script>]
 #                    [SIZE_GOAL <bytes>])
 #
@@ -105,7 +105,9 @@ endif()
 # absolute; src/ of the project is always on the include path. Unless NO_START is
 # given, the start-up code (386 check, .bss zeroed, exit through DOS with main's result
 # as the status) and memcpy, memset, memmove and memcmp are linked in, and the program
-# provides `int main()`. With NO_START the sources bring their own `_start` in section
+# provides `int main()`. LTO optimises the program as a whole at the link (-flto):
+# calls inlined and arguments dropped across files; a symbol that only inline assembly
+# names is not seen there, so a program with such symbols goes without. With NO_START the sources bring their own `_start` in section
 # .text.start, which the linker script puts at offset 0x100. LINKER_SCRIPT replaces
 # src/platform/dos/com.ld. SIZE_GOAL adds the goal to the size line the build prints.
 #
@@ -119,7 +121,7 @@ endif()
 #   target_compile_definitions(dosbox_tests PRIVATE
 #     SNAPKEYS_COM_PATH="$<TARGET_PROPERTY:snapkeys_com,FXEDIT_DOS_COM>")
 function(fxedit_add_dos_com target com_name)
-  cmake_parse_arguments(PARSE_ARGV 2 dos "NO_START" "LINKER_SCRIPT;SIZE_GOAL"
+  cmake_parse_arguments(PARSE_ARGV 2 dos "NO_START;LTO" "LINKER_SCRIPT;SIZE_GOAL"
                         "SOURCES;INCLUDE_DIRECTORIES")
   if(dos_UNPARSED_ARGUMENTS OR NOT dos_SOURCES)
     message(FATAL_ERROR "fxedit_add_dos_com(${target} ${com_name} SOURCES ...): "
@@ -135,6 +137,10 @@ function(fxedit_add_dos_com target com_name)
   set(script ${FXEDIT_DOS_DIR}/com.ld)
   if(dos_LINKER_SCRIPT)
     get_filename_component(script ${dos_LINKER_SCRIPT} ABSOLUTE)
+  endif()
+  set(cxx_flags ${FXEDIT_DOS_CXX_FLAGS})
+  if(dos_LTO)
+    list(APPEND cxx_flags -flto)
   endif()
   set(includes -I${FXEDIT_SOURCE_ROOT}/src)
   foreach(dir IN LISTS dos_INCLUDE_DIRECTORIES)
@@ -153,8 +159,13 @@ function(fxedit_add_dos_com target com_name)
     set(object ${object_dir}/${object_name}.o)
     if(source MATCHES "\\.S$")
       set(flags ${FXEDIT_DOS_ASM_FLAGS})
-    else()
+    elseif(source MATCHES "memory_functions\\.cpp$")
+      # Machine code, not link-time code: the compiler's own calls of memcpy and the like
+      # appear only as it generates the code, too late for a definition still to be
+      # optimised.
       set(flags ${FXEDIT_DOS_CXX_FLAGS})
+    else()
+      set(flags ${cxx_flags})
     endif()
     add_custom_command(OUTPUT ${object}
       COMMAND ${CMAKE_CXX_COMPILER} ${flags} ${includes} -MD -MF ${object}.d
@@ -175,9 +186,10 @@ function(fxedit_add_dos_com target com_name)
     set(goal -DGOAL=${dos_SIZE_GOAL})
   endif()
   add_custom_command(OUTPUT ${com} ${elf} ${map}
-    COMMAND ${CMAKE_LINKER} -m elf_i386 -nostdlib --gc-sections --orphan-handling=error
-            --no-warn-rwx-segments --fatal-warnings -T ${script} -Map ${map} -o ${elf}
-            ${objects}
+    COMMAND ${CMAKE_CXX_COMPILER} ${cxx_flags} -nostdlib -static -no-pie
+            -Wl,--build-id=none,--gc-sections,--orphan-handling=error
+            -Wl,--no-warn-rwx-segments,--fatal-warnings -Wl,-T,${script},-Map,${map}
+            -o ${elf} ${objects}
     COMMAND bash ${FXEDIT_DOS_CHECK_386} ${CMAKE_OBJDUMP} ${elf}
     COMMAND ${CMAKE_OBJCOPY} -O binary ${elf} ${com}
     COMMAND ${CMAKE_COMMAND} -DCOM=${com} ${goal} -P ${FXEDIT_DOS_SIZE_SCRIPT}
@@ -189,19 +201,19 @@ function(fxedit_add_dos_com target com_name)
 endfunction()
 
 if(FXEDIT_DOS_BUILD)
-  fxedit_add_dos_com(fxedit_com FXEDIT.COM SIZE_GOAL 8192 SOURCES
+  fxedit_add_dos_com(fxedit_com FXEDIT.COM LTO SIZE_GOAL 8192 SOURCES
     ${FXEDIT_CORE_SOURCES}
     ${FXEDIT_SOURCE_ROOT}/src/platform/x86/port_io.cpp
     ${FXEDIT_DOS_DIR}/vga_device.cpp
     ${FXEDIT_DOS_DIR}/stdout_write.cpp
     ${FXEDIT_DOS_DIR}/main.cpp)
-  fxedit_add_dos_com(fxsim_com FXSIM.COM SOURCES
+  fxedit_add_dos_com(fxsim_com FXSIM.COM LTO SOURCES
     ${FXEDIT_CORE_SOURCES}
     ${FXEDIT_SIM_SOURCES}
     ${FXEDIT_DOS_DIR}/vga_device.cpp
     ${FXEDIT_DOS_DIR}/stdout_write.cpp
     ${FXEDIT_DOS_DIR}/sim_main.cpp)
-  fxedit_add_dos_com(fxset_com FXSET.COM SOURCES
+  fxedit_add_dos_com(fxset_com FXSET.COM LTO SOURCES
     ${FXEDIT_CORE_SOURCES}
     ${FXEDIT_SOURCE_ROOT}/src/platform/x86/port_io.cpp
     ${FXEDIT_DOS_DIR}/stdout_write.cpp

@@ -42,6 +42,19 @@ void fake_write_cell(uint16_t offset, uint16_t cell) {
     screen.cells[offset] = cell;
 }
 
+void fake_fill(uint16_t offset, uint16_t count, uint16_t cell) {
+    for (uint16_t i = 0; i < count; ++i) {
+        fake_write_cell(static_cast<uint16_t>(offset + i), cell);
+    }
+}
+
+void fake_paint(uint16_t offset, uint16_t count, uint8_t attribute) {
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint16_t at = static_cast<uint16_t>(offset + i);
+        fake_write_cell(at, static_cast<uint16_t>((fake_read_cell(at) & 0xFF) | attribute << 8));
+    }
+}
+
 void fake_place_cursor(uint8_t x, uint8_t y) {
     screen.cursor_x = x;
     screen.cursor_y = y;
@@ -57,8 +70,8 @@ uint16_t fake_get_key() {
     return key;
 }
 
-const ConsoleDevice fake_device = {fake_start,      fake_select_rows,  fake_read_cell,
-                                   fake_write_cell, fake_place_cursor, fake_get_key};
+const ConsoleDevice fake_device = {fake_start, fake_select_rows, fake_read_cell,    fake_write_cell,
+                                   fake_fill,  fake_paint,       fake_place_cursor, fake_get_key};
 
 // A device in 25 rows whose every cell holds a marker '.', attribute 0x2A, and whose
 // cursor stands on a cell of the given attribute; the console then opened over it.
@@ -84,11 +97,15 @@ std::string text_at(uint8_t x, uint8_t y, size_t count) {
     return text;
 }
 
+// The console's cursor; the device is told only when it is shown.
 void expect_cursor(uint8_t x, uint8_t y) {
     EXPECT_EQ(console.x, x);
     EXPECT_EQ(console.y, y);
-    EXPECT_EQ(screen.cursor_x, x) << "cursor shown";
-    EXPECT_EQ(screen.cursor_y, y) << "cursor shown";
+}
+
+void expect_shown_cursor(uint8_t x, uint8_t y) {
+    EXPECT_EQ(screen.cursor_x, x);
+    EXPECT_EQ(screen.cursor_y, y);
 }
 
 TEST(Console, ModeGivesTheNormalColourAndHome) {
@@ -132,6 +149,11 @@ TEST(Console, PrintMovesTheCursorAndColourChangesOnlyTheForeground) {
     console_print("\r\n%03lu", 32UL);
     EXPECT_EQ(text_at(1, 5, 3), "032");
     expect_cursor(4, 5);
+
+    // Drawing moves the console's cursor, not the device's, until it is shown.
+    expect_shown_cursor(0, 0);
+    console_show_cursor();
+    expect_shown_cursor(4, 5);
 
     // Positions off the screen leave the cursor where it is.
     console_goto(80, 25);

@@ -10,6 +10,7 @@
 #include "fx/fx.h"
 #include "fx/fx_types.h"
 #include "fxsim_runner.h"
+#include "register_rows.h"
 #include "test_files.h"
 #include "transfers.h"
 
@@ -176,12 +177,12 @@ TEST(EditorTypes, EachTypeKeyWritesTheDocumentsRows) {
             if (in_group) {
                 const size_t i = r - static_cast<size_t>(view.first_row);
                 EXPECT_EQ(FxRegisterTable[row].id, c.expected.ids[i]);
-                EXPECT_EQ(after[r], c.expected.values[i]) << FxRegisterTable[row].label;
+                EXPECT_EQ(after[r], c.expected.values[i]) << register_rows[row].label;
             } else {
-                EXPECT_EQ(after[r], before[r]) << FxRegisterTable[row].label;
+                EXPECT_EQ(after[r], before[r]) << register_rows[row].label;
             }
             EXPECT_EQ(run.snapshots[1].attr(24, row + 1), in_group ? 0x17 : 0x1e)
-                << FxRegisterTable[row].label;
+                << register_rows[row].label;
         }
         EXPECT_EQ(run.snapshots[1].cells(32, view.text_y, 30), padded(c.text));
         for (const GroupView &other : groups) {
@@ -241,7 +242,7 @@ TEST(EditorTypes, EqIsNamedOnlyWhenAllTwelveRowsMatch) {
     const FxsimResult run = run_from(settings_text(doc_pair_rows(7, 3)), keys + "esc");
     ASSERT_EQ(run.snapshots.size(), size_t{2 * FX_EQ_COUNT});
     for (size_t row = 0; row < FX_EQ_COUNT; ++row) {
-        SCOPED_TRACE(FxRegisterTable[FX_FIRST_EQ_ROW + row].label);
+        SCOPED_TRACE(register_rows[FX_FIRST_EQ_ROW + row].label);
         EXPECT_EQ(run.snapshots[2 * row].cells(32, 36, 30), padded("EQ: custom"));
         EXPECT_EQ(run.snapshots[2 * row + 1].cells(32, 36, 30), padded(pair_text(7, 3)));
     }

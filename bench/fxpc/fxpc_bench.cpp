@@ -1,8 +1,8 @@
 // fxpc_bench: the x86 instructions FXEDIT.COM executes in the emulated PC, on the
 // simulated chip at 0x620, from one key wait to the next (one editor pass) for a few
-// keys, and for a whole run, beside the port transfers of the same stretch. An editor
-// pass writes all 47 registers (98 port writes); the goal is at most 4,000
-// instructions a pass.
+// keys, and for a whole run, beside the port transfers of the same stretch, and the
+// size of FXEDIT.COM; each figure that has a goal beside its goal and the bar to beat.
+// An editor pass writes all 47 registers: 98 port writes, the floor no change may cut.
 //
 // Counted per translation block with the block's instruction count from Unicorn, and
 // held to a count taken one instruction at a time. A rep-prefixed string instruction
@@ -22,7 +22,30 @@
 
 namespace {
 
-constexpr uint64_t PASS_GOAL = 4000;
+// At most goal; bar, the figure to beat. 0: no goal.
+struct Goal {
+    uint64_t goal, bar;
+};
+constexpr Goal NO_GOAL = {0, 0};
+constexpr Goal DOWN_GOAL = {1300, 1000};
+constexpr Goal PLUS_GOAL = {1600, 1200};
+constexpr Goal AUDITION_GOAL = {1200, 900};
+constexpr Goal START_GOAL = {46000, 20000};
+constexpr Goal ESC_GOAL = {6500, 5000};
+constexpr Goal SIZE_GOAL = {7168, 6144};
+
+// The goal column: "goal N, bar M" and how the figure stands against them.
+void print_goal(uint64_t figure, Goal goal) {
+    if (goal.goal == 0) {
+        std::printf("\n");
+        return;
+    }
+    std::printf("  goal %6llu, bar %6llu: %s\n", static_cast<unsigned long long>(goal.goal),
+                static_cast<unsigned long long>(goal.bar),
+                figure < goal.bar     ? "beats the bar"
+                : figure <= goal.goal ? "within the goal"
+                                      : "OVER THE GOAL");
+}
 
 struct Transfers {
     uint64_t writes = 0, reads = 0;
@@ -99,14 +122,12 @@ Mark between(const Mark &from, const Mark &to) {
         {to.transfers.writes - from.transfers.writes, to.transfers.reads - from.transfers.reads}};
 }
 
-void print_row(const char *what, const Mark &mark, bool pass) {
-    std::printf("%-44s %8llu %6llu+%-5llu%s\n", what,
+void print_row(const char *what, const Mark &mark, Goal goal) {
+    std::printf("%-44s %8llu %6llu+%-5llu", what,
                 static_cast<unsigned long long>(mark.instructions),
                 static_cast<unsigned long long>(mark.transfers.writes),
-                static_cast<unsigned long long>(mark.transfers.reads),
-                !pass                            ? ""
-                : mark.instructions <= PASS_GOAL ? "  within the goal"
-                                                 : "  OVER THE GOAL");
+                static_cast<unsigned long long>(mark.transfers.reads));
+    print_goal(mark.instructions, goal);
 }
 
 } // namespace
@@ -119,11 +140,11 @@ int main() {
         std::fprintf(stderr, "fxpc_bench: cannot read %s\n", FXEDIT_COM_PATH);
         return 1;
     }
-    // Key waits: 0 start, 1 Down, 2 +, 3 Enter, 4 '1', 5 'f', 6 Enter, 7 ], 8 Esc.
-    const std::string keys = "down + enter \"1f\" enter ] esc";
+    // Key waits: 0 start, 1 Down, 2 +, 3 Enter, 4 '1', 5 'f', 6 Enter, 7 ], 8 c, 9 Esc.
+    const std::string keys = "down + enter \"1f\" enter ] c esc";
     const Run counted = run<InstructionCounter>(image, keys);
     const Run stepped = run<InstructionStepCounter>(image, keys);
-    if (counted.result.end != PcEnd::Exit || counted.waits.size() != 8) {
+    if (counted.result.end != PcEnd::Exit || counted.waits.size() != 9) {
         std::fprintf(stderr, "fxpc_bench: the run did not go as the key script says\n");
         return 1;
     }
@@ -140,20 +161,21 @@ int main() {
     const std::vector<Mark> &w = counted.waits;
     std::printf("FXEDIT.COM in fxpc, chip at 0x620; key script: %s\n\n", keys.c_str());
     std::printf("%-44s %8s %12s\n", "from one key wait to the next", "x86 ins", "writes+reads");
-    print_row("Down", between(w[0], w[1]), true);
-    print_row("+", between(w[1], w[2]), true);
-    print_row("Enter \"1f\" Enter: Enter (the entry opens)", between(w[2], w[3]), false);
-    print_row("  '1' (typed, shown)", between(w[3], w[4]), false);
-    print_row("  'f'", between(w[4], w[5]), false);
-    print_row("  Enter (the value taken, the pass)", between(w[5], w[6]), true);
-    print_row("  the whole entry, four keys", between(w[2], w[6]), false);
-    print_row("] (reverb send up, an audition key)", between(w[6], w[7]), true);
+    print_row("Down", between(w[0], w[1]), DOWN_GOAL);
+    print_row("+ (the chorus type recognised, its text)", between(w[1], w[2]), PLUS_GOAL);
+    print_row("Enter \"1f\" Enter: Enter (the entry opens)", between(w[2], w[3]), NO_GOAL);
+    print_row("  '1' (typed, shown)", between(w[3], w[4]), NO_GOAL);
+    print_row("  'f'", between(w[4], w[5]), NO_GOAL);
+    print_row("  Enter (the value taken, the pass)", between(w[5], w[6]), NO_GOAL);
+    print_row("  the whole entry, four keys", between(w[2], w[6]), NO_GOAL);
+    print_row("] (reverb send up, an audition key)", between(w[6], w[7]), AUDITION_GOAL);
+    print_row("c (the next chorus type, its group redrawn)", between(w[7], w[8]), NO_GOAL);
     std::printf("\n");
-    print_row("start to the first key wait", between({0, {}}, w[0]), false);
-    print_row("Esc to the exit", between(w[7], counted.end), false);
-    print_row("the whole run", counted.end, false);
-    std::printf("\ngoal: at most %llu instructions an editor pass; the block count equals the "
-                "count taken one instruction at a time\n",
-                static_cast<unsigned long long>(PASS_GOAL));
+    print_row("start to the first key wait", between({0, {}}, w[0]), START_GOAL);
+    print_row("Esc to the exit", between(w[8], counted.end), ESC_GOAL);
+    print_row("the whole run", counted.end, NO_GOAL);
+    std::printf("\n%-44s %8zu bytes      ", "FXEDIT.COM", image.size());
+    print_goal(image.size(), SIZE_GOAL);
+    std::printf("\nthe block count equals the count taken one instruction at a time\n");
     return 0;
 }

@@ -4,12 +4,53 @@
 
 #include "chip/emu_ports.h"
 #include "chip/emu_register_ids.h"
+#include "chip/port_io.h"
 
 // Written only by emu_probe; read by every access.
 extern EmuPorts emu_ports;
 
 inline uint16_t emu_ptr_port() {
     return emu_ptr_port_of(emu_ports.data3);
+}
+
+// The ports of a run of register writes, found from emu_ports once for all of them: PTR,
+// and the word port for each value of an id's bits 11..9 (data0, its high word, data1,
+// DATA2, data3, its high word).
+struct EmuWordPorts {
+    uint16_t ptr;
+    uint16_t data[6];
+};
+EmuWordPorts emu_word_ports();
+
+constexpr unsigned emu_word_port_index(RegisterId id) {
+    return (id >> 9) & 7;
+}
+
+// A register's access worked out from its id, at compile time for a table: what PTR gets
+// and the index of its word port in EmuWordPorts.
+struct EmuAccess {
+    uint8_t pointer;
+    uint8_t port;
+};
+
+constexpr EmuAccess emu_access(RegisterId id) {
+    return {static_cast<uint8_t>(emu_pointer_value(id)),
+            static_cast<uint8_t>(emu_word_port_index(id))};
+}
+
+// The writes of emu_write_word and emu_write_dword, through ports found beforehand; inlined
+// into the loop that stores a register set, where a call would cost more than the work.
+__attribute__((always_inline)) inline void
+emu_write_word_through(const EmuWordPorts &ports, uint16_t value, EmuAccess access) {
+    port_write(ports.ptr, access.pointer);
+    port_write(ports.data[access.port], value);
+}
+__attribute__((always_inline)) inline void
+emu_write_dword_through(const EmuWordPorts &ports, uint32_t value, EmuAccess access) {
+    const uint16_t *data = ports.data + access.port;
+    port_write(ports.ptr, access.pointer);
+    port_write(data[0], static_cast<uint16_t>(value & 0xFFFF));
+    port_write(data[1], static_cast<uint16_t>(value >> 16));
 }
 
 void emu_write_word(uint16_t value, RegisterId id);

@@ -76,6 +76,13 @@ bool wait_for_ptr_bit_12_cycle(uint16_t ptr_port) {
 
 } // namespace
 
+EmuWordPorts emu_word_ports() {
+    const uint16_t data0 = emu_ports.data0, data1 = emu_ports.data1, data3 = emu_ports.data3;
+    return {
+        emu_ptr_port(),
+        {data0, emu_high_port(data0), data1, emu_data2_port(data1), data3, emu_high_port(data3)}};
+}
+
 void emu_write_word(uint16_t value, RegisterId id) {
     select_register(emu_pointer_value(id));
     port_write(word_port(id), value);

@@ -17,14 +17,8 @@ uint16_t blank_cell() {
     return static_cast<uint16_t>(' ' | (console.attribute << 8));
 }
 
-void show_cursor() {
-    console.device->place_cursor(console.x, console.y);
-}
-
 void fill(uint16_t from, uint16_t to, uint16_t cell) {
-    for (uint16_t offset = from; offset < to; ++offset) {
-        console.device->write_cell(offset, cell);
-    }
+    console.device->fill(from, static_cast<uint16_t>(to - from), cell);
 }
 
 void scroll_up() {
@@ -106,19 +100,21 @@ void console_set_mode(uint8_t mode) {
     console.attribute = console.normal_color;
     console.x = 1;
     console.y = 1;
-    show_cursor();
 }
 
 void console_clear() {
     fill(0, static_cast<uint16_t>(console.rows * CONSOLE_COLUMNS), blank_cell());
     console.x = 1;
     console.y = 1;
-    show_cursor();
 }
 
 void console_clear_eol() {
     fill(cell_offset(console.x, console.y), static_cast<uint16_t>(console.y * CONSOLE_COLUMNS),
          blank_cell());
+}
+
+void console_paint(uint8_t count) {
+    console.device->paint(cell_offset(console.x, console.y), count, console.attribute);
 }
 
 void console_goto(uint8_t x, uint8_t y) {
@@ -127,7 +123,6 @@ void console_goto(uint8_t x, uint8_t y) {
     }
     console.x = x;
     console.y = y;
-    show_cursor();
 }
 
 void console_set_color(uint8_t color) {
@@ -139,11 +134,34 @@ void console_print(const char *format, ...) {
     va_start(args, format);
     format_to_sink(put_char, nullptr, format, args);
     va_end(args);
-    show_cursor();
+}
+
+void console_write(const char *text) {
+    while (*text != '\0') {
+        put_char(nullptr, *text++);
+    }
+}
+
+void console_write_number(uint16_t value, uint8_t width, uint8_t base, bool upper) {
+    const char letters = upper ? 'A' - 10 : 'a' - 10;
+    char digits[8]; // filled from the end: width is at most 8
+    uint8_t count = width;
+    do {
+        const uint8_t digit = static_cast<uint8_t>(value % base);
+        digits[--count] = static_cast<char>(digit + (digit < 10 ? '0' : letters));
+        value = static_cast<uint16_t>(value / base);
+    } while (count != 0);
+    for (; count < width; ++count) {
+        put_glyph(digits[count]);
+    }
+}
+
+void console_show_cursor() {
+    console.device->place_cursor(console.x, console.y);
 }
 
 uint16_t console_get_key() {
-    show_cursor();
+    console_show_cursor();
     return console.device->get_key();
 }
 
@@ -167,7 +185,7 @@ uint16_t console_read_line(uint8_t limit, char *text) {
         if (key == PC_KEY_BACKSPACE) {
             if (count > 0) {
                 --count;
-                console_print("\b \b");
+                console_write("\b \b");
             }
             continue;
         }
@@ -175,7 +193,6 @@ uint16_t console_read_line(uint8_t limit, char *text) {
             text[count++] = static_cast<char>(key);
             // Typed characters are shown as glyphs, never acted on as controls.
             put_glyph(static_cast<char>(key));
-            show_cursor();
         }
     }
     text[count] = '\0';

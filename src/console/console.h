@@ -1,5 +1,6 @@
 // Text console operations: cursor, colour, formatted print, clearing, text modes,
-// key wait and edited line input.
+// key wait and edited line input. The device is shown where the cursor is only at a key
+// wait and by console_show_cursor: one placement, however much was drawn before it.
 #pragma once
 #include <stdint.h>
 
@@ -23,9 +24,17 @@ void console_open(const ConsoleDevice *device);
 void console_set_mode(uint8_t mode);
 void console_clear();
 void console_clear_eol();
+// The next count cells from the cursor take the current colour; the cursor stays.
+void console_paint(uint8_t count);
 void console_goto(uint8_t x, uint8_t y);
 void console_set_color(uint8_t color);
 void console_print(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Plain text, as console_print would show it with no conversion in it.
+void console_write(const char *text);
+// The value's last width digits in base 10 or 16, zero-padded; hex letters in lower case,
+// or in upper case when upper is set.
+void console_write_number(uint16_t value, uint8_t width, uint8_t base, bool upper = false);
+void console_show_cursor();
 // A key code, or a ConsoleEnd code when the run must end.
 uint16_t console_get_key();
 // Reads at most limit - 1 characters into text (room for limit bytes), echoed at the

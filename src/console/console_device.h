@@ -20,6 +20,11 @@ struct ConsoleDevice {
     void (*select_rows)(uint8_t rows);
     uint16_t (*read_cell)(uint16_t offset);
     void (*write_cell)(uint16_t offset, uint16_t cell);
+    // count cells from offset made cell; the clears' one operation.
+    void (*fill)(uint16_t offset, uint16_t count, uint16_t cell);
+    // The attributes of count cells from offset made attribute, their characters kept: a
+    // colour change without a redraw.
+    void (*paint)(uint16_t offset, uint16_t count, uint8_t attribute);
     void (*place_cursor)(uint8_t x, uint8_t y);
     // Waits for one key code, 0-255; a key without a character gives 0, then its scan code.
     // A code above 255 says the run must end at this wait (one of ConsoleEnd).

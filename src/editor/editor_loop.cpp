@@ -27,9 +27,10 @@ uint16_t move_selection() {
     } else if (scan == SCAN_DOWN) {
         editor_unhighlight(selected_row);
         selected_row = selected_row == FX_REGISTER_COUNT - 1 ? 0 : selected_row + 1;
-    } else if (scan > 0xFF) {
-        return scan;
+    } else {
+        return scan > 0xFF ? scan : 0;
     }
+    editor_highlight(selected_row);
     return 0;
 }
 
@@ -59,7 +60,7 @@ __attribute__((noinline)) uint16_t enter_value() {
         }
     }
     editor_draw_value(row);
-    editor_draw_type(FxRegisterTable[row].group);
+    editor_draw_type(fx_row_group(row));
     return 0;
 }
 
@@ -75,7 +76,7 @@ void step_value(int delta) {
         fx_values.chorus[row] += static_cast<uint32_t>(delta);
     }
     editor_draw_value(row);
-    editor_draw_type(FxRegisterTable[row].group);
+    editor_draw_type(fx_row_group(row));
 }
 
 // The next or the previous chorus or reverb type, round from the last to the first and
@@ -130,10 +131,8 @@ bool type_key(uint8_t code) {
         }
         fx_set_eq(fx_values, pair);
     }
-    for (uint8_t row = 0; row < FX_REGISTER_COUNT; ++row) {
-        if (FxRegisterTable[row].group == group) {
-            editor_draw_value(row);
-        }
+    for (uint8_t row = FxGroupRows[group]; row < FxGroupRows[group + 1]; ++row) {
+        editor_draw_value(row);
     }
     editor_draw_type(group);
     return true;
@@ -146,10 +145,10 @@ uint16_t editor_run() {
     audition_sample = 0;
     editor_draw_screen();
     audition_start();
+    editor_highlight(selected_row);
     for (;;) {
         // The only place values reach the chip: after a key's action, before the next wait.
         fx_store_all();
-        editor_highlight(selected_row);
         console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
         console_set_color(EDITOR_COLOR_REDRAWN);
         // The commonest keys are tested first; any other key is the audition voice's.

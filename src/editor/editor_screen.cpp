@@ -11,8 +11,11 @@ uint8_t screen_row(uint8_t row) {
 }
 
 void editor_draw_label(uint8_t row) {
+    const FxRegister &reg = FxRegisterTable[row];
     console_goto(1, screen_row(row));
-    console_print("%s", FxRegisterTable[row].label);
+    console_write_number(reg.id, 4, 16, fx_row_group(row) == Eq);
+    console_write("  ");
+    console_write(FxDescriptions[reg.description]);
 }
 
 // Chorus slots show their low half only; a 32-bit register's high half is never shown.
@@ -25,7 +28,10 @@ uint16_t editor_shown_value(uint8_t row) {
 
 void editor_draw_screen() {
     console_set_mode(CONSOLE_MODE_80X50);
-    console_clear();
+    // The mode comes up blank in 07: only another normal colour needs a clear.
+    if (console.normal_color != 0x07) {
+        console_clear();
+    }
     for (uint8_t row = 0; row < FX_REGISTER_COUNT; ++row) {
         editor_draw_label(row);
         editor_draw_value(row);
@@ -37,23 +43,28 @@ void editor_draw_screen() {
 
 void editor_draw_value(uint8_t row) {
     console_goto(EDITOR_VALUE_COLUMN, screen_row(row));
-    console_print("%04x", static_cast<unsigned>(editor_shown_value(row)));
+    console_write_number(editor_shown_value(row), 4, 16);
 }
 
 void editor_draw_type(FxGroup group) {
-    static const uint8_t first_rows[] = {0, FX_FIRST_REVERB_ROW, FX_FIRST_EQ_ROW};
     char text[FX_TYPE_TEXT_WIDTH + 1];
     fx_type_text(fx_values, group, text);
-    console_goto(EDITOR_TYPE_COLUMN, screen_row(first_rows[group]));
-    console_print("%s", text);
+    console_goto(EDITOR_TYPE_COLUMN, screen_row(FxGroupRows[group]));
+    console_write(text);
+}
+
+// A label's colour changes, its text never does.
+static void paint_label(uint8_t row, uint8_t color) {
+    console_set_color(color);
+    console_goto(1, screen_row(row));
+    // The id and two blanks, then the description.
+    console_paint(static_cast<uint8_t>(6 + FxDescriptionLengths[FxRegisterTable[row].description]));
 }
 
 void editor_highlight(uint8_t row) {
-    console_set_color(EDITOR_COLOR_SELECTED);
-    editor_draw_label(row);
+    paint_label(row, EDITOR_COLOR_SELECTED);
 }
 
 void editor_unhighlight(uint8_t row) {
-    console_set_color(EDITOR_COLOR_REDRAWN);
-    editor_draw_label(row);
+    paint_label(row, EDITOR_COLOR_REDRAWN);
 }

@@ -6,18 +6,44 @@
 
 enum FxGroup : uint8_t { Chorus, Reverb, Eq };
 
-// The label first: a pointer ahead of the 16-bit id packs a row into 8 bytes.
-struct FxRegister {
-    const char *label;
-    RegisterId id;
-    FxGroup group;
-    uint8_t width; // 16 or 32 bits: word or double-word access
+// What a register's label says after its id, one of the descriptions the rows share.
+enum FxDescription : uint8_t {
+    ChsModVolume,
+    ChorusDelay,
+    ChsModDepth,
+    ChorusUnknown,
+    ChsModFreq,
+    ReverbVolume,
+    ReverbUnknown,
+    EqUnknown,
 };
+enum { FX_DESCRIPTION_COUNT = 8, FX_DESCRIPTION_SIZE = 16 };
+
+// A row's group follows from its place: the table holds the groups one after another.
+struct FxRegister {
+    RegisterId id;
+    uint8_t width; // 16 or 32 bits: word or double-word access
+    FxDescription description;
+    EmuAccess access; // worked out from id
+};
+
+constexpr FxRegister fx_register(RegisterId id, uint8_t width, FxDescription description) {
+    return {id, width, description, emu_access(id)};
+}
 
 enum { FX_REGISTER_COUNT = 47, FX_CHORUS_COUNT = 7, FX_REVERB_COUNT = 28, FX_EQ_COUNT = 12 };
 enum { FX_FIRST_REVERB_ROW = FX_CHORUS_COUNT, FX_FIRST_EQ_ROW = FX_CHORUS_COUNT + FX_REVERB_COUNT };
 
 extern const FxRegister FxRegisterTable[FX_REGISTER_COUNT];
+
+FxGroup fx_row_group(uint8_t row);
+// A group's rows are FxGroupRows[group] up to FxGroupRows[group + 1].
+extern const uint8_t FxGroupRows[4];
+// A label is the id in four hex digits (upper case on the EQ rows), two blanks and the
+// description.
+extern const char FxDescriptions[FX_DESCRIPTION_COUNT][FX_DESCRIPTION_SIZE];
+// Their lengths, for a repaint of a label that does not read it.
+extern const uint8_t FxDescriptionLengths[FX_DESCRIPTION_COUNT];
 
 struct FxValues {
     uint32_t chorus[FX_CHORUS_COUNT];
@@ -30,11 +56,5 @@ extern FxValues fx_values;
 // The 16-bit slot of a reverb or EQ row; null for a chorus row, whose slot is 32 bits.
 uint16_t *fx_word_slot(uint8_t row);
 
-void fx_load_chorus();
-void fx_load_reverb();
-void fx_load_eq();
 void fx_load_all();
-void fx_store_chorus();
-void fx_store_reverb();
-void fx_store_eq();
 void fx_store_all();

@@ -1,53 +1,58 @@
-// The 47 effects registers in display order. Labels are fixed text, not formatted
-// from the id: the EQ rows spell their hex letters in upper case.
+// The 47 effects registers in display order, and the descriptions their labels share.
 #include "fx/fx.h"
 
+constexpr char FxDescriptions[FX_DESCRIPTION_COUNT][FX_DESCRIPTION_SIZE] = {
+    "Chs Mod. Volume", "Chorus Delay",  "Chs Mod. Depth", "Chorus ?",
+    "Chs Mod. Freq.",  "Reverb Volume", "Reverb ?",       "EQ     ?",
+};
+
+namespace {
+
+constexpr uint8_t text_length(const char *text) {
+    uint8_t length = 0;
+    while (text[length] != '\0') {
+        ++length;
+    }
+    return length;
+}
+
+} // namespace
+
+const uint8_t FxDescriptionLengths[FX_DESCRIPTION_COUNT] = {
+    text_length(FxDescriptions[0]), text_length(FxDescriptions[1]), text_length(FxDescriptions[2]),
+    text_length(FxDescriptions[3]), text_length(FxDescriptions[4]), text_length(FxDescriptions[5]),
+    text_length(FxDescriptions[6]), text_length(FxDescriptions[7]),
+};
+
+const uint8_t FxGroupRows[4] = {0, FX_FIRST_REVERB_ROW, FX_FIRST_EQ_ROW, FX_REGISTER_COUNT};
+
+FxGroup fx_row_group(uint8_t row) {
+    return row < FX_FIRST_REVERB_ROW ? Chorus : row < FX_FIRST_EQ_ROW ? Reverb : Eq;
+}
+
 const FxRegister FxRegisterTable[FX_REGISTER_COUNT] = {
-    {"3409  Chs Mod. Volume", 0x3409, Chorus, 16},
-    {"340c  Chorus Delay", 0x340C, Chorus, 16},
-    {"3603  Chs Mod. Depth", 0x3603, Chorus, 16},
-    {"1409  Chorus ?", 0x1409, Chorus, 32},
-    {"140a  Chs Mod. Freq.", 0x140A, Chorus, 32},
-    {"140d  Chorus ?", 0x140D, Chorus, 32},
-    {"140e  Chorus ?", 0x140E, Chorus, 32},
-    {"2403  Reverb Volume", 0x2403, Reverb, 16},
-    {"2405  Reverb ?", 0x2405, Reverb, 16},
-    {"361f  Reverb ?", 0x361F, Reverb, 16},
-    {"2407  Reverb ?", 0x2407, Reverb, 16},
-    {"2614  Reverb ?", 0x2614, Reverb, 16},
-    {"2616  Reverb ?", 0x2616, Reverb, 16},
-    {"240f  Reverb ?", 0x240F, Reverb, 16},
-    {"2417  Reverb ?", 0x2417, Reverb, 16},
-    {"241f  Reverb ?", 0x241F, Reverb, 16},
-    {"2607  Reverb ?", 0x2607, Reverb, 16},
-    {"260f  Reverb ?", 0x260F, Reverb, 16},
-    {"2617  Reverb ?", 0x2617, Reverb, 16},
-    {"261d  Reverb ?", 0x261D, Reverb, 16},
-    {"261f  Reverb ?", 0x261F, Reverb, 16},
-    {"3401  Reverb ?", 0x3401, Reverb, 16},
-    {"3403  Reverb ?", 0x3403, Reverb, 16},
-    {"2409  Reverb ?", 0x2409, Reverb, 16},
-    {"240b  Reverb ?", 0x240B, Reverb, 16},
-    {"2411  Reverb ?", 0x2411, Reverb, 16},
-    {"2413  Reverb ?", 0x2413, Reverb, 16},
-    {"2419  Reverb ?", 0x2419, Reverb, 16},
-    {"241b  Reverb ?", 0x241B, Reverb, 16},
-    {"2601  Reverb ?", 0x2601, Reverb, 16},
-    {"2603  Reverb ?", 0x2603, Reverb, 16},
-    {"2609  Reverb ?", 0x2609, Reverb, 16},
-    {"260b  Reverb ?", 0x260B, Reverb, 16},
-    {"2611  Reverb ?", 0x2611, Reverb, 16},
-    {"2613  Reverb ?", 0x2613, Reverb, 16},
-    {"3601  EQ     ?", 0x3601, Eq, 16},
-    {"3611  EQ     ?", 0x3611, Eq, 16},
-    {"3411  EQ     ?", 0x3411, Eq, 16},
-    {"3413  EQ     ?", 0x3413, Eq, 16},
-    {"341B  EQ     ?", 0x341B, Eq, 16},
-    {"3607  EQ     ?", 0x3607, Eq, 16},
-    {"360B  EQ     ?", 0x360B, Eq, 16},
-    {"360D  EQ     ?", 0x360D, Eq, 16},
-    {"3617  EQ     ?", 0x3617, Eq, 16},
-    {"3619  EQ     ?", 0x3619, Eq, 16},
-    {"3615  EQ     ?", 0x3615, Eq, 16},
-    {"361D  EQ     ?", 0x361D, Eq, 16},
+    fx_register(0x3409, 16, ChsModVolume),  fx_register(0x340C, 16, ChorusDelay),
+    fx_register(0x3603, 16, ChsModDepth),   fx_register(0x1409, 32, ChorusUnknown),
+    fx_register(0x140A, 32, ChsModFreq),    fx_register(0x140D, 32, ChorusUnknown),
+    fx_register(0x140E, 32, ChorusUnknown), fx_register(0x2403, 16, ReverbVolume),
+    fx_register(0x2405, 16, ReverbUnknown), fx_register(0x361F, 16, ReverbUnknown),
+    fx_register(0x2407, 16, ReverbUnknown), fx_register(0x2614, 16, ReverbUnknown),
+    fx_register(0x2616, 16, ReverbUnknown), fx_register(0x240F, 16, ReverbUnknown),
+    fx_register(0x2417, 16, ReverbUnknown), fx_register(0x241F, 16, ReverbUnknown),
+    fx_register(0x2607, 16, ReverbUnknown), fx_register(0x260F, 16, ReverbUnknown),
+    fx_register(0x2617, 16, ReverbUnknown), fx_register(0x261D, 16, ReverbUnknown),
+    fx_register(0x261F, 16, ReverbUnknown), fx_register(0x3401, 16, ReverbUnknown),
+    fx_register(0x3403, 16, ReverbUnknown), fx_register(0x2409, 16, ReverbUnknown),
+    fx_register(0x240B, 16, ReverbUnknown), fx_register(0x2411, 16, ReverbUnknown),
+    fx_register(0x2413, 16, ReverbUnknown), fx_register(0x2419, 16, ReverbUnknown),
+    fx_register(0x241B, 16, ReverbUnknown), fx_register(0x2601, 16, ReverbUnknown),
+    fx_register(0x2603, 16, ReverbUnknown), fx_register(0x2609, 16, ReverbUnknown),
+    fx_register(0x260B, 16, ReverbUnknown), fx_register(0x2611, 16, ReverbUnknown),
+    fx_register(0x2613, 16, ReverbUnknown), fx_register(0x3601, 16, EqUnknown),
+    fx_register(0x3611, 16, EqUnknown),     fx_register(0x3411, 16, EqUnknown),
+    fx_register(0x3413, 16, EqUnknown),     fx_register(0x341B, 16, EqUnknown),
+    fx_register(0x3607, 16, EqUnknown),     fx_register(0x360B, 16, EqUnknown),
+    fx_register(0x360D, 16, EqUnknown),     fx_register(0x3617, 16, EqUnknown),
+    fx_register(0x3619, 16, EqUnknown),     fx_register(0x3615, 16, EqUnknown),
+    fx_register(0x361D, 16, EqUnknown),
 };

@@ -1,10 +1,12 @@
-// Loading and storing the effects register set, group by group in table order.
+// Loading and storing the effects register set, row by row in table order.
 #include "fx/fx.h"
+
+#include "fx/fx_rows.h"
 
 FxValues fx_values;
 
 uint16_t *fx_word_slot(uint8_t row) {
-    switch (FxRegisterTable[row].group) {
+    switch (fx_row_group(row)) {
     case Reverb:
         return &fx_values.reverb[row - FX_FIRST_REVERB_ROW];
     case Eq:
@@ -14,78 +16,30 @@ uint16_t *fx_word_slot(uint8_t row) {
     }
 }
 
-namespace {
-
 // Chorus rows 0 to 2 are 16-bit registers in 32-bit slots: the high half is neither
 // loaded nor stored, so a carry into it never reaches the chip.
-void load_chorus_row(unsigned row) {
-    const FxRegister &reg = FxRegisterTable[row];
-    fx_values.chorus[row] = reg.width == 32 ? emu_read_dword(reg.id) : emu_read_word(reg.id);
-}
-
-void store_chorus_row(unsigned row) {
-    const FxRegister &reg = FxRegisterTable[row];
-    if (reg.width == 32) {
-        emu_write_dword(fx_values.chorus[row], reg.id);
-    } else {
-        emu_write_word(static_cast<uint16_t>(fx_values.chorus[row] & 0xFFFF), reg.id);
-    }
-}
-
-void load_words(uint16_t *slots, unsigned first_row, unsigned count) {
-    for (unsigned i = 0; i < count; ++i) {
-        slots[i] = emu_read_word(FxRegisterTable[first_row + i].id);
-    }
-}
-
-void store_words(const uint16_t *slots, unsigned first_row, unsigned count) {
-    for (unsigned i = 0; i < count; ++i) {
-        emu_write_word(slots[i], FxRegisterTable[first_row + i].id);
-    }
-}
-
-} // namespace
-
-void fx_load_chorus() {
-    for (unsigned row = 0; row < FX_CHORUS_COUNT; ++row) {
-        load_chorus_row(row);
-    }
-}
-
-void fx_load_reverb() {
-    load_words(fx_values.reverb, FX_FIRST_REVERB_ROW, FX_REVERB_COUNT);
-}
-
-void fx_load_eq() {
-    load_words(fx_values.eq, FX_FIRST_EQ_ROW, FX_EQ_COUNT);
-}
-
 void fx_load_all() {
-    fx_load_chorus();
-    fx_load_reverb();
-    fx_load_eq();
+    for (uint8_t row = 0; row < FX_REGISTER_COUNT; ++row) {
+        const FxRegister &reg = FxRegisterTable[row];
+        fx_set_row_value(fx_values, row,
+                         reg.width == 32 ? emu_read_dword(reg.id) : emu_read_word(reg.id));
+    }
     // Rows 5 and 6 (0x140D, 0x140E) start from fixed values, whatever the chip held;
     // they reach the chip with the next store.
     fx_values.chorus[5] = 0x00008000;
     fx_values.chorus[6] = 0x00000000;
 }
 
-void fx_store_chorus() {
-    for (unsigned row = 0; row < FX_CHORUS_COUNT; ++row) {
-        store_chorus_row(row);
-    }
-}
-
-void fx_store_reverb() {
-    store_words(fx_values.reverb, FX_FIRST_REVERB_ROW, FX_REVERB_COUNT);
-}
-
-void fx_store_eq() {
-    store_words(fx_values.eq, FX_FIRST_EQ_ROW, FX_EQ_COUNT);
-}
-
+// One loop over the 47 rows, the ports found once for all of them.
 void fx_store_all() {
-    fx_store_chorus();
-    fx_store_reverb();
-    fx_store_eq();
+    const EmuWordPorts ports = emu_word_ports();
+    for (uint8_t row = 0; row < FX_REGISTER_COUNT; ++row) {
+        const FxRegister &reg = FxRegisterTable[row];
+        const uint32_t value = fx_row_value(fx_values, row);
+        if (reg.width == 32) {
+            emu_write_dword_through(ports, value, reg.access);
+        } else {
+            emu_write_word_through(ports, static_cast<uint16_t>(value & 0xFFFF), reg.access);
+        }
+    }
 }

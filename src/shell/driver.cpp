@@ -40,13 +40,14 @@ RunResult driver_run(const ConsoleDevice *device) {
     }
     const bool answered = write_back();
 
-    console_clear();
+    // The mode change blanks every cell: no clear before it.
     console_set_mode(CONSOLE_MODE_80X25);
-    console_print("FX Processor updated!\r\n\r\n");
+    console_write("FX Processor updated!\r\n\r\n");
     if (answered) {
-        console_print("Effects registers stored; FM pass-through voices set up.\r\n");
+        console_write("Effects registers stored; FM pass-through voices set up.\r\n");
     } else {
-        console_print("The chip did not answer during the FM pass-through set-up.\r\n");
+        console_write("The chip did not answer during the FM pass-through set-up.\r\n");
     }
+    console_show_cursor();
     return ended_by == CONSOLE_END_RUN ? RUN_ENDED : RUN_DONE;
 }

@@ -47,17 +47,17 @@ struct AuditionField {
     uint32_t upper;
     void (*write)();
     uint8_t column;
-    const char *format;
+    uint8_t digits; // shown zero-padded
 };
 
 enum FieldIndex : uint8_t { Pan, ReverbSend, ChorusSend, Attenuation, Pitch };
 
 const AuditionField audition_fields[] = {
-    {&AuditionVoice::pan, 255, write_pan, 6, "%03lu"},
-    {&AuditionVoice::reverb_send, 255, write_reverb_send, 15, "%03lu"},
-    {&AuditionVoice::chorus_send, 255, write_chorus_send, 24, "%03lu"},
-    {&AuditionVoice::attenuation, 255, write_attenuation, 45, "%03lu"},
-    {&AuditionVoice::pitch, 65535, write_pitch, 34, "%05lu"},
+    {&AuditionVoice::pan, 255, write_pan, 6, 3},
+    {&AuditionVoice::reverb_send, 255, write_reverb_send, 15, 3},
+    {&AuditionVoice::chorus_send, 255, write_chorus_send, 24, 3},
+    {&AuditionVoice::attenuation, 255, write_attenuation, 45, 3},
+    {&AuditionVoice::pitch, 65535, write_pitch, 34, 5},
 };
 
 enum Step : int8_t { LargeDown = -2, SmallDown = -1, SmallUp = 1, LargeUp = 2 };
@@ -94,14 +94,21 @@ uint32_t stepped(uint32_t value, uint32_t upper, Step step) {
     return value < upper ? value + 1 : value;
 }
 
-void draw_field(uint8_t column, const char *format, unsigned long value) {
+void draw_field(uint8_t column, uint8_t digits, uint32_t value) {
     console_goto(column, STATUS_ROW);
-    console_print(format, value);
+    console_write_number(static_cast<uint16_t>(value), digits, 10);
+}
+
+// A caption in the five columns before its field's value.
+void draw_captioned(const char *caption, const AuditionField &field) {
+    console_goto(static_cast<uint8_t>(field.column - 5), STATUS_ROW);
+    console_write(caption);
+    draw_field(field.column, field.digits, audition_voice.*field.value);
 }
 
 void draw_name() {
     console_goto(NAME_COLUMN, STATUS_ROW);
-    console_print("%s", audition_samples[audition_sample].name);
+    console_write(audition_samples[audition_sample].name);
 }
 
 void write_region() {
@@ -123,15 +130,13 @@ void audition_start() {
     write_region();
     write_reverb_send();
     write_pitch();
-    const AuditionVoice &voice = audition_voice;
-    draw_field(1, "Pan: %03lu", voice.pan);
-    draw_field(10, "Rvb: %03lu", voice.reverb_send);
-    draw_field(19, "Chs: %03lu", voice.chorus_send);
+    draw_captioned("Pan: ", audition_fields[Pan]);
+    draw_captioned("Rvb: ", audition_fields[ReverbSend]);
+    draw_captioned("Chs: ", audition_fields[ChorusSend]);
     draw_name();
-    draw_field(34, "%05lu", voice.pitch);
-    console_goto(40, STATUS_ROW);
-    console_print("Vol:");
-    draw_field(45, "%03lu", voice.attenuation);
+    const AuditionField &pitch = audition_fields[Pitch];
+    draw_field(pitch.column, pitch.digits, audition_voice.pitch);
+    draw_captioned("Vol:", audition_fields[Attenuation]);
 }
 
 bool audition_handle_key(uint8_t key) {
@@ -154,7 +159,7 @@ bool audition_handle_key(uint8_t key) {
         uint32_t &value = audition_voice.*field.value;
         value = stepped(value, field.upper, entry.step);
         field.write();
-        draw_field(field.column, field.format, value);
+        draw_field(field.column, field.digits, value);
         return true;
     }
     return false;

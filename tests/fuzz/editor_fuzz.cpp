@@ -637,12 +637,25 @@ void device_write_cell(uint16_t offset, uint16_t value) {
     }
     memory_grid_write(&harness.grid, offset, value);
 }
+void device_fill(uint16_t offset, uint16_t count, uint16_t cell) {
+    for (uint16_t i = 0; i < count; ++i) {
+        device_write_cell(static_cast<uint16_t>(offset + i), cell);
+    }
+}
+void device_paint(uint16_t offset, uint16_t count, uint8_t attribute) {
+    for (uint16_t i = 0; i < count; ++i) {
+        const uint16_t at = static_cast<uint16_t>(offset + i);
+        device_write_cell(at,
+                          static_cast<uint16_t>((device_read_cell(at) & 0xFF) | attribute << 8));
+    }
+}
 void device_place_cursor(uint8_t x, uint8_t y) {
     memory_grid_place_cursor(&harness.grid, x, y);
 }
 
-const ConsoleDevice device = {device_start,      device_select_rows,  device_read_cell,
-                              device_write_cell, device_place_cursor, key_wait};
+const ConsoleDevice device = {
+    device_start, device_select_rows, device_read_cell,    device_write_cell,
+    device_fill,  device_paint,       device_place_cursor, key_wait};
 
 void restore_start_state() {
     core_reset();

@@ -40,11 +40,15 @@ SECTIONS
         __bss_end = .;
     }
     __bss_size = __bss_end - __bss_start;
+    /* Neither in the file nor zeroed: memory the program writes in full before it reads
+       any of it (section .noinit). */
+    .noinit (NOLOAD) : { *(.noinit .noinit.*) }
+    __data_end = .;
     /* The stack grows down from the end of the memory block, at most the top of the
        64 KiB segment; the start-up refuses a block with less room than this for it. */
     __stack_reserve = 0x1000;
-    ASSERT(__bss_end + __stack_reserve <= 0x10000, "code and data leave less than 4 KiB of stack in the segment")
-    __paragraphs_needed = (__bss_end + __stack_reserve + 15) / 16;
+    ASSERT(__data_end + __stack_reserve <= 0x10000, "code and data leave less than 4 KiB of stack in the segment")
+    __paragraphs_needed = (__data_end + __stack_reserve + 15) / 16;
     __kib_needed = (__paragraphs_needed + 63) / 64;
     /* The start-up's refusal spells it: two digits, the first skipped when it is 0. */
     __kib_tens = 48 + __kib_needed / 10;

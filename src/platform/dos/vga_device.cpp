@@ -77,10 +77,38 @@ void write_cell(uint16_t offset, uint16_t cell) {
     __asm__ volatile("movw %1, %%fs:(%0,%0)" : : "r"(uint32_t{offset}), "r"(cell));
 }
 
+// One string store through ES, which the compiler otherwise keeps equal to DS.
+void fill(uint16_t offset, uint16_t count, uint16_t cell) {
+    uint32_t to = uint32_t{offset} * 2;
+    uint32_t cells = count;
+    __asm__ volatile("pushw %%es\n\tpushw %%fs\n\tpopw %%es\n\trep stosw\n\tpopw %%es"
+                     : "+D"(to), "+c"(cells)
+                     : "a"(cell)
+                     : "memory");
+}
+
+void paint(uint16_t offset, uint16_t count, uint8_t attribute) {
+    for (uint32_t at = offset, end = at + count; at != end; ++at) {
+        __asm__ volatile("movb %1, %%fs:1(%0,%0)" : : "r"(at), "q"(attribute) : "memory");
+    }
+}
+
 // A monochrome display shows foreground 1 underlined and a background other than 0 or 7
 // as it pleases: every attribute becomes normal (07) or bright (0F), blinking off.
+uint16_t mono_cell(uint16_t cell) {
+    return (cell & 0x08FF) | 0x0700;
+}
+
 void write_mono_cell(uint16_t offset, uint16_t cell) {
-    write_cell(offset, (cell & 0x08FF) | 0x0700);
+    write_cell(offset, mono_cell(cell));
+}
+
+void fill_mono(uint16_t offset, uint16_t count, uint16_t cell) {
+    fill(offset, count, mono_cell(cell));
+}
+
+void paint_mono(uint16_t offset, uint16_t count, uint8_t attribute) {
+    paint(offset, count, static_cast<uint8_t>(mono_cell(attribute << 8) >> 8));
 }
 
 void place_cursor(uint8_t x, uint8_t y) {
@@ -112,6 +140,8 @@ void start(ConsoleStart *state) {
         text_mode = 7;
         text_segment = MONO_TEXT_SEGMENT;
         vga_device.write_cell = write_mono_cell;
+        vga_device.fill = fill_mono;
+        vga_device.paint = paint_mono;
     }
 }
 
@@ -121,7 +151,9 @@ void start(ConsoleStart *state) {
 // unseen there) to that row's line. The view is the terminal's (screen_view.h) for a
 // screen shorter than the grid: the status row, the grid's last, on the bottom line,
 // and above it consecutive rows that scroll as little as it takes to show the cursor's.
-alignas(16) uint16_t grid[CONSOLE_COLUMNS * CONSOLE_MAX_ROWS];
+// Not zeroed at start (.noinit): select_rows blanks it before any cell is read.
+alignas(16)
+    __attribute__((section(".noinit.grid"))) uint16_t grid[CONSOLE_COLUMNS * CONSOLE_MAX_ROWS];
 constexpr unsigned STATUS_ROW = CONSOLE_MAX_ROWS - 1; // from 0
 uint8_t view_top;                                     // the grid row on the first line
 uint8_t view_body;                                    // the lines above the bottom one
@@ -201,16 +233,12 @@ void select_rows(uint8_t rows) {
     segment = static_cast<uint16_t>(in_grid ? segment + reinterpret_cast<uintptr_t>(grid) / 16
                                             : text_segment);
     use_cells(segment);
-    uint32_t to = 0;
-    uint32_t count = rows * CONSOLE_COLUMNS;
-    __asm__ volatile("pushw %%es\n\tpushw %%fs\n\tpopw %%es\n\trep stosw\n\tpopw %%es"
-                     : "+D"(to), "+c"(count)
-                     : "a"(BLANK_CELL)
-                     : "memory");
+    fill(0, static_cast<uint16_t>(rows * CONSOLE_COLUMNS), BLANK_CELL);
 }
 
 } // namespace
 
-// Written by start and select_rows: the monochrome cell write, and the key wait of a mode
+// Written by start and select_rows: the monochrome cell writes, and the key wait of a mode
 // that shows the grid's rows in part.
-ConsoleDevice vga_device = {start, select_rows, read_cell, write_cell, place_cursor, get_key};
+ConsoleDevice vga_device = {start, select_rows, read_cell,    write_cell,
+                            fill,  paint,       place_cursor, get_key};

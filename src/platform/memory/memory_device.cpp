@@ -20,6 +20,14 @@ void write_cell(uint16_t offset, uint16_t cell) {
     memory_grid_write(&memory_device_grid, offset, cell);
 }
 
+void fill(uint16_t offset, uint16_t count, uint16_t cell) {
+    memory_grid_fill(&memory_device_grid, offset, count, cell);
+}
+
+void paint(uint16_t offset, uint16_t count, uint8_t attribute) {
+    memory_grid_paint(&memory_device_grid, offset, count, attribute);
+}
+
 void place_cursor(uint8_t x, uint8_t y) {
     memory_grid_place_cursor(&memory_device_grid, x, y);
 }
@@ -27,5 +35,6 @@ void place_cursor(uint8_t x, uint8_t y) {
 } // namespace
 
 ConsoleDevice memory_device(uint16_t (*get_key)()) {
-    return {start, memory_device_select_rows, read_cell, write_cell, place_cursor, get_key};
+    return {start,  memory_device_select_rows, read_cell, write_cell, fill, paint, place_cursor,
+            get_key};
 }

@@ -27,6 +27,18 @@ void memory_grid_write(MemoryGrid *grid, uint16_t offset, uint16_t cell) {
     }
 }
 
+void memory_grid_fill(MemoryGrid *grid, uint16_t offset, uint16_t count, uint16_t cell) {
+    for (unsigned i = offset; i < offset + count && i < MEMORY_GRID_CELLS; ++i) {
+        grid->cells[i] = cell;
+    }
+}
+
+void memory_grid_paint(MemoryGrid *grid, uint16_t offset, uint16_t count, uint8_t attribute) {
+    for (unsigned i = offset; i < offset + count && i < MEMORY_GRID_CELLS; ++i) {
+        grid->cells[i] = static_cast<uint16_t>((grid->cells[i] & 0xFF) | attribute << 8);
+    }
+}
+
 void memory_grid_place_cursor(MemoryGrid *grid, uint8_t x, uint8_t y) {
     grid->cursor_x = x;
     grid->cursor_y = y;

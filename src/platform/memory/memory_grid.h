@@ -22,6 +22,9 @@ void memory_grid_start(const MemoryGrid *grid, ConsoleStart *state);
 // Outside the grid a read gives a blank and a write is dropped.
 uint16_t memory_grid_read(const MemoryGrid *grid, uint16_t offset);
 void memory_grid_write(MemoryGrid *grid, uint16_t offset, uint16_t cell);
+// The cells of offset .. offset + count that lie in the grid.
+void memory_grid_fill(MemoryGrid *grid, uint16_t offset, uint16_t count, uint16_t cell);
+void memory_grid_paint(MemoryGrid *grid, uint16_t offset, uint16_t count, uint8_t attribute);
 void memory_grid_place_cursor(MemoryGrid *grid, uint8_t x, uint8_t y);
 // The columns of row (from 0) up to its last character that is neither a blank nor NUL.
 unsigned memory_grid_text_length(const MemoryGrid *grid, unsigned row);
