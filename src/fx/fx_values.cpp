@@ -1,6 +1,8 @@
 // Loading and storing the effects register set, row by row in table order.
 #include "fx/fx.h"
 
+#include <stddef.h>
+
 #include "fx/fx_rows.h"
 
 FxValues fx_values;
@@ -30,16 +32,26 @@ void fx_load_all() {
     fx_values.chorus[6] = 0x00000000;
 }
 
-// One loop over the 47 rows, the ports found once for all of them.
+// The chorus rows, of either width, then the reverb and EQ rows, all words and held one
+// after another in FxValues: two loops without a width test in the longer one.
 void fx_store_all() {
+    static_assert(offsetof(FxValues, eq) == offsetof(FxValues, reverb) + sizeof(FxValues::reverb),
+                  "the word rows are stored as one run");
     const EmuWordPorts ports = emu_word_ports();
-    for (uint8_t row = 0; row < FX_REGISTER_COUNT; ++row) {
+    uint8_t row = 0;
+    for (; row < FX_FIRST_REVERB_ROW; ++row) {
         const FxRegister &reg = FxRegisterTable[row];
-        const uint32_t value = fx_row_value(fx_values, row);
+        const uint32_t value = fx_values.chorus[row];
         if (reg.width == 32) {
             emu_write_dword_through(ports, value, reg.access);
         } else {
             emu_write_word_through(ports, static_cast<uint16_t>(value & 0xFFFF), reg.access);
         }
+    }
+    // Taken from the whole record, not the reverb array, which the run goes past.
+    const uint16_t *word = reinterpret_cast<const uint16_t *>(&fx_values) +
+                           offsetof(FxValues, reverb) / sizeof(uint16_t);
+    for (; row < FX_REGISTER_COUNT; ++row) {
+        emu_write_word_through(ports, *word++, FxRegisterTable[row].access);
     }
 }
