@@ -13,6 +13,11 @@ uint16_t cell_offset(uint8_t x, uint8_t y) {
     return static_cast<uint16_t>((y - 1) * CONSOLE_COLUMNS + (x - 1));
 }
 
+// Out of line: the drawing operations share one copy of the arithmetic.
+__attribute__((noinline)) uint16_t cursor_offset() {
+    return cell_offset(console.x, console.y);
+}
+
 uint16_t blank_cell() {
     return static_cast<uint16_t>(' ' | (console.attribute << 8));
 }
@@ -109,12 +114,16 @@ void console_clear() {
 }
 
 void console_clear_eol() {
-    fill(cell_offset(console.x, console.y), static_cast<uint16_t>(console.y * CONSOLE_COLUMNS),
-         blank_cell());
+    fill(cursor_offset(), static_cast<uint16_t>(console.y * CONSOLE_COLUMNS), blank_cell());
+}
+
+void console_blank(uint8_t count) {
+    console.device->fill(cursor_offset(), count, blank_cell());
+    console.x = static_cast<uint8_t>(console.x + count);
 }
 
 void console_paint(uint8_t count) {
-    console.device->paint(cell_offset(console.x, console.y), count, console.attribute);
+    console.device->paint(cursor_offset(), count, console.attribute);
 }
 
 void console_goto(uint8_t x, uint8_t y) {

@@ -24,6 +24,9 @@ void console_open(const ConsoleDevice *device);
 void console_set_mode(uint8_t mode);
 void console_clear();
 void console_clear_eol();
+// The next count cells from the cursor blanked in the current colour, the cursor after
+// them; they must lie within the row.
+void console_blank(uint8_t count);
 // The next count cells from the cursor take the current colour; the cursor stays.
 void console_paint(uint8_t count);
 void console_goto(uint8_t x, uint8_t y);

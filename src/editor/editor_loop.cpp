@@ -64,11 +64,10 @@ __attribute__((noinline)) uint16_t enter_value() {
     return 0;
 }
 
-// Chorus slots wrap at 32 bits, so a carry reaches the high half; the others at 16.
+// Chorus slots wrap at 32 bits, so a carry reaches the high half; the others at 16. The
+// colour is the one the command loop set before the key wait.
 void step_value(int delta) {
     const uint8_t row = selected_row;
-    console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
-    console_set_color(EDITOR_COLOR_REDRAWN);
     uint16_t *slot = fx_word_slot(row);
     if (slot != nullptr) {
         *slot = static_cast<uint16_t>(*slot + delta);

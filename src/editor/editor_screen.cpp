@@ -48,9 +48,12 @@ void editor_draw_value(uint8_t row) {
 
 void editor_draw_type(FxGroup group) {
     char text[FX_TYPE_TEXT_WIDTH + 1];
-    fx_type_text(fx_values, group, text);
+    const uint8_t length = static_cast<uint8_t>(fx_type_text(fx_values, group, text));
     console_goto(EDITOR_TYPE_COLUMN, screen_row(FxGroupRows[group]));
+    // The padding as one fill rather than a glyph at a time.
+    text[length] = '\0';
     console_write(text);
+    console_blank(static_cast<uint8_t>(FX_TYPE_TEXT_WIDTH - length));
 }
 
 // A label's colour changes, its text never does.
