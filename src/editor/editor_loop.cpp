@@ -36,18 +36,16 @@ uint16_t move_selection() {
 
 // A run that ends during the entry leaves the value and the screen as they were. Kept
 // out of the command loop, which then needs no stack frame of its own.
+// The entry starts where the command loop left the cursor, at the value.
 __attribute__((noinline)) uint16_t enter_value() {
     const uint8_t row = selected_row;
-    console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
     console_set_color(EDITOR_COLOR_SELECTED);
     console_clear_eol();
-    console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
     char text[ENTRY_LIMIT];
     const uint16_t ended_by = console_read_line(ENTRY_LIMIT, text);
     if (ended_by != PC_KEY_ENTER) {
         return ended_by;
     }
-    console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
     console_set_color(EDITOR_COLOR_REDRAWN);
     uint16_t value = 0;
     if (hex_read16(text, &value)) {
