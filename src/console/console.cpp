@@ -145,9 +145,19 @@ void console_print(const char *format, ...) {
     va_end(args);
 }
 
+// A glyph short of the last column goes straight to its cell, the offset carried along;
+// anything else, the rare case, through put_char.
 void console_write(const char *text) {
-    while (*text != '\0') {
-        put_char(nullptr, *text++);
+    uint16_t at = cursor_offset();
+    for (char c; (c = *text++) != '\0';) {
+        if (static_cast<uint8_t>(c) >= ' ' && console.x < CONSOLE_COLUMNS) {
+            console.device->write_cell(
+                at++, static_cast<uint16_t>(static_cast<uint8_t>(c) | (console.attribute << 8)));
+            ++console.x;
+        } else {
+            put_char(nullptr, c);
+            at = cursor_offset();
+        }
     }
 }
 

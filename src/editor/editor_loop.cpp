@@ -17,6 +17,12 @@ uint8_t selected_screen_row() {
     return static_cast<uint8_t>(selected_row + 1);
 }
 
+// A changed value and the type text of its group, which may name another type now.
+__attribute__((noinline)) void redraw_row(uint8_t row) {
+    editor_draw_value(row);
+    editor_draw_type(fx_row_group(row));
+}
+
 // The second code of an extended key is consumed here, never looked up as a command;
 // returns the end code if the run ends in its place, else 0.
 uint16_t move_selection() {
@@ -57,8 +63,7 @@ __attribute__((noinline)) uint16_t enter_value() {
             fx_values.chorus[row] = (fx_values.chorus[row] & 0xFFFF0000u) | value;
         }
     }
-    editor_draw_value(row);
-    editor_draw_type(fx_row_group(row));
+    redraw_row(row);
     return 0;
 }
 
@@ -72,8 +77,7 @@ void step_value(int delta) {
     } else {
         fx_values.chorus[row] += static_cast<uint32_t>(delta);
     }
-    editor_draw_value(row);
-    editor_draw_type(fx_row_group(row));
+    redraw_row(row);
 }
 
 // The next or the previous chorus or reverb type, round from the last to the first and
