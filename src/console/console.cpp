@@ -149,10 +149,11 @@ void console_print(const char *format, ...) {
 // anything else, the rare case, through put_char.
 void console_write(const char *text) {
     uint16_t at = cursor_offset();
+    const uint16_t attribute = static_cast<uint16_t>(console.attribute << 8);
     for (char c; (c = *text++) != '\0';) {
         if (static_cast<uint8_t>(c) >= ' ' && console.x < CONSOLE_COLUMNS) {
-            console.device->write_cell(
-                at++, static_cast<uint16_t>(static_cast<uint8_t>(c) | (console.attribute << 8)));
+            console.device->write_cell(at++,
+                                       static_cast<uint16_t>(static_cast<uint8_t>(c) | attribute));
             ++console.x;
         } else {
             put_char(nullptr, c);
