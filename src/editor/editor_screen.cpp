@@ -14,7 +14,7 @@ void editor_draw_label(uint8_t row) {
     const FxRegister &reg = FxRegisterTable[row];
     console_goto(1, screen_row(row));
     console_write_number(reg.id, 4, 16, fx_row_group(row) == Eq);
-    console_write("  ");
+    console_blank(2);
     console_write(FxDescriptions[reg.description]);
 }
 
