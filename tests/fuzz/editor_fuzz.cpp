@@ -29,6 +29,7 @@
 
 #include "chip/emu.h"
 #include "console/console.h"
+#include "console/pc_keys.h"
 #include "console/stdout_write.h"
 #include "editor/editor.h"
 #include "fx/fx.h"
@@ -52,17 +53,7 @@ const size_t CLOSING_KEYS = 8;
 // The simulated chip at 0x620, standard layout.
 const uint16_t PTR = 0xE22, DATA1 = 0xA20, DATA2 = 0xA22;
 
-enum : uint8_t {
-    PC_KEY_EXTENDED = 0x00,
-    PC_KEY_BACKSPACE = 0x08,
-    PC_KEY_ENTER = 0x0D,
-    PC_KEY_ESC = 0x1B,
-    SCAN_UP = 0x48,
-    SCAN_LEFT = 0x4B,
-    SCAN_DOWN = 0x50,
-    NORMAL = 0x07,
-    SELECTED = 0x0F,
-};
+enum : uint8_t { NORMAL = 0x07, SELECTED = 0x0F };
 
 enum { REGISTERS = 47, VALUE_COLUMN = 24, LAST_EDITOR_COLUMN = 27, STATUS_ROW = 50 };
 enum { ENTRY_CHARACTERS = 4 };
