@@ -242,9 +242,7 @@ TEST(EffectTypes, TypeTexts) {
         char text[FX_TYPE_TEXT_WIDTH + 1];
         std::memset(text, '@', sizeof text);
         EXPECT_EQ(fx_type_text(c.values, c.group, text), std::strlen(c.text));
-        std::string padded = c.text;
-        padded.resize(FX_TYPE_TEXT_WIDTH, ' ');
-        EXPECT_EQ(std::string(text, sizeof text), padded + '\0');
+        EXPECT_STREQ(text, c.text);
     }
     std::string summary;
     fx_type_summary(

@@ -162,18 +162,17 @@ void console_write(const char *text) {
     }
 }
 
-void console_write_number(uint16_t value, uint8_t width, uint8_t base, bool upper) {
-    const char letters = upper ? 'A' - 10 : 'a' - 10;
-    char digits[8]; // filled from the end: width is at most 8
-    uint8_t count = width;
+void console_write_number(uint16_t value, uint8_t width, ConsoleBase base) {
+    static const char digit_texts[] = "0123456789abcdef0123456789ABCDEF";
+    const char *digit_text = digit_texts + ((base & 0x80) != 0 ? 16 : 0);
+    const uint8_t radix = base & 0x7F;
+    char digits[9]; // filled from the end: width is at most 8
+    digits[width] = '\0';
     do {
-        const uint8_t digit = static_cast<uint8_t>(value % base);
-        digits[--count] = static_cast<char>(digit + (digit < 10 ? '0' : letters));
-        value = static_cast<uint16_t>(value / base);
-    } while (count != 0);
-    for (; count < width; ++count) {
-        put_glyph(digits[count]);
-    }
+        digits[--width] = digit_text[value % radix];
+        value = static_cast<uint16_t>(value / radix);
+    } while (width != 0);
+    console_write(digits);
 }
 
 void console_show_cursor() {

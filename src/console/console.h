@@ -34,9 +34,14 @@ void console_set_color(uint8_t color);
 void console_print(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Plain text, as console_print would show it with no conversion in it.
 void console_write(const char *text);
-// The value's last width digits in base 10 or 16, zero-padded; hex letters in lower case,
-// or in upper case when upper is set.
-void console_write_number(uint16_t value, uint8_t width, uint8_t base, bool upper = false);
+// The bases of console_write_number: hex letters in lower case, or in upper case.
+enum ConsoleBase : uint8_t {
+    CONSOLE_DECIMAL = 10,
+    CONSOLE_HEX = 16,
+    CONSOLE_HEX_UPPER = 0x80 | 16
+};
+// The value's last width digits (at most 8) in the base, zero-padded.
+void console_write_number(uint16_t value, uint8_t width, ConsoleBase base);
 void console_show_cursor();
 // A key code, or a ConsoleEnd code when the run must end.
 uint16_t console_get_key();

@@ -13,7 +13,7 @@ uint8_t screen_row(uint8_t row) {
 void editor_draw_label(uint8_t row) {
     const FxRegister &reg = FxRegisterTable[row];
     console_goto(1, screen_row(row));
-    console_write_number(reg.id, 4, 16, fx_row_group(row) == Eq);
+    console_write_number(reg.id, 4, fx_row_group(row) == Eq ? CONSOLE_HEX_UPPER : CONSOLE_HEX);
     console_blank(2);
     console_write(FxDescriptions[reg.description]);
 }
@@ -43,15 +43,13 @@ void editor_draw_screen() {
 
 void editor_draw_value(uint8_t row) {
     console_goto(EDITOR_VALUE_COLUMN, screen_row(row));
-    console_write_number(editor_shown_value(row), 4, 16);
+    console_write_number(editor_shown_value(row), 4, CONSOLE_HEX);
 }
 
 void editor_draw_type(FxGroup group) {
     char text[FX_TYPE_TEXT_WIDTH + 1];
     const uint8_t length = static_cast<uint8_t>(fx_type_text(fx_values, group, text));
     console_goto(EDITOR_TYPE_COLUMN, screen_row(FxGroupRows[group]));
-    // The padding as one fill rather than a glyph at a time.
-    text[length] = '\0';
     console_write(text);
     console_blank(static_cast<uint8_t>(FX_TYPE_TEXT_WIDTH - length));
 }

@@ -40,12 +40,8 @@ size_t fx_type_text(const FxValues &values, FxGroup group, char (&text)[FX_TYPE_
         first = "custom";
     }
     char *at = fill(text, form, first, second);
-    const size_t length = static_cast<size_t>(at - text);
-    while (at != text + FX_TYPE_TEXT_WIDTH) {
-        *at++ = ' ';
-    }
     *at = '\0';
-    return length;
+    return static_cast<size_t>(at - text);
 }
 
 void fx_type_summary(const FxValues &values, FormatSink sink, void *context) {

@@ -10,8 +10,8 @@
 // is 30 characters; the editor shows each in a field of that width.
 enum { FX_TYPE_TEXT_WIDTH = 30 };
 
-// Fills text[0 .. FX_TYPE_TEXT_WIDTH) with the group's text padded with blanks and puts
-// a NUL after it; returns the length of the text without the padding.
+// Puts the group's text in `text`, ended by a NUL, and returns its length. The editor
+// blanks the rest of the field itself, in one fill.
 size_t fx_type_text(const FxValues &values, FxGroup group, char (&text)[FX_TYPE_TEXT_WIDTH + 1]);
 
 // The three texts on one line, unpadded, joined by ", ", without a line end.

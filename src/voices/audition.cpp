@@ -96,7 +96,7 @@ uint32_t stepped(uint32_t value, uint32_t upper, Step step) {
 
 void draw_field(uint8_t column, uint8_t digits, uint32_t value) {
     console_goto(column, STATUS_ROW);
-    console_write_number(static_cast<uint16_t>(value), digits, 10);
+    console_write_number(static_cast<uint16_t>(value), digits, CONSOLE_DECIMAL);
 }
 
 // A caption in the five columns before its field's value.

@@ -462,7 +462,11 @@ void check_selection() {
 void check_type_texts() {
     for (const TypeText &type_text : type_texts) {
         char text[FX_TYPE_TEXT_WIDTH + 1];
-        fx_type_text(fx_values, type_text.group, text);
+        for (size_t i = fx_type_text(fx_values, type_text.group, text); i < FX_TYPE_TEXT_WIDTH;
+             ++i) {
+            text[i] = ' ';
+        }
+        text[FX_TYPE_TEXT_WIDTH] = '\0';
         CHECK(shows(TYPE_COLUMN, type_text.row, text, NORMAL));
     }
 }
