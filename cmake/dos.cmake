@@ -46,6 +46,17 @@ if(FXEDIT_WERROR)
   list(APPEND FXEDIT_DOS_ASM_FLAGS -Werror)
 endif()
 
+# The assembler g++ finds through -B for NEAR_CALLS: the rewrite, then the real one.
+set(FXEDIT_DOS_NEAR_CALLS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/dos_near_calls.sh)
+set(FXEDIT_DOS_NEAR_CALLS_DIR ${CMAKE_BINARY_DIR}/dos-near-calls)
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-prog-name=as
+                OUTPUT_VARIABLE fxedit_dos_as_name OUTPUT_STRIP_TRAILING_WHITESPACE)
+find_program(FXEDIT_DOS_REAL_AS NAMES ${fxedit_dos_as_name} as)
+file(CONFIGURE OUTPUT ${FXEDIT_DOS_NEAR_CALLS_DIR}/as
+     CONTENT "#!/bin/sh\nFXEDIT_DOS_AS='${FXEDIT_DOS_REAL_AS}' exec bash '${FXEDIT_DOS_NEAR_CALLS_SCRIPT}' \"$@\"\n")
+file(CHMOD ${FXEDIT_DOS_NEAR_CALLS_DIR}/as PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
 # Rewritten only when the flags change (FXEDIT_WERROR), so that only then it rebuilds.
 set(FXEDIT_DOS_FLAGS_FILE ${CMAKE_BINARY_DIR}/dos_flags.txt)
 file(CONFIGURE OUTPUT ${FXEDIT_DOS_FLAGS_FILE}
@@ -95,7 +106,7 @@ endif()
 # fxedit_add_dos_com(<target> <NAME.COM>
 #                    SOURCES <source>...
 #                    [INCLUDE_DIRECTORIES <dir>...]
-#                    [NO_START] [LTO]
+#                    [NO_START] [LTO] [NEAR_CALLS]
 #                    [LINKER_SCRIPT <script>]
 #                    [SIZE_GOAL <bytes>])
 #
@@ -107,7 +118,11 @@ endif()
 # as the status) and memcpy, memset, memmove and memcmp are linked in, and the program
 # provides `int main()`. LTO optimises the program as a whole at the link (-flto):
 # calls inlined and arguments dropped across files; a symbol that only inline assembly
-# names is not seen there, so a program with such symbols goes without. With NO_START the sources bring their own `_start` in section
+# names is not seen there, so a program with such symbols goes without. NEAR_CALLS
+# assembles the compiled code with 16-bit calls and returns (cmake/dos_near_calls.sh),
+# refusing any function that reads its stack arguments; the program's assembler must
+# call the compiled code by `call`, not `calll` (start.S sees FXEDIT_NEAR_CALLS).
+# With NO_START the sources bring their own `_start` in section
 # .text.start, which the linker script puts at offset 0x100. LINKER_SCRIPT replaces
 # src/platform/dos/com.ld. SIZE_GOAL adds the goal to the size line the build prints.
 #
@@ -121,7 +136,7 @@ endif()
 #   target_compile_definitions(dosbox_tests PRIVATE
 #     SNAPKEYS_COM_PATH="$<TARGET_PROPERTY:snapkeys_com,FXEDIT_DOS_COM>")
 function(fxedit_add_dos_com target com_name)
-  cmake_parse_arguments(PARSE_ARGV 2 dos "NO_START;LTO" "LINKER_SCRIPT;SIZE_GOAL"
+  cmake_parse_arguments(PARSE_ARGV 2 dos "NO_START;LTO;NEAR_CALLS" "LINKER_SCRIPT;SIZE_GOAL"
                         "SOURCES;INCLUDE_DIRECTORIES")
   if(dos_UNPARSED_ARGUMENTS OR NOT dos_SOURCES)
     message(FATAL_ERROR "fxedit_add_dos_com(${target} ${com_name} SOURCES ...): "
@@ -138,7 +153,16 @@ function(fxedit_add_dos_com target com_name)
   if(dos_LINKER_SCRIPT)
     get_filename_component(script ${dos_LINKER_SCRIPT} ABSOLUTE)
   endif()
-  set(cxx_flags ${FXEDIT_DOS_CXX_FLAGS})
+  set(machine_flags ${FXEDIT_DOS_CXX_FLAGS})
+  set(asm_flags ${FXEDIT_DOS_ASM_FLAGS})
+  set(near_calls_depends)
+  if(dos_NEAR_CALLS)
+    list(REMOVE_ITEM machine_flags -fno-asynchronous-unwind-tables -fno-unwind-tables)
+    list(APPEND machine_flags -fasynchronous-unwind-tables -B${FXEDIT_DOS_NEAR_CALLS_DIR}/)
+    list(APPEND asm_flags -DFXEDIT_NEAR_CALLS)
+    set(near_calls_depends ${FXEDIT_DOS_NEAR_CALLS_DIR}/as ${FXEDIT_DOS_NEAR_CALLS_SCRIPT})
+  endif()
+  set(cxx_flags ${machine_flags})
   if(dos_LTO)
     list(APPEND cxx_flags -flto)
   endif()
@@ -158,19 +182,19 @@ function(fxedit_add_dos_com target com_name)
     string(MAKE_C_IDENTIFIER "${shown}" object_name)
     set(object ${object_dir}/${object_name}.o)
     if(source MATCHES "\\.S$")
-      set(flags ${FXEDIT_DOS_ASM_FLAGS})
+      set(flags ${asm_flags})
     elseif(source MATCHES "memory_functions\\.cpp$")
       # Machine code, not link-time code: the compiler's own calls of memcpy and the like
       # appear only as it generates the code, too late for a definition still to be
       # optimised.
-      set(flags ${FXEDIT_DOS_CXX_FLAGS})
+      set(flags ${machine_flags})
     else()
       set(flags ${cxx_flags})
     endif()
     add_custom_command(OUTPUT ${object}
       COMMAND ${CMAKE_CXX_COMPILER} ${flags} ${includes} -MD -MF ${object}.d
               -c ${source} -o ${object}
-      DEPENDS ${source} ${FXEDIT_DOS_CMAKE} ${FXEDIT_DOS_FLAGS_FILE}
+      DEPENDS ${source} ${FXEDIT_DOS_CMAKE} ${FXEDIT_DOS_FLAGS_FILE} ${near_calls_depends}
       DEPFILE ${object}.d
       COMMENT "DOS ${com_name}: compiling ${shown}"
       VERBATIM)
@@ -194,6 +218,7 @@ function(fxedit_add_dos_com target com_name)
     COMMAND ${CMAKE_OBJCOPY} -O binary ${elf} ${com}
     COMMAND ${CMAKE_COMMAND} -DCOM=${com} ${goal} -P ${FXEDIT_DOS_SIZE_SCRIPT}
     DEPENDS ${objects} ${script} ${FXEDIT_DOS_CHECK_386} ${FXEDIT_DOS_SIZE_SCRIPT}
+            ${near_calls_depends}
     COMMENT "DOS: linking ${com_name}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${com})
@@ -201,13 +226,13 @@ function(fxedit_add_dos_com target com_name)
 endfunction()
 
 if(FXEDIT_DOS_BUILD)
-  fxedit_add_dos_com(fxedit_com FXEDIT.COM LTO SIZE_GOAL 8192 SOURCES
+  fxedit_add_dos_com(fxedit_com FXEDIT.COM LTO NEAR_CALLS SIZE_GOAL 8192 SOURCES
     ${FXEDIT_CORE_SOURCES}
     ${FXEDIT_SOURCE_ROOT}/src/platform/x86/port_io.cpp
     ${FXEDIT_DOS_DIR}/vga_device.cpp
     ${FXEDIT_DOS_DIR}/stdout_write.cpp
     ${FXEDIT_DOS_DIR}/main.cpp)
-  fxedit_add_dos_com(fxsim_com FXSIM.COM LTO SOURCES
+  fxedit_add_dos_com(fxsim_com FXSIM.COM LTO NEAR_CALLS SOURCES
     ${FXEDIT_CORE_SOURCES}
     ${FXEDIT_SIM_SOURCES}
     ${FXEDIT_DOS_DIR}/vga_device.cpp

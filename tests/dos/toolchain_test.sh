@@ -4,16 +4,20 @@
 #     passes the 386 instructions the compiler does use;
 #   - the link refuses static constructors, libgcc helpers (none is linked), any
 #     section the linker script does not place and a .bss that leaves the stack less
-#     than its reserve, and links a plain program.
-# Usage: toolchain_test.sh CXX OBJDUMP LD SOURCE_ROOT WORK_DIR -- DOS_CXX_FLAGS...
+#     than its reserve, and links a plain program;
+#   - the near-call assembler refuses every function that finds something through the
+#     return address's size (stack arguments, variadic ones, the return address), and
+#     makes the calls and returns of the rest 16-bit.
+# Usage: toolchain_test.sh CXX OBJDUMP LD SOURCE_ROOT WORK_DIR NEAR_CALLS_DIR --
+#        DOS_CXX_FLAGS...
 set -u
 
-if [ $# -lt 6 ] || [ "$6" != "--" ]; then
-    echo "usage: $0 CXX OBJDUMP LD SOURCE_ROOT WORK_DIR -- DOS_CXX_FLAGS..." >&2
+if [ $# -lt 7 ] || [ "$7" != "--" ]; then
+    echo "usage: $0 CXX OBJDUMP LD SOURCE_ROOT WORK_DIR NEAR_CALLS_DIR -- DOS_CXX_FLAGS..." >&2
     exit 2
 fi
-cxx=$1 objdump=$2 ld=$3 root=$4 work=$5
-shift 6
+cxx=$1 objdump=$2 ld=$3 root=$4 work=$5 near_calls=$6
+shift 7
 flags=("$@")
 scan=$root/cmake/dos_check_386.sh
 script=$root/src/platform/dos/com.ld
@@ -99,8 +103,47 @@ for row in "${link_cases[@]}"; do
     fi
 done
 
+# verdict|C++ source (a function of its own, not inlined into a caller)
+near_cases=(
+    "assembled|int g(int, int, int); int f(int (*h)(int)) { return h(1) + g(1, 2, 3); }"
+    "assembled|int g(char *); int f(int n) { return g(static_cast<char *>(__builtin_alloca(n))); }"
+    "refused|int f(int a, int b, int c, int d) { return a + b + c + d; }"
+    "refused|int g(char *); int f(int a, int b, int c, int n) { return g(static_cast<char *>(__builtin_alloca(n))) + a + b + c; }"
+    "refused|int f(int n, ...) { __builtin_va_list a; __builtin_va_start(a, n); int v = __builtin_va_arg(a, int); __builtin_va_end(a); return v; }"
+    "refused|struct S { int a, b, c, d; }; int f(S s) { return s.d; }"
+    "refused|void *f() { return __builtin_return_address(0); }"
+)
+near_flags=()
+for flag in "${flags[@]}"; do
+    case $flag in
+    -fno-asynchronous-unwind-tables | -fno-unwind-tables) ;;
+    *) near_flags+=("$flag") ;;
+    esac
+done
+near_flags+=(-fasynchronous-unwind-tables "-B$near_calls/")
+case_number=0
+for row in "${near_cases[@]}"; do
+    IFS='|' read -r verdict source <<<"$row"
+    case_number=$((case_number + 1))
+    base=$work/near$case_number
+    printf '%s\n' "$source" >"$base.cpp"
+    "$cxx" "${near_flags[@]}" -Wno-unused-parameter -c "$base.cpp" -o "$base.o" >"$base.log" 2>&1
+    status=$?
+    if [ "$verdict" = refused ]; then
+        if [ $status -eq 0 ] || ! grep -q "near calls: .* in _Z1f" "$base.log"; then
+            fail "near-call case $case_number ($source) was not refused: $(cat "$base.log")"
+        fi
+    elif [ $status -ne 0 ]; then
+        fail "near-call case $case_number ($source) was refused: $(cat "$base.log")"
+    elif "$objdump" -d -m i8086 "$base.o" | grep -qE 'calll|retl|\.eh_frame' ||
+        "$objdump" -h "$base.o" | grep -q eh_frame; then
+        fail "near-call case $case_number ($source) kept a 32-bit call or return, or unwind data"
+    fi
+done
+
 if [ $failures -gt 0 ]; then
     echo "DOS toolchain test FAILED: $failures problem(s)"
     exit 1
 fi
-echo "DOS toolchain test passed: ${#scan_cases[@]} scan cases, ${#link_cases[@]} link cases"
+echo "DOS toolchain test passed: ${#scan_cases[@]} scan cases, ${#link_cases[@]} link cases," \
+    "${#near_cases[@]} near-call cases"

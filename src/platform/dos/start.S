@@ -75,7 +75,11 @@ _start:
     pushl   %fs:VECTOR_23
     mov     %eax, %fs:VECTOR_23
     movzwl  %sp, %esp
+#ifdef FXEDIT_NEAR_CALLS
+    call    main                // compiled with 16-bit calls and returns
+#else
     calll   main
+#endif
     push    $0                  // main's devices may have changed FS
     pop     %fs
     popl    %fs:VECTOR_23
