@@ -243,6 +243,11 @@ TEST(EffectTypes, TypeTexts) {
         std::memset(text, '@', sizeof text);
         EXPECT_EQ(fx_type_text(c.values, c.group, text), std::strlen(c.text));
         EXPECT_STREQ(text, c.text);
+        // The same text as its fixed prefix and the name after it.
+        char name[FX_TYPE_TEXT_WIDTH + 1];
+        const size_t name_length = fx_type_name(c.values, c.group, name);
+        EXPECT_EQ(std::string(fx_type_prefix(c.group)) + name, c.text);
+        EXPECT_EQ(name_length, std::strlen(name));
     }
     std::string summary;
     fx_type_summary(

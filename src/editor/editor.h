@@ -14,8 +14,9 @@ enum {
 // Screen (editor_screen.cpp)
 void editor_draw_screen();
 void editor_draw_value(uint8_t row);
-// The group's type text in the current colour, padded over whatever it replaces.
-void editor_draw_type(FxGroup group);
+// The group's type text in the current colour, padded over whatever it replaces. Its
+// prefix ("Chorus: ") is only repainted unless whole is set: its text never changes.
+void editor_draw_type(FxGroup group, bool whole = false);
 void editor_highlight(uint8_t row);
 void editor_unhighlight(uint8_t row);
 

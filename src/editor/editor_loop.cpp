@@ -63,7 +63,10 @@ __attribute__((noinline)) uint16_t enter_value() {
             fx_values.chorus[row] = (fx_values.chorus[row] & 0xFFFF0000u) | value;
         }
     }
-    redraw_row(row);
+    // The entry cleared the row from the value on, the type text with it on a group's
+    // first row.
+    editor_draw_value(row);
+    editor_draw_type(fx_row_group(row), true);
     return 0;
 }
 

@@ -6,6 +6,9 @@
 
 namespace {
 
+// Where each group's type name starts, after its prefix.
+uint8_t type_name_columns[3];
+
 uint8_t screen_row(uint8_t row) {
     return static_cast<uint8_t>(row + 1);
 }
@@ -36,9 +39,9 @@ void editor_draw_screen() {
         editor_draw_label(row);
         editor_draw_value(row);
     }
-    editor_draw_type(Chorus);
-    editor_draw_type(Reverb);
-    editor_draw_type(Eq);
+    for (uint8_t group = Chorus; group <= Eq; ++group) {
+        editor_draw_type(static_cast<FxGroup>(group), true);
+    }
 }
 
 void editor_draw_value(uint8_t row) {
@@ -46,12 +49,20 @@ void editor_draw_value(uint8_t row) {
     console_write_number(editor_shown_value(row), 4, CONSOLE_HEX);
 }
 
-void editor_draw_type(FxGroup group) {
-    char text[FX_TYPE_TEXT_WIDTH + 1];
-    const uint8_t length = static_cast<uint8_t>(fx_type_text(fx_values, group, text));
+void editor_draw_type(FxGroup group, bool whole) {
     console_goto(EDITOR_TYPE_COLUMN, screen_row(FxGroupRows[group]));
-    console_write(text);
-    console_blank(static_cast<uint8_t>(FX_TYPE_TEXT_WIDTH - length));
+    if (whole) {
+        console_write(fx_type_prefix(group));
+        type_name_columns[group] = console.x;
+    } else {
+        // The prefix takes the colour alone; its text is already there.
+        console_paint(static_cast<uint8_t>(type_name_columns[group] - EDITOR_TYPE_COLUMN));
+        console.x = type_name_columns[group];
+    }
+    char name[FX_TYPE_TEXT_WIDTH + 1];
+    fx_type_name(fx_values, group, name);
+    console_write(name);
+    console_blank(static_cast<uint8_t>(EDITOR_TYPE_COLUMN + FX_TYPE_TEXT_WIDTH - console.x));
 }
 
 // A label's colour changes, its text never does.

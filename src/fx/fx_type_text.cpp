@@ -5,7 +5,8 @@
 
 namespace {
 
-// Copies the form, putting `first` in place of each \1 and `second` in place of \2.
+// Copies the form, putting `first` in place of each \1 and `second` in place of \2, and
+// a NUL after it; returns where the NUL is.
 char *fill(char *at, const char *form, const char *first, const char *second) {
     for (; *form != '\0'; ++form) {
         const char *from = *form == '\1' ? first : *form == '\2' ? second : nullptr;
@@ -17,15 +18,21 @@ char *fill(char *at, const char *form, const char *first, const char *second) {
             }
         }
     }
+    *at = '\0';
     return at;
 }
 
 } // namespace
 
-size_t fx_type_text(const FxValues &values, FxGroup group, char (&text)[FX_TYPE_TEXT_WIDTH + 1]) {
-    static const char *const forms[] = {"Chorus: \1", "Reverb: \1", "EQ: bass \1 dB, treble \2 dB"};
-    const char *form = forms[group];
-    const char *first;
+const char *fx_type_prefix(FxGroup group) {
+    static const char prefixes[] = "Chorus: \0Reverb: \0EQ: ";
+    static const uint8_t starts[] = {0, 9, 18};
+    return prefixes + starts[group];
+}
+
+size_t fx_type_name(const FxValues &values, FxGroup group, char *text) {
+    const char *form = "\1";
+    const char *first = "custom";
     const char *second = nullptr;
     FxEqPair pair;
     if (group == Chorus) {
@@ -33,15 +40,16 @@ size_t fx_type_text(const FxValues &values, FxGroup group, char (&text)[FX_TYPE_
     } else if (group == Reverb) {
         first = fx_reverb_name(fx_reverb_type(values));
     } else if (fx_eq_pair(values, &pair)) {
+        form = "bass \1 dB, treble \2 dB";
         first = fx_eq_level_label(pair.bass);
         second = fx_eq_level_label(pair.treble);
-    } else {
-        form = "EQ: \1";
-        first = "custom";
     }
-    char *at = fill(text, form, first, second);
-    *at = '\0';
-    return static_cast<size_t>(at - text);
+    return static_cast<size_t>(fill(text, form, first, second) - text);
+}
+
+size_t fx_type_text(const FxValues &values, FxGroup group, char (&text)[FX_TYPE_TEXT_WIDTH + 1]) {
+    char *at = fill(text, fx_type_prefix(group), nullptr, nullptr);
+    return static_cast<size_t>(at - text) + fx_type_name(values, group, at);
 }
 
 void fx_type_summary(const FxValues &values, FormatSink sink, void *context) {
