@@ -27,16 +27,18 @@ __attribute__((noinline)) void redraw_row(uint8_t row) {
 // returns the end code if the run ends in its place, else 0.
 uint16_t move_selection() {
     const uint16_t scan = console_get_key();
+    const uint8_t row = selected_row;
+    uint8_t next;
     if (scan == SCAN_UP) {
-        editor_unhighlight(selected_row);
-        selected_row = selected_row == 0 ? FX_REGISTER_COUNT - 1 : selected_row - 1;
+        next = row == 0 ? FX_REGISTER_COUNT - 1 : row - 1;
     } else if (scan == SCAN_DOWN) {
-        editor_unhighlight(selected_row);
-        selected_row = selected_row == FX_REGISTER_COUNT - 1 ? 0 : selected_row + 1;
+        next = row == FX_REGISTER_COUNT - 1 ? 0 : row + 1;
     } else {
         return scan > 0xFF ? scan : 0;
     }
-    editor_highlight(selected_row);
+    editor_unhighlight(row);
+    selected_row = next;
+    editor_highlight(next);
     return 0;
 }
 
