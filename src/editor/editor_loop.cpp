@@ -46,7 +46,6 @@ uint16_t move_selection() {
 // out of the command loop, which then needs no stack frame of its own.
 // The entry starts where the command loop left the cursor, at the value.
 __attribute__((noinline)) uint16_t enter_value() {
-    const uint8_t row = selected_row;
     console_set_color(EDITOR_COLOR_SELECTED);
     console_clear_eol();
     char text[ENTRY_LIMIT];
@@ -57,18 +56,18 @@ __attribute__((noinline)) uint16_t enter_value() {
     console_set_color(EDITOR_COLOR_REDRAWN);
     uint16_t value = 0;
     if (hex_read16(text, &value)) {
-        uint16_t *slot = fx_word_slot(row);
+        uint16_t *slot = fx_word_slot(selected_row);
         if (slot != nullptr) {
             *slot = value;
         } else {
             // A chorus slot keeps its high half.
-            fx_values.chorus[row] = (fx_values.chorus[row] & 0xFFFF0000u) | value;
+            fx_values.chorus[selected_row] = (fx_values.chorus[selected_row] & 0xFFFF0000u) | value;
         }
     }
     // The entry cleared the row from the value on, the type text with it on a group's
     // first row.
-    editor_draw_value(row);
-    editor_draw_type(fx_row_group(row), true);
+    editor_draw_value(selected_row);
+    editor_draw_type(fx_row_group(selected_row), true);
     return 0;
 }
 
