@@ -24,18 +24,14 @@ uint16_t word_port(uint16_t port, RegisterId id) {
 // Both halves are written back on every call, the low half before the high half is read.
 void set_byte_field(RegisterId id, bool high_half, uint32_t level) {
     const uint16_t byte = static_cast<uint16_t>((level & 0xFF) << 8);
-    const uint16_t low_port = select_register(id);
-    const uint16_t high_port = emu_high_port(low_port);
-    uint16_t low = port_read(low_port);
-    if (!high_half) {
-        low = static_cast<uint16_t>((low & 0x00FF) | byte);
+    uint16_t port = select_register(id);
+    for (uint8_t half = 0; half < 2; ++half, port = emu_high_port(port)) {
+        uint16_t word = port_read(port);
+        if (half == high_half) {
+            word = static_cast<uint16_t>((word & 0x00FF) | byte);
+        }
+        port_write(port, word);
     }
-    port_write(low_port, low);
-    uint16_t high = port_read(high_port);
-    if (high_half) {
-        high = static_cast<uint16_t>((high & 0x00FF) | byte);
-    }
-    port_write(high_port, high);
 }
 
 // A working chip flips bit 12 of PTR within a few reads. The bound is 2,000,000 reads
