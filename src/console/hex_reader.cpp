@@ -29,7 +29,7 @@ bool hex_read16(const char *text, uint16_t *value) {
         p += 2;
     }
     uint16_t number = 0;
-    for (int digit = hex_digit(*p); digit >= 0; digit = hex_digit(*++p)) {
+    for (int8_t digit = hex_digit(*p); digit >= 0; digit = hex_digit(*++p)) {
         number = static_cast<uint16_t>(number << 4 | digit);
     }
     *value = negative ? static_cast<uint16_t>(0U - number) : number;
@@ -37,14 +37,14 @@ bool hex_read16(const char *text, uint16_t *value) {
 }
 
 // Setting bit 5 turns 'A'..'F' into 'a'..'f' and nothing else into them.
-int hex_digit(char c) {
+int8_t hex_digit(char c) {
     const uint8_t decimal = static_cast<uint8_t>(c - '0');
     if (decimal <= 9) {
-        return decimal;
+        return static_cast<int8_t>(decimal);
     }
     const uint8_t letter = static_cast<uint8_t>((c | 0x20) - 'a');
     if (letter <= 5) {
-        return letter + 10;
+        return static_cast<int8_t>(letter + 10);
     }
     return -1;
 }
