@@ -111,7 +111,7 @@ const char type_keys[] = "cCrRbBtT";
 bool type_key(uint8_t code) {
     uint8_t key = 0;
     while (type_keys[key] != static_cast<char>(code)) {
-        if (type_keys[++key] == '\0') {
+        if (++key == sizeof type_keys - 1) {
             return false;
         }
     }
