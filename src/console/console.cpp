@@ -162,7 +162,8 @@ void console_write(const char *text) {
 void console_write_number(uint16_t value, uint8_t width, ConsoleBase base) {
     static const char digit_texts[] = "0123456789abcdef0123456789ABCDEF";
     const char *digit_text = digit_texts + ((base & 0x80) != 0 ? 16 : 0);
-    const uint8_t radix = base & 0x7F;
+    // 16 bits wide like the value: the compiler then divides in 16 bits, not 32.
+    const uint16_t radix = base & 0x7F;
     char digits[9]; // filled from the end: width is at most 8
     digits[width] = '\0';
     do {
