@@ -17,10 +17,11 @@ uint8_t selected_screen_row() {
     return static_cast<uint8_t>(selected_row + 1);
 }
 
-// A changed value and the type text of its group, which may name another type now.
-__attribute__((noinline)) void redraw_row(uint8_t row) {
+// A changed value and the type text of its group, which may name another type now; the
+// whole text, prefix and all, where whole is set.
+__attribute__((noinline)) void redraw_row(uint8_t row, bool whole) {
     editor_draw_value(row);
-    editor_draw_type(fx_row_group(row));
+    editor_draw_type(fx_row_group(row), whole);
 }
 
 // The second code of an extended key is consumed here, never looked up as a command;
@@ -66,8 +67,7 @@ __attribute__((noinline)) uint16_t enter_value() {
     }
     // The entry cleared the row from the value on, the type text with it on a group's
     // first row.
-    editor_draw_value(selected_row);
-    editor_draw_type(fx_row_group(selected_row), true);
+    redraw_row(selected_row, true);
     return 0;
 }
 
@@ -81,7 +81,7 @@ void step_value(int delta) {
     } else {
         fx_values.chorus[row] += static_cast<uint32_t>(delta);
     }
-    redraw_row(row);
+    redraw_row(row, false);
 }
 
 // The next or the previous chorus or reverb type, round from the last to the first and
