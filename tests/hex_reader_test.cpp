@@ -2,7 +2,9 @@
 // where the rule is precise about a corner.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -65,6 +67,18 @@ TEST(HexReader, FollowsTheReadingRule) {
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
         EXPECT_EQ(core_read(c.text), c.value);
+    }
+}
+
+// Every byte, against the host's idea of a hex digit: the letter test folds case with a
+// bit, which must not let in the characters next to the letters.
+TEST(HexReader, DigitValueOfEveryByte) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        const char text[] = {c, '\0'};
+        const int expected =
+            std::isxdigit(byte) != 0 ? static_cast<int>(std::strtol(text, nullptr, 16)) : -1;
+        EXPECT_EQ(hex_digit(c), expected) << "byte " << byte;
     }
 }
 

@@ -8,46 +8,30 @@ EmuPorts emu_ports;
 
 namespace {
 
-// The port index of an id selects a field of EmuPorts by its position.
-uint16_t EmuPorts::*const port_fields[3] = {&EmuPorts::data0, &EmuPorts::data1, &EmuPorts::data3};
-
-// The two helpers every register access runs are inlined: an editor pass makes 98
-// register transfers, and the calls would cost more than the work.
-__attribute__((always_inline)) inline uint16_t selected_port(RegisterId id) {
-    return emu_ports.*port_fields[emu_port_index(id)];
+// Writes what PTR gets for the id and returns the port the id names, the low word of its
+// pair. Out of line: every access but the stores of a register set starts with it.
+__attribute__((noinline)) uint16_t select_register(RegisterId id) {
+    port_write(emu_ptr_port(), emu_pointer_value(id));
+    const unsigned index = emu_port_index(id);
+    return index == 0 ? emu_ports.data0 : index == 1 ? emu_ports.data1 : emu_ports.data3;
 }
 
-uint16_t word_port(RegisterId id) {
-    return static_cast<uint16_t>(selected_port(id) | ((id & EMU_LANE_BIT) ? 2 : 0));
+// A word access on data1 with the lane bit reaches DATA2.
+uint16_t word_port(uint16_t port, RegisterId id) {
+    return static_cast<uint16_t>(port | ((id & EMU_LANE_BIT) ? 2 : 0));
 }
-
-__attribute__((always_inline)) inline void select_register(uint16_t pointer) {
-    port_write(emu_ptr_port(), pointer);
-}
-
-// The pointer values of channel 0's registers that hold the three byte fields.
-enum : uint16_t {
-    REVERB_SEND_POINTER = emu_pointer_value(EMU_PTRX),
-    PAN_POINTER = emu_pointer_value(EMU_PSST),
-    CHORUS_SEND_POINTER = emu_pointer_value(EMU_CSL),
-};
 
 // Both halves are written back on every call, the low half before the high half is read.
-void set_byte_field(uint16_t pointer, bool high_half, uint32_t level) {
+void set_byte_field(RegisterId id, bool high_half, uint32_t level) {
     const uint16_t byte = static_cast<uint16_t>((level & 0xFF) << 8);
-    const uint16_t low_port = emu_ports.data0;
-    const uint16_t high_port = emu_high_port(emu_ports.data0);
-    select_register(pointer);
-    uint16_t low = port_read(low_port);
-    if (!high_half) {
-        low = static_cast<uint16_t>((low & 0x00FF) | byte);
+    uint16_t port = select_register(id);
+    for (uint8_t half = 0; half < 2; ++half, port = emu_high_port(port)) {
+        uint16_t word = port_read(port);
+        if (half == high_half) {
+            word = static_cast<uint16_t>((word & 0x00FF) | byte);
+        }
+        port_write(port, word);
     }
-    port_write(low_port, low);
-    uint16_t high = port_read(high_port);
-    if (high_half) {
-        high = static_cast<uint16_t>((high & 0x00FF) | byte);
-    }
-    port_write(high_port, high);
 }
 
 // A working chip flips bit 12 of PTR within a few reads. The bound is 2,000,000 reads
@@ -84,48 +68,43 @@ EmuWordPorts emu_word_ports() {
 }
 
 void emu_write_word(uint16_t value, RegisterId id) {
-    select_register(emu_pointer_value(id));
-    port_write(word_port(id), value);
+    port_write(word_port(select_register(id), id), value);
 }
 
 uint16_t emu_read_word(RegisterId id) {
-    select_register(emu_pointer_value(id));
-    return port_read(word_port(id));
+    return port_read(word_port(select_register(id), id));
 }
 
 void emu_write_dword(uint32_t value, RegisterId id) {
-    const uint16_t port = selected_port(id);
-    select_register(emu_pointer_value(id));
+    const uint16_t port = select_register(id);
     port_write(port, static_cast<uint16_t>(value & 0xFFFF));
     port_write(emu_high_port(port), static_cast<uint16_t>(value >> 16));
 }
 
 bool emu_write_dword_after_wait(uint32_t value, RegisterId id) {
-    const uint16_t port = selected_port(id);
-    const uint16_t ptr_port = emu_ptr_port();
-    port_write(ptr_port, emu_pointer_value(id));
+    const uint16_t port = select_register(id);
     port_write(port, static_cast<uint16_t>(value & 0xFFFF));
-    const bool answered = wait_for_ptr_bit_12_cycle(ptr_port);
+    const bool answered = wait_for_ptr_bit_12_cycle(emu_ptr_port());
     port_write(emu_high_port(port), static_cast<uint16_t>(value >> 16));
     return answered;
 }
 
 uint32_t emu_read_dword(RegisterId id) {
-    const uint16_t port = selected_port(id);
-    select_register(emu_pointer_value(id));
+    const uint16_t port = select_register(id);
     const uint32_t low = port_read(port);
     const uint32_t high = port_read(emu_high_port(port));
     return (high << 16) | low;
 }
 
+// The byte fields are on DATA0 registers, whose channel the id carries.
 void emu_set_reverb_send(uint8_t channel, uint32_t level) {
-    set_byte_field(static_cast<uint16_t>(REVERB_SEND_POINTER | (channel & 0x1F)), false, level);
+    set_byte_field(emu_channel(EMU_PTRX, channel & 0x1F), false, level);
 }
 
 void emu_set_pan(uint8_t channel, uint32_t level) {
-    set_byte_field(static_cast<uint16_t>(PAN_POINTER | (channel & 0x1F)), true, level);
+    set_byte_field(emu_channel(EMU_PSST, channel & 0x1F), true, level);
 }
 
 void emu_set_chorus_send(uint8_t channel, uint32_t level) {
-    set_byte_field(static_cast<uint16_t>(CHORUS_SEND_POINTER | (channel & 0x1F)), true, level);
+    set_byte_field(emu_channel(EMU_CSL, channel & 0x1F), true, level);
 }

@@ -18,12 +18,9 @@ __attribute__((noinline)) uint16_t cursor_offset() {
     return cell_offset(console.x, console.y);
 }
 
-uint16_t blank_cell() {
-    return static_cast<uint16_t>(' ' | (console.attribute << 8));
-}
-
-void fill(uint16_t from, uint16_t to, uint16_t cell) {
-    console.device->fill(from, static_cast<uint16_t>(to - from), cell);
+// count cells from offset blanked in the current colour: every clear's one operation.
+void blank_cells(uint16_t offset, uint16_t count) {
+    console.device->fill(offset, count, static_cast<uint16_t>(' ' | (console.attribute << 8)));
 }
 
 void scroll_up() {
@@ -31,7 +28,7 @@ void scroll_up() {
     for (uint16_t offset = 0; offset < last_row; ++offset) {
         console.device->write_cell(offset, console.device->read_cell(offset + CONSOLE_COLUMNS));
     }
-    fill(last_row, static_cast<uint16_t>(last_row + CONSOLE_COLUMNS), blank_cell());
+    blank_cells(last_row, CONSOLE_COLUMNS);
 }
 
 void line_feed() {
@@ -45,8 +42,7 @@ void line_feed() {
 // Writes one character as a glyph at the cursor and moves the cursor on.
 void put_glyph(char c) {
     console.device->write_cell(
-        cell_offset(console.x, console.y),
-        static_cast<uint16_t>(static_cast<uint8_t>(c) | (console.attribute << 8)));
+        cursor_offset(), static_cast<uint16_t>(static_cast<uint8_t>(c) | (console.attribute << 8)));
     if (console.x < CONSOLE_COLUMNS) {
         ++console.x;
     } else {
@@ -108,17 +104,18 @@ void console_set_mode(uint8_t mode) {
 }
 
 void console_clear() {
-    fill(0, static_cast<uint16_t>(console.rows * CONSOLE_COLUMNS), blank_cell());
+    blank_cells(0, static_cast<uint16_t>(console.rows * CONSOLE_COLUMNS));
     console.x = 1;
     console.y = 1;
 }
 
 void console_clear_eol() {
-    fill(cursor_offset(), static_cast<uint16_t>(console.y * CONSOLE_COLUMNS), blank_cell());
+    const uint16_t from = cursor_offset();
+    blank_cells(from, static_cast<uint16_t>(console.y * CONSOLE_COLUMNS - from));
 }
 
 void console_blank(uint8_t count) {
-    console.device->fill(cursor_offset(), count, blank_cell());
+    blank_cells(cursor_offset(), count);
     console.x = static_cast<uint8_t>(console.x + count);
 }
 
@@ -165,7 +162,8 @@ void console_write(const char *text) {
 void console_write_number(uint16_t value, uint8_t width, ConsoleBase base) {
     static const char digit_texts[] = "0123456789abcdef0123456789ABCDEF";
     const char *digit_text = digit_texts + ((base & 0x80) != 0 ? 16 : 0);
-    const uint8_t radix = base & 0x7F;
+    // 16 bits wide like the value: the compiler then divides in 16 bits, not 32.
+    const uint16_t radix = base & 0x7F;
     char digits[9]; // filled from the end: width is at most 8
     digits[width] = '\0';
     do {

@@ -2,12 +2,15 @@
 
 namespace {
 
+// A blank, a tab or a line or page control (\t \n \v \f \r are 9 to 13).
 bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return c == ' ' || static_cast<uint8_t>(c - '\t') <= '\r' - '\t';
 }
 
 } // namespace
 
+// 16-bit arithmetic throughout: the low 16 bits of the sum and of its negation come out
+// the same as over a wider number.
 bool hex_read16(const char *text, uint16_t *value) {
     const char *p = text;
     while (is_blank(*p)) {
@@ -25,26 +28,23 @@ bool hex_read16(const char *text, uint16_t *value) {
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && hex_digit(p[2]) >= 0) {
         p += 2;
     }
-    uint32_t number = 0;
-    for (int digit = hex_digit(*p); digit >= 0; digit = hex_digit(*++p)) {
-        number = (number << 4) | static_cast<uint32_t>(digit);
+    uint16_t number = 0;
+    for (int8_t digit = hex_digit(*p); digit >= 0; digit = hex_digit(*++p)) {
+        number = static_cast<uint16_t>(number << 4 | digit);
     }
-    if (negative) {
-        number = 0U - number;
-    }
-    *value = static_cast<uint16_t>(number & 0xFFFF);
+    *value = negative ? static_cast<uint16_t>(0U - number) : number;
     return true;
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+// Setting bit 5 turns 'A'..'F' into 'a'..'f' and nothing else into them.
+int8_t hex_digit(char c) {
+    const uint8_t decimal = static_cast<uint8_t>(c - '0');
+    if (decimal <= 9) {
+        return static_cast<int8_t>(decimal);
     }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
+    const uint8_t letter = static_cast<uint8_t>((c | 0x20) - 'a');
+    if (letter <= 5) {
+        return static_cast<int8_t>(letter + 10);
     }
     return -1;
 }

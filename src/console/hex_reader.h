@@ -7,5 +7,6 @@
 // (possibly negated) number and returns true; without a digit stores nothing.
 bool hex_read16(const char *text, uint16_t *value);
 
-// The value of a hexadecimal digit of either case, or -1 for any other character.
-int hex_digit(char c);
+// The value of a hexadecimal digit of either case, or -1 for any other character; a byte
+// wide, which the DOS build tests and keeps more cheaply than an int.
+int8_t hex_digit(char c);

@@ -17,26 +17,29 @@ uint8_t selected_screen_row() {
     return static_cast<uint8_t>(selected_row + 1);
 }
 
-// A changed value and the type text of its group, which may name another type now.
-__attribute__((noinline)) void redraw_row(uint8_t row) {
+// A changed value and the type text of its group, which may name another type now; the
+// whole text, prefix and all, where whole is set.
+__attribute__((noinline)) void redraw_row(uint8_t row, bool whole) {
     editor_draw_value(row);
-    editor_draw_type(fx_row_group(row));
+    editor_draw_type(fx_row_group(row), whole);
 }
 
 // The second code of an extended key is consumed here, never looked up as a command;
 // returns the end code if the run ends in its place, else 0.
 uint16_t move_selection() {
     const uint16_t scan = console_get_key();
+    const uint8_t row = selected_row;
+    uint8_t next;
     if (scan == SCAN_UP) {
-        editor_unhighlight(selected_row);
-        selected_row = selected_row == 0 ? FX_REGISTER_COUNT - 1 : selected_row - 1;
+        next = row == 0 ? FX_REGISTER_COUNT - 1 : row - 1;
     } else if (scan == SCAN_DOWN) {
-        editor_unhighlight(selected_row);
-        selected_row = selected_row == FX_REGISTER_COUNT - 1 ? 0 : selected_row + 1;
+        next = row == FX_REGISTER_COUNT - 1 ? 0 : row + 1;
     } else {
         return scan > 0xFF ? scan : 0;
     }
-    editor_highlight(selected_row);
+    editor_unhighlight(row);
+    selected_row = next;
+    editor_highlight(next);
     return 0;
 }
 
@@ -44,7 +47,6 @@ uint16_t move_selection() {
 // out of the command loop, which then needs no stack frame of its own.
 // The entry starts where the command loop left the cursor, at the value.
 __attribute__((noinline)) uint16_t enter_value() {
-    const uint8_t row = selected_row;
     console_set_color(EDITOR_COLOR_SELECTED);
     console_clear_eol();
     char text[ENTRY_LIMIT];
@@ -55,18 +57,17 @@ __attribute__((noinline)) uint16_t enter_value() {
     console_set_color(EDITOR_COLOR_REDRAWN);
     uint16_t value = 0;
     if (hex_read16(text, &value)) {
-        uint16_t *slot = fx_word_slot(row);
+        uint16_t *slot = fx_word_slot(selected_row);
         if (slot != nullptr) {
             *slot = value;
         } else {
             // A chorus slot keeps its high half.
-            fx_values.chorus[row] = (fx_values.chorus[row] & 0xFFFF0000u) | value;
+            fx_values.chorus[selected_row] = (fx_values.chorus[selected_row] & 0xFFFF0000u) | value;
         }
     }
     // The entry cleared the row from the value on, the type text with it on a group's
     // first row.
-    editor_draw_value(row);
-    editor_draw_type(fx_row_group(row), true);
+    redraw_row(selected_row, true);
     return 0;
 }
 
@@ -80,7 +81,7 @@ void step_value(int delta) {
     } else {
         fx_values.chorus[row] += static_cast<uint32_t>(delta);
     }
-    redraw_row(row);
+    redraw_row(row, false);
 }
 
 // The next or the previous chorus or reverb type, round from the last to the first and
@@ -110,7 +111,7 @@ const char type_keys[] = "cCrRbBtT";
 bool type_key(uint8_t code) {
     uint8_t key = 0;
     while (type_keys[key] != static_cast<char>(code)) {
-        if (type_keys[++key] == '\0') {
+        if (++key == sizeof type_keys - 1) {
             return false;
         }
     }

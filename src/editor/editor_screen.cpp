@@ -39,6 +39,8 @@ void editor_draw_screen() {
         editor_draw_label(row);
         editor_draw_value(row);
     }
+    // Kept a loop: three calls unrolled take more bytes than it.
+#pragma GCC unroll 1
     for (uint8_t group = Chorus; group <= Eq; ++group) {
         editor_draw_type(static_cast<FxGroup>(group), true);
     }
