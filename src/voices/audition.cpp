@@ -30,18 +30,16 @@ const AuditionSample audition_samples[2] = {
     {0x076E03, 0x077D22}, // Snare
 };
 
-// A setting's bound and where row 50 shows it: the value zero-padded to `digits`, after
-// a caption in the five columns before it (the pitch has the sample's name instead).
+// Where row 50 shows a setting: the value zero-padded to `digits`, after a caption in the
+// five columns before it (the pitch has the sample's name instead).
 struct AuditionField {
-    uint16_t upper;
     uint8_t column;
     uint8_t digits;
     char caption[6];
 };
 
 const AuditionField audition_fields[AUDITION_SETTINGS] = {
-    {255, 6, 3, "Pan: "}, {255, 15, 3, "Rvb: "}, {255, 24, 3, "Chs: "},
-    {65535, 34, 5, ""},   {255, 45, 3, "Vol:"},
+    {6, 3, "Pan: "}, {15, 3, "Rvb: "}, {24, 3, "Chs: "}, {34, 5, ""}, {45, 3, "Vol:"},
 };
 
 // Four keys a setting, by AuditionSetting: small step down, small up, large down, large
@@ -144,7 +142,8 @@ bool audition_handle_key(uint8_t key) {
         // Written and redrawn even when a bound left the value as it was.
         const uint8_t setting = index >> 2;
         uint16_t &value = audition_voice.setting[setting];
-        value = stepped(value, audition_fields[setting].upper, index & 3);
+        // The pitch is a word, the other settings bytes.
+        value = stepped(value, setting == AUDITION_PITCH ? 0xFFFF : 0xFF, index & 3);
         write_setting(setting);
         draw_setting(setting);
         return true;
