@@ -169,7 +169,8 @@ void staged_run(StageTally *tally) {
     tally->stage = Enable;
     fm_passthrough_enable();
     tally->stage = Sends;
-    fm_passthrough_apply_sends(audition_voice.reverb_send, audition_voice.chorus_send);
+    fm_passthrough_apply_sends(audition_voice.setting[AUDITION_REVERB_SEND],
+                               audition_voice.setting[AUDITION_CHORUS_SEND]);
     sim_bus.observer = nullptr;
 }
 

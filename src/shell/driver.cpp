@@ -19,7 +19,8 @@ bool write_back() {
     audition_release();
     fx_store_all();
     const bool answered = fm_passthrough_enable();
-    fm_passthrough_apply_sends(audition_voice.reverb_send, audition_voice.chorus_send);
+    fm_passthrough_apply_sends(audition_voice.setting[AUDITION_REVERB_SEND],
+                               audition_voice.setting[AUDITION_CHORUS_SEND]);
     return answered;
 }
 

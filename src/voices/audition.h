@@ -3,29 +3,27 @@
 #pragma once
 #include <stdint.h>
 
+// The settings the keys step, in the order row 50 shows them.
+enum AuditionSetting : uint8_t {
+    AUDITION_PAN,
+    AUDITION_REVERB_SEND,
+    AUDITION_CHORUS_SEND,
+    AUDITION_PITCH,
+    AUDITION_ATTENUATION,
+    AUDITION_SETTINGS
+};
+
 struct AuditionVoice {
-    uint32_t pan;
-    uint32_t chorus_send;
-    uint32_t reverb_send;
-    uint32_t note_on;
-    uint32_t pitch;
-    uint32_t attenuation;
+    uint16_t setting[AUDITION_SETTINGS]; // by AuditionSetting
+    uint8_t note_on;
 };
 
-struct AuditionSample {
-    const char *name;
-    uint32_t start;
-    uint32_t loop_start;
-    uint32_t loop_end;
-};
-
-// Centred, sends at 128, silent, the sample's own pitch, a little attenuation.
-constexpr AuditionVoice AUDITION_VOICE_START = {128, 128, 128, 0, 53248, 32};
+// Centred, sends at 128, the sample's own pitch, a little attenuation, silent.
+constexpr AuditionVoice AUDITION_VOICE_START = {{128, 128, 128, 53248, 32}, 0};
 
 extern AuditionVoice audition_voice;
 // The selected sample region, 0 "Vibes" or 1 "Snare"; the editor resets it when it opens.
 extern uint16_t audition_sample;
-extern const AuditionSample audition_samples[2];
 
 void audition_start();
 // Acts on one of the keys that steer the test note; false for any other key, which it

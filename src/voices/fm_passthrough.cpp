@@ -13,59 +13,77 @@ constexpr RegisterId on_31(RegisterId voice_register) {
     return emu_channel(voice_register, CHANNEL_31);
 }
 
-// The value first: ahead of the 16-bit id it packs a write into 8 bytes.
-struct ChannelWrite {
+// In bit 15, which a register id leaves free: a double word, else the value's low word.
+enum : RegisterId { DWORD = 0x8000 };
+
+// Packed: 6 bytes a write in place of 8.
+struct __attribute__((packed)) ChannelWrite {
     uint32_t value;
-    RegisterId id;
-    bool dword;
+    RegisterId id; // with DWORD
+};
+
+// Out of play: envelope released, attenuation at its largest, volume and filter cutoff
+// targets at 0.
+const ChannelWrite silencing[] = {
+    {0x807F, on_30(EMU_DCYSUSV)},
+    {0x807F, on_31(EMU_DCYSUSV)},
+    {0x00FF, on_30(EMU_IFATN)},
+    {0x00FF, on_31(EMU_IFATN)},
+    {0x00000000, on_30(EMU_VTFT) | DWORD},
+    {0x00000000, on_31(EMU_VTFT) | DWORD},
 };
 
 // Channel 30, then channel 31: pan bytes 0xFF and 0x00, both send bytes 0 (the send
 // levels follow later), start and loop addresses at the top of sound memory.
-const ChannelWrite channel_setup[] = {
-    {0x0080, on_30(EMU_DCYSUSV), false}, {0xFFFFFFE0, on_30(EMU_PSST), true},
-    {0x00FFFFE8, on_30(EMU_CSL), true},  {0x00000000, on_30(EMU_PTRX), true},
-    {0x00000000, on_30(EMU_CPF), true},  {0x00FFFFE3, on_30(EMU_CCCA), true},
-    {0x0080, on_31(EMU_DCYSUSV), false}, {0x00FFFFF0, on_31(EMU_PSST), true},
-    {0x00FFFFF8, on_31(EMU_CSL), true},  {0x000000FF, on_31(EMU_PTRX), true},
-    {0x00008000, on_31(EMU_CPF), true},  {0x00FFFFF3, on_31(EMU_CCCA), true},
+const ChannelWrite setup[] = {
+    {0x0080, on_30(EMU_DCYSUSV)},         {0xFFFFFFE0, on_30(EMU_PSST) | DWORD},
+    {0x00FFFFE8, on_30(EMU_CSL) | DWORD}, {0x00000000, on_30(EMU_PTRX) | DWORD},
+    {0x00000000, on_30(EMU_CPF) | DWORD}, {0x00FFFFE3, on_30(EMU_CCCA) | DWORD},
+    {0x0080, on_31(EMU_DCYSUSV)},         {0x00FFFFF0, on_31(EMU_PSST) | DWORD},
+    {0x00FFFFF8, on_31(EMU_CSL) | DWORD}, {0x000000FF, on_31(EMU_PTRX) | DWORD},
+    {0x00008000, on_31(EMU_CPF) | DWORD}, {0x00FFFFF3, on_31(EMU_CCCA) | DWORD},
 };
+
+// After the wait: channel 28's word, then the volume and filter cutoff targets opened.
+const ChannelWrite finish[] = {
+    {0x0000, EMU_DATA1_REG1_CH28},
+    {0xFFFFFFFF, on_30(EMU_VTFT) | DWORD},
+    {0xFFFFFFFF, on_31(EMU_VTFT) | DWORD},
+};
+
+void write_all(const ChannelWrite *write, const ChannelWrite *end) {
+    for (; write != end; ++write) {
+        const RegisterId id = write->id & static_cast<RegisterId>(~DWORD);
+        if (write->id & DWORD) {
+            emu_write_dword(write->value, id);
+        } else {
+            emu_write_word(static_cast<uint16_t>(write->value), id);
+        }
+    }
+}
+
+template <unsigned N> void write_all(const ChannelWrite (&writes)[N]) {
+    write_all(writes, writes + N);
+}
 
 } // namespace
 
-// Out of play: envelope released, attenuation at its largest, volume and filter cutoff
-// targets at 0.
 void fm_passthrough_silence() {
-    emu_write_word(0x807F, on_30(EMU_DCYSUSV));
-    emu_write_word(0x807F, on_31(EMU_DCYSUSV));
-    emu_write_word(0x00FF, on_30(EMU_IFATN));
-    emu_write_word(0x00FF, on_31(EMU_IFATN));
-    emu_write_dword(0x00000000, on_30(EMU_VTFT));
-    emu_write_dword(0x00000000, on_31(EMU_VTFT));
+    write_all(silencing);
 }
 
 bool fm_passthrough_enable() {
-    // The word case first: ten of the twelve writes are double words, and those then
-    // take no jump past the other case.
-    for (const ChannelWrite &write : channel_setup) {
-        if (!write.dword) {
-            emu_write_word(static_cast<uint16_t>(write.value), write.id);
-        } else {
-            emu_write_dword(write.value, write.id);
-        }
-    }
+    write_all(setup);
     // Channel 30's PTRX a word at a time around a wait for the chip: no pointer write
     // may come between the low and the high word.
     const bool answered = emu_write_dword_after_wait(0x48280000, on_30(EMU_PTRX));
-    emu_write_word(0x0000, EMU_DATA1_REG1_CH28);
-    emu_write_dword(0xFFFFFFFF, on_30(EMU_VTFT));
-    emu_write_dword(0xFFFFFFFF, on_31(EMU_VTFT));
+    write_all(finish);
     return answered;
 }
 
 void fm_passthrough_apply_sends(uint32_t reverb_send, uint32_t chorus_send) {
-    emu_set_reverb_send(CHANNEL_30, reverb_send);
-    emu_set_chorus_send(CHANNEL_30, chorus_send);
-    emu_set_reverb_send(CHANNEL_31, reverb_send);
-    emu_set_chorus_send(CHANNEL_31, chorus_send);
+    for (uint8_t channel = CHANNEL_30; channel <= CHANNEL_31; ++channel) {
+        emu_set_reverb_send(channel, reverb_send);
+        emu_set_chorus_send(channel, chorus_send);
+    }
 }

@@ -71,18 +71,18 @@ const auto &rows = register_rows;
 // The audition settings the keys step, with their keys (small down, small up, large
 // down, large up), range, and where row 50 shows them.
 struct Field {
-    uint32_t AuditionVoice::*value;
+    AuditionSetting setting;
     char keys[4];
     uint32_t upper;
     int column, digits;
 };
 
 const Field fields[] = {
-    {&AuditionVoice::pan, {'.', '/', '>', '?'}, 255, 6, 3},
-    {&AuditionVoice::reverb_send, {'[', ']', '{', '}'}, 255, 15, 3},
-    {&AuditionVoice::chorus_send, {';', '\'', ':', '"'}, 255, 24, 3},
-    {&AuditionVoice::attenuation, {'k', 'l', 'K', 'L'}, 255, 45, 3},
-    {&AuditionVoice::pitch, {'o', 'p', 'O', 'P'}, 65535, 34, 5},
+    {AUDITION_PAN, {'.', '/', '>', '?'}, 255, 6, 3},
+    {AUDITION_REVERB_SEND, {'[', ']', '{', '}'}, 255, 15, 3},
+    {AUDITION_CHORUS_SEND, {';', '\'', ':', '"'}, 255, 24, 3},
+    {AUDITION_ATTENUATION, {'k', 'l', 'K', 'L'}, 255, 45, 3},
+    {AUDITION_PITCH, {'o', 'p', 'O', 'P'}, 65535, 34, 5},
 };
 const size_t FIELD_COUNT = sizeof fields / sizeof fields[0];
 const char *const sample_names[2] = {"Vibes", "Snare"};
@@ -247,8 +247,7 @@ size_t audition_transfers(uint8_t key) {
     }
     for (size_t f = 0; f < FIELD_COUNT; ++f) {
         if (memchr(fields[f].keys, key, 4) != nullptr) {
-            return fields[f].value == &AuditionVoice::attenuation ||
-                           fields[f].value == &AuditionVoice::pitch
+            return fields[f].setting == AUDITION_ATTENUATION || fields[f].setting == AUDITION_PITCH
                        ? 2
                        : 5;
         }
@@ -261,8 +260,8 @@ void check_audition(uint8_t key) {
     const AuditionVoice &before = harness.voice;
     for (size_t f = 0; f < FIELD_COUNT; ++f) {
         const Field &field = fields[f];
-        const uint32_t value = now.*field.value;
-        const uint32_t old = before.*field.value;
+        const uint32_t value = now.setting[field.setting];
+        const uint32_t old = before.setting[field.setting];
         CHECK(value <= field.upper);
         const char *hit = static_cast<const char *>(memchr(field.keys, key, 4));
         if (hit == nullptr) {
@@ -293,9 +292,11 @@ void check_status_row() {
     char expected[CONSOLE_COLUMNS + 1];
     const AuditionVoice &voice = audition_voice;
     snprintf(expected, sizeof expected, "Pan: %03u Rvb: %03u Chs: %03u %s %05u Vol: %03u",
-             static_cast<unsigned>(voice.pan), static_cast<unsigned>(voice.reverb_send),
-             static_cast<unsigned>(voice.chorus_send), sample_names[audition_sample],
-             static_cast<unsigned>(voice.pitch), static_cast<unsigned>(voice.attenuation));
+             static_cast<unsigned>(voice.setting[AUDITION_PAN]),
+             static_cast<unsigned>(voice.setting[AUDITION_REVERB_SEND]),
+             static_cast<unsigned>(voice.setting[AUDITION_CHORUS_SEND]),
+             sample_names[audition_sample], static_cast<unsigned>(voice.setting[AUDITION_PITCH]),
+             static_cast<unsigned>(voice.setting[AUDITION_ATTENUATION]));
     CHECK(shows(1, STATUS_ROW, expected, NORMAL));
 }
 
