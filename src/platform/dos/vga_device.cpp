@@ -115,7 +115,7 @@ void fill(uint16_t offset, uint16_t count, uint16_t cell) {
 }
 
 void paint(uint16_t offset, uint16_t count, uint8_t attribute) {
-    const uint8_t shown = static_cast<uint8_t>(shown_cell(attribute << 8) >> 8);
+    const uint8_t shown = static_cast<uint8_t>((attribute & cell_kept >> 8) | cell_set >> 8);
     for (uint32_t at = offset, end = at + count; at != end; ++at) {
         __asm__ volatile("movb %1, %%fs:1(%0,%0)" : : "r"(at), "q"(shown) : "memory");
     }
@@ -170,7 +170,7 @@ bool grid_in_use;                                     // select_rows: the view i
 uint8_t view_top;                                     // the grid row on the first line
 uint8_t view_body;                                    // the lines above the bottom one
 
-void show_grid() {
+__attribute__((noinline)) void show_grid() {
     const uint8_t column = bios_data_byte<BIOS_CURSOR>();
     const uint8_t row = bios_data_byte<BIOS_CURSOR + 1>();
     uint8_t line = view_body;
