@@ -20,23 +20,22 @@ enum : uint16_t {
     BIOS_LAST_ROW = 0x84     // rows - 1, EGA and later
 };
 
-// One video BIOS call (int 10h) with AX, BX and DX in; AX comes back in the low half of
+// One video BIOS call (int 10h) with AX, DX and BX in; AX comes back in the low half of
 // the result and DX in the high half. A BIOS may change registers it returns nothing in
 // (BP, SI and DI on some, and the high halves of the 32-bit registers on any): every
 // register is kept on the stack around the call, and the results are written into the
 // saved EAX (at 28 above SP after pushal) before it is restored.
-__attribute__((noinline)) uint32_t video_bios(uint16_t ax, uint16_t bx, uint16_t dx) {
+__attribute__((noinline)) uint32_t video_bios(uint16_t ax, uint16_t dx, uint16_t bx) {
     uint32_t result;
     __asm__ volatile("pushal\n\t"
-                     "movw %%dx, %%bx\n\t"
-                     "movw %%cx, %%dx\n\t"
+                     "movw %%cx, %%bx\n\t"
                      "int $0x10\n\t"
                      "movw %%sp, %%bp\n\t"
                      "movw %%ax, 28(%%bp)\n\t"
                      "movw %%dx, 30(%%bp)\n\t"
                      "popal"
                      : "=a"(result)
-                     : "a"(ax), "d"(bx), "c"(dx)
+                     : "a"(ax), "d"(dx), "c"(bx)
                      : "cc", "memory");
     return result;
 }
@@ -122,7 +121,7 @@ void paint(uint16_t offset, uint16_t count, uint8_t attribute) {
 }
 
 void place_cursor(uint8_t x, uint8_t y) {
-    video_bios(0x0200, 0, static_cast<uint16_t>((y << 8 | x) - 0x0101));
+    video_bios(0x0200, static_cast<uint16_t>(static_cast<uint8_t>(y - 1) << 8 | static_cast<uint8_t>(x - 1)), 0);
 }
 
 // Mode 7 and the text memory at B000 on a monochrome adapter (mode 7 at the start, or
@@ -139,9 +138,9 @@ void start(ConsoleStart *state) {
     const uint16_t page = bios_data_word<BIOS_ACTIVE_PAGE - 1>();
     state->rows = screen_rows();
     // DH row, DL column, from 0; x then y, from 1.
-    const uint16_t cursor = static_cast<uint16_t>((video_bios(0x0300, page, 0) >> 16) + 0x0101);
+    const uint16_t cursor = static_cast<uint16_t>((video_bios(0x0300, 0, page) >> 16) + 0x0101);
     __builtin_memcpy(&state->x, &cursor, 2);
-    state->attribute = static_cast<uint8_t>(video_bios(0x0800, page, 0) >> 8); // AH
+    state->attribute = static_cast<uint8_t>(video_bios(0x0800, 0, page) >> 8); // AH
     // In a graphics mode the BIOS gives no colour of a cell (DOSBox's gives 00): only the
     // text modes 0-3 and 7 have one.
     const uint8_t mode = bios_data_byte<BIOS_VIDEO_MODE>();
