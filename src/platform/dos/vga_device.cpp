@@ -238,10 +238,11 @@ void select_rows(uint8_t rows) {
     view_body = static_cast<uint8_t>(shown - 1);
     const bool in_grid = shown < rows;
     grid_in_use = in_grid;
-    uint16_t segment;
-    __asm__("movw %%ds, %0" : "=r"(segment));
-    segment = static_cast<uint16_t>(in_grid ? segment + reinterpret_cast<uintptr_t>(grid) / 16
-                                            : text_segment);
+    uint16_t segment = text_segment;
+    if (in_grid) {
+        __asm__("movw %%ds, %0" : "=r"(segment));
+        segment = static_cast<uint16_t>(segment + static_cast<uint16_t>(reinterpret_cast<uintptr_t>(grid)) / 16);
+    }
     use_cells(segment);
     fill(0, static_cast<uint16_t>(rows * CONSOLE_COLUMNS), BLANK_CELL);
 }
