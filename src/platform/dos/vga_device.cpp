@@ -216,7 +216,7 @@ uint16_t get_key() {
         return held & 0xFF;
     }
     const uint16_t key = keyboard_bios();
-    const uint16_t character = key & 0xFF;
+    const uint8_t character = static_cast<uint8_t>(key);
     if (character == 0 || (character == 0xE0 && key > 0xFF)) {
         held_scan_code = static_cast<uint16_t>(0x100 | key >> 8);
         return 0;
