@@ -103,25 +103,56 @@ void write_cell(uint16_t offset, uint16_t cell) {
     __asm__ volatile("movw %1, %%fs:(%0,%0)" : : "r"(uint32_t{offset}), "r"(shown_cell(cell)));
 }
 
-// One string store through ES, which the compiler otherwise keeps equal to DS.
+// The cells are stored by string instructions through ES, which the compiler otherwise
+// keeps equal to DS. The arguments are taken where they arrive (AX, DX, CX), sparing the
+// compiler's moves; DI is kept by a 16-bit push, its high half never being written.
 void fill(uint16_t offset, uint16_t count, uint16_t cell) {
-    uint32_t to = uint32_t{offset} * 2;
-    uint32_t cells = count;
-    __asm__ volatile("pushw %%es\n\tpushw %%fs\n\tpopw %%es\n\trep stosw\n\tpopw %%es"
-                     : "+D"(to), "+c"(cells)
-                     : "a"(shown_cell(cell))
+    uint16_t shown = shown_cell(cell);
+    __asm__ volatile("pushw %%es\n\t"
+                     "pushw %%fs\n\t"
+                     "popw %%es\n\t"
+                     "pushw %%di\n\t"
+                     "movw %%ax, %%di\n\t"
+                     "addw %%di, %%di\n\t"
+                     "xchgw %%ax, %%cx\n\t"
+                     "movw %%dx, %%cx\n\t"
+                     "rep stosw\n\t"
+                     "popw %%di\n\t"
+                     "popw %%es"
+                     : "+a"(offset), "+c"(shown)
+                     : "d"(count)
                      : "memory");
 }
 
+// Every other byte from the first cell's attribute.
 void paint(uint16_t offset, uint16_t count, uint8_t attribute) {
-    const uint8_t shown = static_cast<uint8_t>((attribute & cell_kept >> 8) | cell_set >> 8);
-    for (uint32_t at = offset, end = at + count; at != end; ++at) {
-        __asm__ volatile("movb %1, %%fs:1(%0,%0)" : : "r"(at), "q"(shown) : "memory");
-    }
+    uint8_t shown = static_cast<uint8_t>((attribute & cell_kept >> 8) | cell_set >> 8);
+    __asm__ volatile("pushw %%es\n\t"
+                     "pushw %%fs\n\t"
+                     "popw %%es\n\t"
+                     "pushw %%di\n\t"
+                     "movw %%ax, %%di\n\t"
+                     "addw %%di, %%di\n\t"
+                     "incw %%di\n\t"
+                     "xchgw %%ax, %%cx\n\t"
+                     "movw %%dx, %%cx\n\t"
+                     "jcxz 2f\n"
+                     "1:\n\t"
+                     "stosb\n\t"
+                     "incw %%di\n\t"
+                     "loop 1b\n"
+                     "2:\n\t"
+                     "popw %%di\n\t"
+                     "popw %%es"
+                     : "+a"(offset), "+c"(shown)
+                     : "d"(count)
+                     : "memory");
 }
 
 void place_cursor(uint8_t x, uint8_t y) {
-    video_bios(0x0200, static_cast<uint16_t>(static_cast<uint8_t>(y - 1) << 8 | static_cast<uint8_t>(x - 1)), 0);
+    video_bios(
+        0x0200,
+        static_cast<uint16_t>(static_cast<uint8_t>(y - 1) << 8 | static_cast<uint8_t>(x - 1)), 0);
 }
 
 // Mode 7 and the text memory at B000 on a monochrome adapter (mode 7 at the start, or
@@ -241,7 +272,8 @@ void select_rows(uint8_t rows) {
     uint16_t segment = text_segment;
     if (in_grid) {
         __asm__("movw %%ds, %0" : "=r"(segment));
-        segment = static_cast<uint16_t>(segment + static_cast<uint16_t>(reinterpret_cast<uintptr_t>(grid)) / 16);
+        segment = static_cast<uint16_t>(
+            segment + static_cast<uint16_t>(reinterpret_cast<uintptr_t>(grid)) / 16);
     }
     use_cells(segment);
     fill(0, static_cast<uint16_t>(rows * CONSOLE_COLUMNS), BLANK_CELL);
