@@ -74,7 +74,8 @@ _start:
     pop     %fs
     popl    %fs:VECTOR_23
     popl    %fs:VECTOR_1B
-    mov     $0x4C, %ah          // exit with main's result in AL
+exit:
+    mov     $0x4C, %ah          // exit with the status in AL
     int     $0x21
 
 ignore_break:
@@ -95,8 +96,7 @@ refuse:
     mov     %cx, %dx
     int     $0x21               // AH=09h keeps AH
     mov     %bl, %al
-    mov     $0x4C, %ah
-    int     $0x21
+    jmp     exit
 
     .section .rodata.start_messages, "a"
 needs_text:
