@@ -30,30 +30,20 @@ _start:
     mov     %ax, %sp
 1:
 
-    // The CPU check comes before any 32-bit instruction, so it is 8086 code. FLAGS
-    // bits 12-15 read back set whatever is written on an 8086, and bits 12-14 read back
-    // clear on a 286 in real mode; from the 386 on they take what is written.
-    pushf
-    pop     %dx                 // the flags as found, put back after the test
-    mov     %dx, %ax
-    and     $0x0FFF, %ax
+    // The CPU check comes before any 32-bit instruction, so it is 8086 code. 7000h is
+    // written to FLAGS and read back: an 8086 reads bits 12-15 set whatever is written, a
+    // 286 in real mode reads bits 12-14 clear, and from the 386 on they take what is
+    // written and bit 15 reads clear. After the AND, JLE takes both refusals: all clear
+    // (ZF), or bit 15 set (SF, with OF clear).
+    pushf                       // the flags as found, put back after the test
+    mov     $0x7000, %ax
     push    %ax
     popf
     pushf
     pop     %ax
-    and     $0xF000, %ax
-    cmp     $0xF000, %ax
-    je      too_old
-    mov     %dx, %ax
-    or      $0x7000, %ax
-    push    %ax
     popf
-    pushf
-    pop     %ax
-    push    %dx
-    popf
-    test    $0x7000, %ax
-    jz      too_old
+    and     $0xF0, %ah
+    jle     too_old
 
     // .bss: DOS leaves in memory whatever was there before.
     mov     $__bss_start, %di
@@ -84,7 +74,8 @@ _start:
     pop     %fs
     popl    %fs:VECTOR_23
     popl    %fs:VECTOR_1B
-    mov     $0x4C, %ah          // exit with main's result in AL
+exit:
+    mov     $0x4C, %ah          // exit with the status in AL
     int     $0x21
 
 ignore_break:
@@ -105,8 +96,7 @@ refuse:
     mov     %cx, %dx
     int     $0x21               // AH=09h keeps AH
     mov     %bl, %al
-    mov     $0x4C, %ah
-    int     $0x21
+    jmp     exit
 
     .section .rodata.start_messages, "a"
 needs_text:

@@ -6,21 +6,21 @@
 #include <stdint.h>
 
 // A loop of its own in assembly: the message goes out on the not-detected path only, and
-// the compiler's version of it is twice the size.
+// the compiler's version of it is twice the size. Function 02h returns the character in
+// AL and keeps AH, set once.
 void stdout_write(const char *text) {
     uint32_t si = reinterpret_cast<uintptr_t>(text);
-    __asm__ volatile("1:\n\t"
+    __asm__ volatile("movb $2, %%ah\n"
+                     "1:\n\t"
                      "lodsb\n\t"
                      "testb %%al, %%al\n\t"
                      "jz 3f\n\t"
                      "cmpb $10, %%al\n\t"
                      "jne 2f\n\t"
                      "movb $13, %%dl\n\t"
-                     "movb $2, %%ah\n\t"
                      "int $0x21\n"
                      "2:\n\t"
                      "movb -1(%%si), %%dl\n\t"
-                     "movb $2, %%ah\n\t"
                      "int $0x21\n\t"
                      "jmp 1b\n"
                      "3:"

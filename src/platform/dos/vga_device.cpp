@@ -20,37 +20,53 @@ enum : uint16_t {
     BIOS_LAST_ROW = 0x84     // rows - 1, EGA and later
 };
 
-// One video BIOS call (int 10h) with AX, BX and DX in (their low 16 bits); AX comes
-// back in the low half of the result and DX in the high half. A BIOS may change
-// registers it returns nothing in (BP, SI and DI on some, and the high halves of the
-// 32-bit registers on any): all are declared changed and BP is kept around the call.
-__attribute__((noinline)) uint32_t video_bios(uint32_t ax, uint32_t bx, uint32_t dx) {
-    __asm__ volatile("push %%ebp\n\t"
+// One video BIOS call (int 10h) with AX, DX and BX in; AX comes back in the low half of
+// the result and DX in the high half. A BIOS may change registers it returns nothing in
+// (BP, SI and DI on some, and the high halves of the 32-bit registers on any): every
+// register is kept on the stack around the call, and the results are written into the
+// saved EAX (at 28 above SP after pushal) before it is restored.
+__attribute__((noinline)) uint32_t video_bios(uint16_t ax, uint16_t dx, uint16_t bx) {
+    uint32_t result;
+    __asm__ volatile("pushal\n\t"
+                     "movw %%cx, %%bx\n\t"
                      "int $0x10\n\t"
-                     "pop %%ebp\n\t"
-                     "shl $16, %%edx\n\t"
-                     "mov %%ax, %%dx"
-                     : "+a"(ax), "+b"(bx), "+d"(dx)
-                     :
-                     : "ecx", "esi", "edi", "cc", "memory");
-    return dx;
+                     "movw %%sp, %%bp\n\t"
+                     "movw %%ax, 28(%%bp)\n\t"
+                     "movw %%dx, 30(%%bp)\n\t"
+                     "popal"
+                     : "=a"(result)
+                     : "a"(ax), "d"(dx), "c"(bx)
+                     : "cc", "memory");
+    return result;
 }
 
 // Waits for a key through the BIOS keyboard (int 16h AH=10h, which tells the grey keys
-// of an enhanced keyboard by AL = E0h): AL the character, AH the scan code.
+// of an enhanced keyboard by AL = E0h): AL the character, AH the scan code. Every
+// register is kept around the call, as for video_bios.
 uint16_t keyboard_bios() {
-    uint32_t a = 0x1000;
-    __asm__ volatile("push %%ebp\n\tint $0x16\n\tpop %%ebp"
-                     : "+a"(a)
+    uint16_t key;
+    __asm__ volatile("pushal\n\t"
+                     "movb $0x10, %%ah\n\t"
+                     "int $0x16\n\t"
+                     "movw %%sp, %%bp\n\t"
+                     "movw %%ax, 28(%%bp)\n\t"
+                     "popal"
+                     : "=a"(key)
                      :
-                     : "ebx", "ecx", "edx", "esi", "edi", "cc", "memory");
-    return static_cast<uint16_t>(a);
+                     : "cc", "memory");
+    return key;
 }
 
-// A byte of the BIOS data area, through GS.
+// A byte or a word of the BIOS data area, through GS.
 template <uint16_t OFFSET> uint8_t bios_data_byte() {
     uint8_t value;
     __asm__ volatile("movb %%gs:%c1, %0" : "=q"(value) : "i"(OFFSET));
+    return value;
+}
+
+template <uint16_t OFFSET> uint16_t bios_data_word() {
+    uint16_t value;
+    __asm__ volatile("movw %%gs:%c1, %0" : "=r"(value) : "i"(OFFSET));
     return value;
 }
 
@@ -67,6 +83,16 @@ void use_cells(uint16_t segment) {
     __asm__ volatile("movw %0, %%fs" : : "r"(segment));
 }
 
+// Every cell stored is (cell & cell_kept) | cell_set: unchanged on a colour display. A
+// monochrome one shows foreground 1 underlined and a background other than 0 or 7 as it
+// pleases, so there start makes every attribute normal (07) or bright (0F), blinking off.
+uint16_t cell_kept = 0xFFFF;
+uint16_t cell_set;
+
+uint16_t shown_cell(uint16_t cell) {
+    return (cell & cell_kept) | cell_set;
+}
+
 uint16_t read_cell(uint16_t offset) {
     uint16_t cell;
     __asm__ volatile("movw %%fs:(%1,%1), %0" : "=r"(cell) : "r"(uint32_t{offset}));
@@ -74,45 +100,59 @@ uint16_t read_cell(uint16_t offset) {
 }
 
 void write_cell(uint16_t offset, uint16_t cell) {
-    __asm__ volatile("movw %1, %%fs:(%0,%0)" : : "r"(uint32_t{offset}), "r"(cell));
+    __asm__ volatile("movw %1, %%fs:(%0,%0)" : : "r"(uint32_t{offset}), "r"(shown_cell(cell)));
 }
 
-// One string store through ES, which the compiler otherwise keeps equal to DS.
+// The cells are stored by string instructions through ES, which the compiler otherwise
+// keeps equal to DS. The arguments are taken where they arrive (AX, DX, CX), sparing the
+// compiler's moves; DI is kept by a 16-bit push, its high half never being written.
 void fill(uint16_t offset, uint16_t count, uint16_t cell) {
-    uint32_t to = uint32_t{offset} * 2;
-    uint32_t cells = count;
-    __asm__ volatile("pushw %%es\n\tpushw %%fs\n\tpopw %%es\n\trep stosw\n\tpopw %%es"
-                     : "+D"(to), "+c"(cells)
-                     : "a"(cell)
+    uint16_t shown = shown_cell(cell);
+    __asm__ volatile("pushw %%es\n\t"
+                     "pushw %%fs\n\t"
+                     "popw %%es\n\t"
+                     "pushw %%di\n\t"
+                     "movw %%ax, %%di\n\t"
+                     "addw %%di, %%di\n\t"
+                     "xchgw %%ax, %%cx\n\t"
+                     "movw %%dx, %%cx\n\t"
+                     "rep stosw\n\t"
+                     "popw %%di\n\t"
+                     "popw %%es"
+                     : "+a"(offset), "+c"(shown)
+                     : "d"(count)
                      : "memory");
 }
 
+// Every other byte from the first cell's attribute.
 void paint(uint16_t offset, uint16_t count, uint8_t attribute) {
-    for (uint32_t at = offset, end = at + count; at != end; ++at) {
-        __asm__ volatile("movb %1, %%fs:1(%0,%0)" : : "r"(at), "q"(attribute) : "memory");
-    }
-}
-
-// A monochrome display shows foreground 1 underlined and a background other than 0 or 7
-// as it pleases: every attribute becomes normal (07) or bright (0F), blinking off.
-uint16_t mono_cell(uint16_t cell) {
-    return (cell & 0x08FF) | 0x0700;
-}
-
-void write_mono_cell(uint16_t offset, uint16_t cell) {
-    write_cell(offset, mono_cell(cell));
-}
-
-void fill_mono(uint16_t offset, uint16_t count, uint16_t cell) {
-    fill(offset, count, mono_cell(cell));
-}
-
-void paint_mono(uint16_t offset, uint16_t count, uint8_t attribute) {
-    paint(offset, count, static_cast<uint8_t>(mono_cell(attribute << 8) >> 8));
+    uint8_t shown = static_cast<uint8_t>((attribute & cell_kept >> 8) | cell_set >> 8);
+    __asm__ volatile("pushw %%es\n\t"
+                     "pushw %%fs\n\t"
+                     "popw %%es\n\t"
+                     "pushw %%di\n\t"
+                     "movw %%ax, %%di\n\t"
+                     "addw %%di, %%di\n\t"
+                     "incw %%di\n\t"
+                     "xchgw %%ax, %%cx\n\t"
+                     "movw %%dx, %%cx\n\t"
+                     "jcxz 2f\n"
+                     "1:\n\t"
+                     "stosb\n\t"
+                     "incw %%di\n\t"
+                     "loop 1b\n"
+                     "2:\n\t"
+                     "popw %%di\n\t"
+                     "popw %%es"
+                     : "+a"(offset), "+c"(shown)
+                     : "d"(count)
+                     : "memory");
 }
 
 void place_cursor(uint8_t x, uint8_t y) {
-    video_bios(0x0200, 0, (y - 1u) << 8 | (x - 1u));
+    video_bios(
+        0x0200,
+        static_cast<uint16_t>(static_cast<uint8_t>(y - 1) << 8 | static_cast<uint8_t>(x - 1)), 0);
 }
 
 // Mode 7 and the text memory at B000 on a monochrome adapter (mode 7 at the start, or
@@ -124,12 +164,14 @@ uint16_t text_segment = COLOR_TEXT_SEGMENT;
 // stays equal to DS: the compiler's string instructions store through ES.
 void start(ConsoleStart *state) {
     __asm__ volatile("pushw %0\n\tpopw %%gs" : : "i"(BIOS_DATA_SEGMENT));
-    const uint32_t page = uint32_t{bios_data_byte<BIOS_ACTIVE_PAGE>()} << 8; // in BH
-    const uint32_t cursor = video_bios(0x0300, page, 0); // DH row, DL column, from 0
+    // The word below the active page's byte: BH the page, BL (the cursor's start line)
+    // unused by the two calls.
+    const uint16_t page = bios_data_word<BIOS_ACTIVE_PAGE - 1>();
     state->rows = screen_rows();
-    state->x = static_cast<uint8_t>((cursor >> 16) + 1);
-    state->y = static_cast<uint8_t>((cursor >> 24) + 1);
-    state->attribute = static_cast<uint8_t>(video_bios(0x0800, page, 0) >> 8); // AH
+    // DH row, DL column, from 0; x then y, from 1.
+    const uint16_t cursor = static_cast<uint16_t>((video_bios(0x0300, 0, page) >> 16) + 0x0101);
+    __builtin_memcpy(&state->x, &cursor, 2);
+    state->attribute = static_cast<uint8_t>(video_bios(0x0800, 0, page) >> 8); // AH
     // In a graphics mode the BIOS gives no colour of a cell (DOSBox's gives 00): only the
     // text modes 0-3 and 7 have one.
     const uint8_t mode = bios_data_byte<BIOS_VIDEO_MODE>();
@@ -139,9 +181,8 @@ void start(ConsoleStart *state) {
     if (mode == 7 || (bios_data_byte<BIOS_EQUIPMENT>() & 0x30) == 0x30) {
         text_mode = 7;
         text_segment = MONO_TEXT_SEGMENT;
-        vga_device.write_cell = write_mono_cell;
-        vga_device.fill = fill_mono;
-        vga_device.paint = paint_mono;
+        cell_kept = 0x08FF;
+        cell_set = 0x0700;
     }
 }
 
@@ -155,10 +196,11 @@ void start(ConsoleStart *state) {
 alignas(16)
     __attribute__((section(".noinit.grid"))) uint16_t grid[CONSOLE_COLUMNS * CONSOLE_MAX_ROWS];
 constexpr unsigned STATUS_ROW = CONSOLE_MAX_ROWS - 1; // from 0
+bool grid_in_use;                                     // select_rows: the view is shown
 uint8_t view_top;                                     // the grid row on the first line
 uint8_t view_body;                                    // the lines above the bottom one
 
-void show_grid() {
+__attribute__((noinline)) void show_grid() {
     const uint8_t column = bios_data_byte<BIOS_CURSOR>();
     const uint8_t row = bios_data_byte<BIOS_CURSOR + 1>();
     uint8_t line = view_body;
@@ -171,8 +213,9 @@ void show_grid() {
         line = static_cast<uint8_t>(row - view_top);
     }
     // The body's rows, then the status row right after them.
-    uint32_t from = reinterpret_cast<uintptr_t>(grid + view_top * CONSOLE_COLUMNS);
-    uint32_t count = view_body * CONSOLE_COLUMNS;
+    uint16_t from =
+        static_cast<uint16_t>(reinterpret_cast<uintptr_t>(grid) + view_top * (CONSOLE_COLUMNS * 2));
+    uint16_t count = static_cast<uint16_t>(view_body * CONSOLE_COLUMNS);
     __asm__ volatile("pushw %%es\n\t"
                      "movw %w2, %%es\n\t"
                      "xorw %%di, %%di\n\t"
@@ -195,23 +238,21 @@ uint16_t held_scan_code;
 // Ctrl-C and Ctrl-Break are keys like any other: nothing here asks DOS, which would act
 // on them.
 uint16_t get_key() {
+    if (grid_in_use) {
+        show_grid();
+    }
     const uint16_t held = held_scan_code;
     if (held != 0) {
         held_scan_code = 0;
         return held & 0xFF;
     }
     const uint16_t key = keyboard_bios();
-    const uint16_t character = key & 0xFF;
+    const uint8_t character = static_cast<uint8_t>(key);
     if (character == 0 || (character == 0xE0 && key > 0xFF)) {
         held_scan_code = static_cast<uint16_t>(0x100 | key >> 8);
         return 0;
     }
     return character;
-}
-
-uint16_t get_grid_key() {
-    show_grid();
-    return get_key();
 }
 
 // Mode 3 (7 on a monochrome adapter), then for 50 rows the 8x8 font: 50 rows on VGA, 43
@@ -227,18 +268,18 @@ void select_rows(uint8_t rows) {
     const uint8_t shown = screen_rows();
     view_body = static_cast<uint8_t>(shown - 1);
     const bool in_grid = shown < rows;
-    vga_device.get_key = in_grid ? get_grid_key : get_key;
-    uint16_t segment;
-    __asm__("movw %%ds, %0" : "=r"(segment));
-    segment = static_cast<uint16_t>(in_grid ? segment + reinterpret_cast<uintptr_t>(grid) / 16
-                                            : text_segment);
+    grid_in_use = in_grid;
+    uint16_t segment = text_segment;
+    if (in_grid) {
+        __asm__("movw %%ds, %0" : "=r"(segment));
+        segment = static_cast<uint16_t>(
+            segment + static_cast<uint16_t>(reinterpret_cast<uintptr_t>(grid)) / 16);
+    }
     use_cells(segment);
     fill(0, static_cast<uint16_t>(rows * CONSOLE_COLUMNS), BLANK_CELL);
 }
 
 } // namespace
 
-// Written by start and select_rows: the monochrome cell writes, and the key wait of a mode
-// that shows the grid's rows in part.
-ConsoleDevice vga_device = {start, select_rows, read_cell,    write_cell,
-                            fill,  paint,       place_cursor, get_key};
+const ConsoleDevice vga_device = {start, select_rows, read_cell,    write_cell,
+                                  fill,  paint,       place_cursor, get_key};

@@ -5,4 +5,4 @@
 #pragma once
 #include "console/console_device.h"
 
-extern ConsoleDevice vga_device;
+extern const ConsoleDevice vga_device;
