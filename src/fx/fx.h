@@ -18,7 +18,7 @@ enum FxDescription : uint8_t {
     ReverbUnknown,
     EqUnknown,
 };
-enum { FX_DESCRIPTION_COUNT = 8, FX_DESCRIPTION_SIZE = 16 };
+enum { FX_DESCRIPTION_COUNT = 8 };
 
 enum { FX_REGISTER_COUNT = 47, FX_CHORUS_COUNT = 7, FX_REVERB_COUNT = 28, FX_EQ_COUNT = 12 };
 enum { FX_FIRST_REVERB_ROW = FX_CHORUS_COUNT, FX_FIRST_EQ_ROW = FX_CHORUS_COUNT + FX_REVERB_COUNT };
@@ -57,10 +57,25 @@ FxGroup fx_row_group(uint8_t row);
 // A group's rows are FxGroupRows[group] up to FxGroupRows[group + 1].
 extern const uint8_t FxGroupRows[4];
 // A label is the id in four hex digits (upper case on the EQ rows), two blanks and the
-// description.
-extern const char FxDescriptions[FX_DESCRIPTION_COUNT][FX_DESCRIPTION_SIZE];
-// Their lengths, for a repaint of a label that does not read it.
-extern const uint8_t FxDescriptionLengths[FX_DESCRIPTION_COUNT];
+// description. The descriptions are held one after another, each ended by a NUL:
+// description d starts at FxDescriptionStarts[d], and the next one after its NUL.
+extern const char FxDescriptionText[];
+extern const uint8_t FxDescriptionStarts[FX_DESCRIPTION_COUNT + 1];
+
+// FxDescriptions[d] is the text of description d, FxDescriptionLengths[d] its length, for
+// a repaint of a label that does not read it.
+struct FxDescriptionTexts {
+    __attribute__((always_inline)) const char *operator[](FxDescription d) const {
+        return FxDescriptionText + FxDescriptionStarts[d];
+    }
+};
+struct FxDescriptionSizes {
+    __attribute__((always_inline)) uint8_t operator[](FxDescription d) const {
+        return static_cast<uint8_t>(FxDescriptionStarts[d + 1] - FxDescriptionStarts[d] - 1);
+    }
+};
+extern const FxDescriptionTexts FxDescriptions;
+extern const FxDescriptionSizes FxDescriptionLengths;
 
 struct FxValues {
     uint32_t chorus[FX_CHORUS_COUNT];

@@ -1,28 +1,33 @@
 // The 47 effects registers in display order, and the descriptions their labels share.
 #include "fx/fx.h"
 
-constexpr char FxDescriptions[FX_DESCRIPTION_COUNT][FX_DESCRIPTION_SIZE] = {
-    "Chs Mod. Volume", "Chorus Delay",  "Chs Mod. Depth", "Chorus ?",
-    "Chs Mod. Freq.",  "Reverb Volume", "Reverb ?",       "EQ     ?",
-};
+constexpr char FxDescriptionText[] = "Chs Mod. Volume\0Chorus Delay\0Chs Mod. Depth\0Chorus ?\0"
+                                     "Chs Mod. Freq.\0Reverb Volume\0Reverb ?\0EQ     ?";
 
 namespace {
 
-constexpr uint8_t text_length(const char *text) {
-    uint8_t length = 0;
-    while (text[length] != '\0') {
-        ++length;
+// Where description d starts; for d one past the last, the end of the text.
+constexpr uint8_t description_start(uint8_t d) {
+    uint8_t at = 0;
+    for (; d != 0; --d) {
+        while (FxDescriptionText[at++] != '\0') {
+        }
     }
-    return length;
+    return at;
 }
 
 } // namespace
 
-const uint8_t FxDescriptionLengths[FX_DESCRIPTION_COUNT] = {
-    text_length(FxDescriptions[0]), text_length(FxDescriptions[1]), text_length(FxDescriptions[2]),
-    text_length(FxDescriptions[3]), text_length(FxDescriptions[4]), text_length(FxDescriptions[5]),
-    text_length(FxDescriptions[6]), text_length(FxDescriptions[7]),
+const uint8_t FxDescriptionStarts[FX_DESCRIPTION_COUNT + 1] = {
+    description_start(0), description_start(1), description_start(2),
+    description_start(3), description_start(4), description_start(5),
+    description_start(6), description_start(7), description_start(8),
 };
+static_assert(description_start(FX_DESCRIPTION_COUNT) == sizeof FxDescriptionText,
+              "one text for each description");
+
+const FxDescriptionTexts FxDescriptions = {};
+const FxDescriptionSizes FxDescriptionLengths = {};
 
 const uint8_t FxGroupRows[4] = {0, FX_FIRST_REVERB_ROW, FX_FIRST_EQ_ROW, FX_REGISTER_COUNT};
 
