@@ -206,11 +206,11 @@ uint8_t eq_sum(uint8_t bass, uint8_t treble) {
     return static_cast<uint8_t>(1 + bass_addends[bass] + treble_addends[treble]);
 }
 
-// Names in type order, each ended by a NUL, after the name of no type.
-const char chorus_names[] = "custom\0Chorus 1\0Chorus 2\0Chorus 3\0Chorus 4\0Feedback\0Flanger\0"
-                            "Short Delay\0Short Delay + Feedback";
-const char reverb_names[] = "custom\0Room 1\0Room 2\0Room 3\0Hall 1\0Hall 2\0Plate\0Delay\0"
-                            "Panning Delay";
+// The name of no type, then the chorus and the reverb names in type order, each ended by
+// a NUL.
+const char type_names[] = "custom\0Chorus 1\0Chorus 2\0Chorus 3\0Chorus 4\0Feedback\0Flanger\0"
+                          "Short Delay\0Short Delay + Feedback\0"
+                          "Room 1\0Room 2\0Room 3\0Hall 1\0Hall 2\0Plate\0Delay\0Panning Delay";
 const char level_labels[] = "-12\0-8\0-6\0-4\0-2\0000\0+2\0+4\0+6\0+8\0+10\0+12";
 
 // The text after the first `skip` NULs. Out of line: the three lookups share one copy.
@@ -224,12 +224,18 @@ const char level_labels[] = "-12\0-8\0-6\0-4\0-2\0000\0+2\0+4\0+6\0+8\0+10\0+12"
 
 } // namespace
 
+uint8_t fx_group_type(const FxValues &values, FxGroup group) {
+    static_assert(CHORUS_TYPES == unsigned{Chorus} && REVERB_TYPES == unsigned{Reverb},
+                  "a group's own table");
+    return selection(groups[group], values, 0);
+}
+
 uint8_t fx_chorus_type(const FxValues &values) {
-    return selection(groups[CHORUS_TYPES], values, 0);
+    return fx_group_type(values, Chorus);
 }
 
 uint8_t fx_reverb_type(const FxValues &values) {
-    return selection(groups[REVERB_TYPES], values, 0);
+    return fx_group_type(values, Reverb);
 }
 
 // The bass rows name the bass level and the treble rows the treble level, each alone;
@@ -276,12 +282,19 @@ FxEqPair fx_eq_choose(const FxValues &values, uint8_t bass, uint8_t treble) {
     return pair;
 }
 
+const char *fx_group_type_name(FxGroup group, uint8_t type) {
+    static_assert(FX_CHORUS_TYPES == FX_REVERB_TYPES, "the reverb names start at a group's step");
+    return nth_text(type_names, type == FX_TYPE_CUSTOM
+                                    ? 0
+                                    : static_cast<uint8_t>(group * FX_CHORUS_TYPES + type));
+}
+
 const char *fx_chorus_name(uint8_t type) {
-    return nth_text(chorus_names, type);
+    return fx_group_type_name(Chorus, type);
 }
 
 const char *fx_reverb_name(uint8_t type) {
-    return nth_text(reverb_names, type);
+    return fx_group_type_name(Reverb, type);
 }
 
 const char *fx_eq_level_label(uint8_t level) {
