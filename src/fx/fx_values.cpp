@@ -40,12 +40,13 @@ void fx_store_all() {
     const EmuWordPorts ports = emu_word_ports();
     uint8_t row = 0;
     for (; row < FX_FIRST_REVERB_ROW; ++row) {
+        const EmuAccess access = FxRegisterAccess[row];
         const uint32_t value = fx_values.chorus[row];
+        emu_write_word_through(ports, static_cast<uint16_t>(value & 0xFFFF), access);
         if (fx_row_width(row) == 32) {
-            emu_write_dword_through(ports, value, FxRegisterAccess[row]);
-        } else {
-            emu_write_word_through(ports, static_cast<uint16_t>(value & 0xFFFF),
-                                   FxRegisterAccess[row]);
+            // A double word's high half goes to the port after the low half's, with no
+            // pointer write between: emu_write_dword_through's order.
+            port_write(ports.data[access.port + 1], static_cast<uint16_t>(value >> 16));
         }
     }
     // Taken from the whole record, not the reverb array, which the run goes past.
