@@ -78,8 +78,9 @@ std::string settings_text(const Rows &rows) {
     for (size_t i = 0; i < rows.ids.size(); ++i) {
         char line[32];
         bool dword = false;
-        for (const FxRegister &reg : FxRegisterTable) {
-            dword = dword || (reg.id == rows.ids[i] && reg.width == 32);
+        for (uint8_t row = 0; row < FX_REGISTER_COUNT; ++row) {
+            dword = dword ||
+                    (FxRegisterTable[row].id == rows.ids[i] && FxRegisterTable[row].width == 32);
         }
         std::snprintf(line, sizeof line, dword ? "%04x %08x\n" : "%04x %04x\n", rows.ids[i],
                       rows.values[i]);

@@ -32,14 +32,11 @@ const char *fx_type_prefix(FxGroup group) {
 
 size_t fx_type_name(const FxValues &values, FxGroup group, char *text) {
     const char *form = "\1";
-    const char *first = "custom";
+    const char *first = fx_group_type_name(group, group == Eq ? uint8_t{FX_TYPE_CUSTOM}
+                                                              : fx_group_type(values, group));
     const char *second = nullptr;
     FxEqPair pair;
-    if (group == Chorus) {
-        first = fx_chorus_name(fx_chorus_type(values));
-    } else if (group == Reverb) {
-        first = fx_reverb_name(fx_reverb_type(values));
-    } else if (fx_eq_pair(values, &pair)) {
+    if (group == Eq && fx_eq_pair(values, &pair)) {
         form = "bass \1 dB, treble \2 dB";
         first = fx_eq_level_label(pair.bass);
         second = fx_eq_level_label(pair.treble);

@@ -16,11 +16,10 @@ namespace {
 enum : uint8_t { SHARED = 0x80, UNHELD = 0xFF };
 
 struct TypeGroup {
-    const uint8_t *places;
-    const uint8_t *own; // each selection's own bytes in turn
-    uint8_t first;      // offset of the group's first byte in FxValues
-    uint8_t count;      // the group's bytes
-    uint8_t width;      // own bytes per selection
+    const uint8_t *places; // then each selection's own bytes in turn
+    uint8_t first;         // offset of the group's first byte in FxValues
+    uint8_t count;         // the group's bytes
+    uint8_t width;         // own bytes per selection
     uint8_t selections;
 };
 
@@ -54,7 +53,7 @@ const uint8_t shared_bytes[] = {0xE6, 0xBC, 0x00, 0x80, 0xB4, 0xA4, 0x95, 0x84, 
                                 0x44, 0x45, 0xA5, 0x85, 0x82, 0x03, 0x02, 0xD2, 0x83, 0xD3};
 
 // Chorus: 4 bytes for each of the 7 rows, the four 32-bit rows in full.
-const uint8_t chorus_places[FX_CHORUS_COUNT * 4] = {
+constexpr uint8_t chorus_places[FX_CHORUS_COUNT * 4] = {
     0,    C_E6, C__,  C__,  // 3409
     1,    2,    C__,  C__,  // 340c
     3,    C_BC, C__,  C__,  // 3603
@@ -64,7 +63,7 @@ const uint8_t chorus_places[FX_CHORUS_COUNT * 4] = {
     C_00, C_00, C_00, C_00, // 140e
 };
 // Each type's own bytes: 3409 low, 340c, 3603 low, 1409 bits 8-23, 140a bits 0-15.
-const uint8_t chorus_own[FX_CHORUS_TYPES][8] = {
+constexpr uint8_t chorus_own[FX_CHORUS_TYPES][8] = {
     {0x00, 0xF6, 0x03, 0x2C, 0x00, 0x00, 0x6D, 0x00}, // Chorus 1
     {0x08, 0x1A, 0x03, 0x6E, 0x00, 0x00, 0x7C, 0x01}, // Chorus 2
     {0x10, 0x1A, 0x03, 0x84, 0x00, 0x00, 0x83, 0x00}, // Chorus 3
@@ -77,7 +76,7 @@ const uint8_t chorus_own[FX_CHORUS_TYPES][8] = {
 
 // Reverb: 2 bytes for each of the 28 rows. The type's byte is the low one except in
 // 2614 and 2616.
-const uint8_t reverb_places[FX_REVERB_COUNT * 2] = {
+constexpr uint8_t reverb_places[FX_REVERB_COUNT * 2] = {
     0,    R_B4, 1,    R_A4, 2,  R_95, 3,  R_84, // 2403 2405 361f 2407
     R_3A, 4,    R_B5, 5,                        // 2614 2616
     6,    R_72, 7,    R_72, 8,  R_72,           // 240f 2417 241f
@@ -89,7 +88,7 @@ const uint8_t reverb_places[FX_REVERB_COUNT * 2] = {
 };
 // Each type's own bytes, for 2403, 2405, 361f, 2407, 2614, 2616, 240f, 2417, 241f, 2607,
 // 260f, 2617, 261d and 261f, 3401 and 3403, 2409 to 2413, 2419 to 2603, 2609 to 2613.
-const uint8_t reverb_own[FX_REVERB_TYPES][17] = {
+constexpr uint8_t reverb_own[FX_REVERB_TYPES][17] = {
     // Room 1
     {0x88, 0x50, 0x50, 0xB5, 0x38, 0x3E, 0xF4, 0xA4, 0x54, 0x04, 0x04, 0x04, 0x16, 0x90, 0x2A, 0x29,
      0x28},
@@ -121,9 +120,9 @@ const uint8_t reverb_own[FX_REVERB_TYPES][17] = {
 // addends.
 const uint8_t bass_addends[FX_EQ_LEVELS] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2};
 const uint8_t treble_addends[FX_EQ_LEVELS] = {1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2};
-const uint8_t bass_places[] = {0, 1, 2, 3}; // 3601 3611
+constexpr uint8_t bass_places[] = {0, 1, 2, 3}; // 3601 3611
 // Each level's own bytes: 3601, 3611.
-const uint8_t bass_own[FX_EQ_LEVELS][4] = {
+constexpr uint8_t bass_own[FX_EQ_LEVELS][4] = {
     {0x6A, 0xD2, 0x6A, 0xD3}, // -12
     {0x5B, 0xD2, 0x5B, 0xD3}, // -8
     {0x4C, 0xD2, 0x4C, 0xD3}, // -6
@@ -137,7 +136,7 @@ const uint8_t bass_own[FX_EQ_LEVELS][4] = {
     {0x48, 0xC2, 0x84, 0xC3}, // +10
     {0x6A, 0xC2, 0x6A, 0xC3}, // +12
 };
-const uint8_t treble_places[] = {
+constexpr uint8_t treble_places[] = {
     0, E_82, 1, 2,    // 3411 3413
     0, E_03, 1, 3,    // 341b 3607
     4, E_02, 5, E_D2, // 360b 360d
@@ -145,7 +144,7 @@ const uint8_t treble_places[] = {
 };
 // Each level's own bytes: the low byte of 3411 and 341b, 3413, the high byte of 3607
 // (whose low byte is 3413's), the low bytes of 360b and 3617, of 360d and 3619.
-const uint8_t treble_own[FX_EQ_LEVELS][6] = {
+constexpr uint8_t treble_own[FX_EQ_LEVELS][6] = {
     {0x1E, 0x6A, 0xC2, 0xC3, 0x1E, 0x08}, // -12
     {0x1E, 0x5B, 0xC2, 0xC3, 0x1E, 0x08}, // -8
     {0x1E, 0x4C, 0xC2, 0xC3, 0x1E, 0x08}, // -6
@@ -160,19 +159,43 @@ const uint8_t treble_own[FX_EQ_LEVELS][6] = {
     {0x1C, 0x2A, 0xD2, 0xD3, 0x19, 0x6E}, // +12
 };
 // 3615 and 361d: their low byte is 62 plus the sum of the addends, 0 to 4.
-const uint8_t sum_places[] = {0, E_02, 0, E_83};
-const uint8_t sum_own[5][1] = {{0x62}, {0x63}, {0x64}, {0x65}, {0x66}};
+constexpr uint8_t sum_places[] = {0, E_02, 0, E_83};
+constexpr uint8_t sum_own[5][1] = {{0x62}, {0x63}, {0x64}, {0x65}, {0x66}};
+
+// A group's places and its own bytes in one run, so that a group needs one address.
+template <size_t Count, size_t Selections, size_t Width> struct TypeBytes {
+    uint8_t bytes[Count + Selections * Width];
+};
+template <size_t Count, size_t Selections, size_t Width>
+constexpr TypeBytes<Count, Selections, Width> joined(const uint8_t (&places)[Count],
+                                                     const uint8_t (&own)[Selections][Width]) {
+    TypeBytes<Count, Selections, Width> run = {};
+    for (size_t i = 0; i < Count; ++i) {
+        run.bytes[i] = places[i];
+    }
+    for (size_t i = 0; i < Selections * Width; ++i) {
+        run.bytes[Count + i] = own[i / Width][i % Width];
+    }
+    return run;
+}
+template <size_t Count, size_t Selections, size_t Width>
+constexpr TypeGroup type_group(const TypeBytes<Count, Selections, Width> &run, size_t first) {
+    return {run.bytes, static_cast<uint8_t>(first), Count, Width, Selections};
+}
+
+constexpr auto chorus_run = joined(chorus_places, chorus_own);
+constexpr auto reverb_run = joined(reverb_places, reverb_own);
+constexpr auto bass_run = joined(bass_places, bass_own);
+constexpr auto treble_run = joined(treble_places, treble_own);
+constexpr auto sum_run = joined(sum_places, sum_own);
 
 enum Group : uint8_t { CHORUS_TYPES, REVERB_TYPES, BASS_LEVELS, TREBLE_LEVELS, EQ_SUM };
 const TypeGroup groups[] = {
-    {chorus_places, chorus_own[0], 0, sizeof chorus_places, sizeof chorus_own[0], FX_CHORUS_TYPES},
-    {reverb_places, reverb_own[0], offsetof(FxValues, reverb), sizeof reverb_places,
-     sizeof reverb_own[0], FX_REVERB_TYPES},
-    {bass_places, bass_own[0], offsetof(FxValues, eq), sizeof bass_places, sizeof bass_own[0],
-     FX_EQ_LEVELS},
-    {treble_places, treble_own[0], offsetof(FxValues, eq) + 4, sizeof treble_places,
-     sizeof treble_own[0], FX_EQ_LEVELS},
-    {sum_places, sum_own[0], offsetof(FxValues, eq) + 20, sizeof sum_places, 1, 5},
+    type_group(chorus_run, 0),
+    type_group(reverb_run, offsetof(FxValues, reverb)),
+    type_group(bass_run, offsetof(FxValues, eq)),
+    type_group(treble_run, offsetof(FxValues, eq) + 4),
+    type_group(sum_run, offsetof(FxValues, eq) + 20),
 };
 
 // Sets the group's bytes to selection `set` (1..) and returns it or, with `set` 0,
@@ -180,7 +203,7 @@ const TypeGroup groups[] = {
 // when `set` is not 0.
 uint8_t selection(const TypeGroup &g, const FxValues &values, uint8_t set) {
     uint8_t *bytes = reinterpret_cast<uint8_t *>(const_cast<FxValues *>(&values)) + g.first;
-    const uint8_t *own = g.own;
+    const uint8_t *own = g.places + g.count;
     for (uint8_t s = 1; s <= g.selections; ++s, own += g.width) {
         unsigned i = 0;
         for (; i < g.count; ++i) {
@@ -206,11 +229,11 @@ uint8_t eq_sum(uint8_t bass, uint8_t treble) {
     return static_cast<uint8_t>(1 + bass_addends[bass] + treble_addends[treble]);
 }
 
-// Names in type order, each ended by a NUL, after the name of no type.
-const char chorus_names[] = "custom\0Chorus 1\0Chorus 2\0Chorus 3\0Chorus 4\0Feedback\0Flanger\0"
-                            "Short Delay\0Short Delay + Feedback";
-const char reverb_names[] = "custom\0Room 1\0Room 2\0Room 3\0Hall 1\0Hall 2\0Plate\0Delay\0"
-                            "Panning Delay";
+// The name of no type, then the chorus and the reverb names in type order, each ended by
+// a NUL.
+const char type_names[] = "custom\0Chorus 1\0Chorus 2\0Chorus 3\0Chorus 4\0Feedback\0Flanger\0"
+                          "Short Delay\0Short Delay + Feedback\0"
+                          "Room 1\0Room 2\0Room 3\0Hall 1\0Hall 2\0Plate\0Delay\0Panning Delay";
 const char level_labels[] = "-12\0-8\0-6\0-4\0-2\0000\0+2\0+4\0+6\0+8\0+10\0+12";
 
 // The text after the first `skip` NULs. Out of line: the three lookups share one copy.
@@ -224,12 +247,18 @@ const char level_labels[] = "-12\0-8\0-6\0-4\0-2\0000\0+2\0+4\0+6\0+8\0+10\0+12"
 
 } // namespace
 
+uint8_t fx_group_type(const FxValues &values, FxGroup group) {
+    static_assert(CHORUS_TYPES == unsigned{Chorus} && REVERB_TYPES == unsigned{Reverb},
+                  "a group's own table");
+    return selection(groups[group], values, 0);
+}
+
 uint8_t fx_chorus_type(const FxValues &values) {
-    return selection(groups[CHORUS_TYPES], values, 0);
+    return fx_group_type(values, Chorus);
 }
 
 uint8_t fx_reverb_type(const FxValues &values) {
-    return selection(groups[REVERB_TYPES], values, 0);
+    return fx_group_type(values, Reverb);
 }
 
 // The bass rows name the bass level and the treble rows the treble level, each alone;
@@ -276,12 +305,19 @@ FxEqPair fx_eq_choose(const FxValues &values, uint8_t bass, uint8_t treble) {
     return pair;
 }
 
+const char *fx_group_type_name(FxGroup group, uint8_t type) {
+    static_assert(FX_CHORUS_TYPES == FX_REVERB_TYPES, "the reverb names start at a group's step");
+    return nth_text(type_names, type == FX_TYPE_CUSTOM
+                                    ? 0
+                                    : static_cast<uint8_t>(group * FX_CHORUS_TYPES + type));
+}
+
 const char *fx_chorus_name(uint8_t type) {
-    return nth_text(chorus_names, type);
+    return fx_group_type_name(Chorus, type);
 }
 
 const char *fx_reverb_name(uint8_t type) {
-    return nth_text(reverb_names, type);
+    return fx_group_type_name(Reverb, type);
 }
 
 const char *fx_eq_level_label(uint8_t level) {

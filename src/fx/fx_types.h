@@ -25,6 +25,8 @@ struct FxEqPair {
 uint8_t fx_chorus_type(const FxValues &values);
 // The type (1..8) all 28 reverb rows match, or FX_TYPE_CUSTOM.
 uint8_t fx_reverb_type(const FxValues &values);
+// fx_chorus_type or fx_reverb_type, for the Chorus or the Reverb group.
+uint8_t fx_group_type(const FxValues &values, FxGroup group);
 // True and the pair when all 12 EQ rows match one (bass, treble) pair; false for custom.
 bool fx_eq_pair(const FxValues &values, FxEqPair *pair);
 
@@ -43,6 +45,9 @@ FxEqPair fx_eq_choose(const FxValues &values, uint8_t bass, uint8_t treble);
 // FX_TYPE_CUSTOM.
 const char *fx_chorus_name(uint8_t type);
 const char *fx_reverb_name(uint8_t type);
+// fx_chorus_name or fx_reverb_name, for the Chorus or the Reverb group; "custom" for
+// FX_TYPE_CUSTOM in any group.
+const char *fx_group_type_name(FxGroup group, uint8_t type);
 
 // A level's label as the table writes it: "-12" ... "0" ... "+12", level 0..11.
 const char *fx_eq_level_label(uint8_t level);

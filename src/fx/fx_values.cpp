@@ -40,18 +40,19 @@ void fx_store_all() {
     const EmuWordPorts ports = emu_word_ports();
     uint8_t row = 0;
     for (; row < FX_FIRST_REVERB_ROW; ++row) {
-        const FxRegister &reg = FxRegisterTable[row];
+        const EmuAccess access = FxRegisterAccess[row];
         const uint32_t value = fx_values.chorus[row];
-        if (reg.width == 32) {
-            emu_write_dword_through(ports, value, reg.access);
-        } else {
-            emu_write_word_through(ports, static_cast<uint16_t>(value & 0xFFFF), reg.access);
+        emu_write_word_through(ports, static_cast<uint16_t>(value & 0xFFFF), access);
+        if (fx_row_width(row) == 32) {
+            // A double word's high half goes to the port after the low half's, with no
+            // pointer write between: emu_write_dword_through's order.
+            port_write(ports.data[access.port + 1], static_cast<uint16_t>(value >> 16));
         }
     }
     // Taken from the whole record, not the reverb array, which the run goes past.
     const uint16_t *word = reinterpret_cast<const uint16_t *>(&fx_values) +
                            offsetof(FxValues, reverb) / sizeof(uint16_t);
     for (; row < FX_REGISTER_COUNT; ++row) {
-        emu_write_word_through(ports, *word++, FxRegisterTable[row].access);
+        emu_write_word_through(ports, *word++, FxRegisterAccess[row]);
     }
 }
