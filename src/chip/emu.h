@@ -38,19 +38,18 @@ constexpr EmuAccess emu_access(RegisterId id) {
             static_cast<uint8_t>(emu_word_port_index(id))};
 }
 
-// The writes of emu_write_word and emu_write_dword, through ports found beforehand; inlined
-// into the loop that stores a register set, where a call would cost more than the work.
+// The writes of emu_write_word, through ports found beforehand; inlined into the loop that
+// stores a register set, where a call would cost more than the work.
 __attribute__((always_inline)) inline void
 emu_write_word_through(const EmuWordPorts &ports, uint16_t value, EmuAccess access) {
     port_write(ports.ptr, access.pointer);
     port_write(ports.data[access.port], value);
 }
+// A double word's high half, right after emu_write_word_through wrote its low half: to the
+// next port, with no pointer write between, as emu_write_dword writes both.
 __attribute__((always_inline)) inline void
-emu_write_dword_through(const EmuWordPorts &ports, uint32_t value, EmuAccess access) {
-    const uint16_t *data = ports.data + access.port;
-    port_write(ports.ptr, access.pointer);
-    port_write(data[0], static_cast<uint16_t>(value & 0xFFFF));
-    port_write(data[1], static_cast<uint16_t>(value >> 16));
+emu_write_high_word_through(const EmuWordPorts &ports, uint16_t value, EmuAccess access) {
+    port_write(ports.data[access.port + 1], value);
 }
 
 void emu_write_word(uint16_t value, RegisterId id);

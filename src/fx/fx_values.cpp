@@ -44,9 +44,7 @@ void fx_store_all() {
         const uint32_t value = fx_values.chorus[row];
         emu_write_word_through(ports, static_cast<uint16_t>(value & 0xFFFF), access);
         if (fx_row_width(row) == 32) {
-            // A double word's high half goes to the port after the low half's, with no
-            // pointer write between: emu_write_dword_through's order.
-            port_write(ports.data[access.port + 1], static_cast<uint16_t>(value >> 16));
+            emu_write_high_word_through(ports, static_cast<uint16_t>(value >> 16), access);
         }
     }
     // Taken from the whole record, not the reverb array, which the run goes past.
