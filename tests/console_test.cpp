@@ -42,6 +42,14 @@ void fake_write_cell(uint16_t offset, uint16_t cell) {
     screen.cells[offset] = cell;
 }
 
+void fake_write_text(uint16_t offset, const char *text, uint8_t attribute) {
+    for (; static_cast<uint8_t>(*text) >= ' '; ++text) {
+        fake_write_cell(offset++,
+                        static_cast<uint16_t>(static_cast<uint8_t>(*text) | attribute << 8));
+        EXPECT_NE(offset % CONSOLE_COLUMNS, 0) << "a run reached the row's last column";
+    }
+}
+
 void fake_fill(uint16_t offset, uint16_t count, uint16_t cell) {
     for (uint16_t i = 0; i < count; ++i) {
         fake_write_cell(static_cast<uint16_t>(offset + i), cell);
@@ -70,8 +78,9 @@ uint16_t fake_get_key() {
     return key;
 }
 
-const ConsoleDevice fake_device = {fake_start, fake_select_rows, fake_read_cell,    fake_write_cell,
-                                   fake_fill,  fake_paint,       fake_place_cursor, fake_get_key};
+const ConsoleDevice fake_device = {fake_start,      fake_select_rows,  fake_read_cell,
+                                   fake_write_cell, fake_write_text,   fake_fill,
+                                   fake_paint,      fake_place_cursor, fake_get_key};
 
 // A device in 25 rows whose every cell holds a marker '.', attribute 0x2A, and whose
 // cursor stands on a cell of the given attribute; the console then opened over it.
@@ -106,6 +115,39 @@ void expect_cursor(uint8_t x, uint8_t y) {
 void expect_shown_cursor(uint8_t x, uint8_t y) {
     EXPECT_EQ(screen.cursor_x, x);
     EXPECT_EQ(screen.cursor_y, y);
+}
+
+// Plain text leaves the screen and the cursor as printing it a character at a time does:
+// runs of glyphs through the device's text operation, controls, the last column's wrap
+// and the scroll at the last row through the character path.
+TEST(Console, WriteShowsWhatPrintingEachCharacterShows) {
+    const struct {
+        uint8_t x, y;
+        const char *text;
+    } cases[] = {
+        {5, 3, "Chorus: Hall 2"},
+        {5, 3, ""},
+        {1, 1, "ab\r\ncd\n\bef"},
+        {75, 3, "0123456789"},      // meets the last column, wraps on
+        {79, 3, "ab\r\nc"},         // the run stops one short of it
+        {80, 3, "x"},               // at it
+        {75, 25, "0123456789\r\n"}, // the wrap and the line end at the last row scroll
+        {1, 2, "\x01\x7f\xb0"},     // a control without a meaning is a glyph
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        open_console(0x17);
+        console_goto(c.x, c.y);
+        console_print("%s", c.text);
+        FakeScreen printed = screen;
+        const uint8_t printed_x = console.x, printed_y = console.y;
+
+        open_console(0x17);
+        console_goto(c.x, c.y);
+        console_write(c.text);
+        EXPECT_EQ(std::memcmp(screen.cells, printed.cells, sizeof screen.cells), 0);
+        expect_cursor(printed_x, printed_y);
+    }
 }
 
 TEST(Console, ModeGivesTheNormalColourAndHome) {

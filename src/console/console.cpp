@@ -142,20 +142,28 @@ void console_print(const char *format, ...) {
     va_end(args);
 }
 
-// A glyph short of the last column goes straight to its cell, the offset carried along;
-// anything else, the rare case, through put_char.
+// Runs of glyphs that end short of the row's last column, nearly all text, go to the
+// device a run at a time, each control after one through put_char; text that meets the
+// last column (and wraps there) goes a character at a time from there.
 void console_write(const char *text) {
-    uint16_t at = cursor_offset();
-    const uint16_t attribute = static_cast<uint16_t>(console.attribute << 8);
-    for (char c; (c = *text++) != '\0';) {
-        if (static_cast<uint8_t>(c) >= ' ' && console.x < CONSOLE_COLUMNS) {
-            console.device->write_cell(at++,
-                                       static_cast<uint16_t>(static_cast<uint8_t>(c) | attribute));
-            ++console.x;
-        } else {
-            put_char(nullptr, c);
-            at = cursor_offset();
+    for (;;) {
+        uint8_t length = 0;
+        while (static_cast<uint8_t>(text[length]) >= ' ' && console.x + length < CONSOLE_COLUMNS) {
+            ++length;
         }
+        if (static_cast<uint8_t>(text[length]) >= ' ') {
+            break;
+        }
+        console.device->write_text(cursor_offset(), text, console.attribute);
+        console.x = static_cast<uint8_t>(console.x + length);
+        text += length;
+        if (*text == '\0') {
+            return;
+        }
+        put_char(nullptr, *text++);
+    }
+    for (char c; (c = *text++) != '\0';) {
+        put_char(nullptr, c);
     }
 }
 

@@ -20,6 +20,10 @@ struct ConsoleDevice {
     void (*select_rows)(uint8_t rows);
     uint16_t (*read_cell)(uint16_t offset);
     void (*write_cell)(uint16_t offset, uint16_t cell);
+    // The characters of text up to the first below ' ' (its NUL or a control) into the
+    // cells from offset in attribute; the console gives only runs that fit in the row.
+    // Most text is drawn so, a call a run rather than a cell.
+    void (*write_text)(uint16_t offset, const char *text, uint8_t attribute);
     // count cells from offset made cell; the clears' one operation.
     void (*fill)(uint16_t offset, uint16_t count, uint16_t cell);
     // The attributes of count cells from offset made attribute, their characters kept: a

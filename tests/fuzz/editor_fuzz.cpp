@@ -633,6 +633,12 @@ void device_write_cell(uint16_t offset, uint16_t value) {
     }
     memory_grid_write(&harness.grid, offset, value);
 }
+void device_write_text(uint16_t offset, const char *text, uint8_t attribute) {
+    for (; static_cast<uint8_t>(*text) >= ' '; ++text) {
+        device_write_cell(offset++,
+                          static_cast<uint16_t>(static_cast<uint8_t>(*text) | attribute << 8));
+    }
+}
 void device_fill(uint16_t offset, uint16_t count, uint16_t cell) {
     for (uint16_t i = 0; i < count; ++i) {
         device_write_cell(static_cast<uint16_t>(offset + i), cell);
@@ -649,9 +655,9 @@ void device_place_cursor(uint8_t x, uint8_t y) {
     memory_grid_place_cursor(&harness.grid, x, y);
 }
 
-const ConsoleDevice device = {
-    device_start, device_select_rows, device_read_cell,    device_write_cell,
-    device_fill,  device_paint,       device_place_cursor, key_wait};
+const ConsoleDevice device = {device_start,      device_select_rows,  device_read_cell,
+                              device_write_cell, device_write_text,   device_fill,
+                              device_paint,      device_place_cursor, key_wait};
 
 void restore_start_state() {
     core_reset();

@@ -103,6 +103,34 @@ void write_cell(uint16_t offset, uint16_t cell) {
     __asm__ volatile("movw %1, %%fs:(%0,%0)" : : "r"(uint32_t{offset}), "r"(shown_cell(cell)));
 }
 
+// Each character up to the first below ' ' and the attribute as a cell, by string
+// instructions as fill below; SI too kept by a 16-bit push. Four instructions a character.
+void write_text(uint16_t offset, const char *text, uint8_t attribute) {
+    const uint8_t shown = static_cast<uint8_t>((attribute & cell_kept >> 8) | cell_set >> 8);
+    __asm__ volatile("pushw %%es\n\t"
+                     "pushw %%fs\n\t"
+                     "popw %%es\n\t"
+                     "pushw %%di\n\t"
+                     "pushw %%si\n\t"
+                     "movw %%ax, %%di\n\t"
+                     "addw %%di, %%di\n\t"
+                     "movw %%dx, %%si\n\t"
+                     "movb %%cl, %%ah\n\t"
+                     "jmp 2f\n"
+                     "1:\n\t"
+                     "stosw\n"
+                     "2:\n\t"
+                     "lodsb\n\t"
+                     "cmpb $0x20, %%al\n\t"
+                     "jae 1b\n\t"
+                     "popw %%si\n\t"
+                     "popw %%di\n\t"
+                     "popw %%es"
+                     : "+a"(offset)
+                     : "d"(text), "c"(shown)
+                     : "cc", "memory");
+}
+
 // The cells are stored by string instructions through ES, which the compiler otherwise
 // keeps equal to DS. The arguments are taken where they arrive (AX, DX, CX), sparing the
 // compiler's moves; DI is kept by a 16-bit push, its high half never being written.
@@ -281,5 +309,5 @@ void select_rows(uint8_t rows) {
 
 } // namespace
 
-const ConsoleDevice vga_device = {start, select_rows, read_cell,    write_cell,
+const ConsoleDevice vga_device = {start, select_rows, read_cell,    write_cell, write_text,
                                   fill,  paint,       place_cursor, get_key};

@@ -20,6 +20,13 @@ void write_cell(uint16_t offset, uint16_t cell) {
     memory_grid_write(&memory_device_grid, offset, cell);
 }
 
+void write_text(uint16_t offset, const char *text, uint8_t attribute) {
+    for (; static_cast<uint8_t>(*text) >= ' '; ++text) {
+        memory_grid_write(&memory_device_grid, offset++,
+                          static_cast<uint16_t>(static_cast<uint8_t>(*text) | attribute << 8));
+    }
+}
+
 void fill(uint16_t offset, uint16_t count, uint16_t cell) {
     memory_grid_fill(&memory_device_grid, offset, count, cell);
 }
@@ -35,6 +42,9 @@ void place_cursor(uint8_t x, uint8_t y) {
 } // namespace
 
 ConsoleDevice memory_device(uint16_t (*get_key)()) {
-    return {start,  memory_device_select_rows, read_cell, write_cell, fill, paint, place_cursor,
+    return {start,      memory_device_select_rows,
+            read_cell,  write_cell,
+            write_text, fill,
+            paint,      place_cursor,
             get_key};
 }
