@@ -93,6 +93,26 @@ uint16_t shown_cell(uint16_t cell) {
     return (cell & cell_kept) | cell_set;
 }
 
+// The same rule for an attribute alone.
+uint8_t shown_attribute(uint8_t attribute) {
+    return static_cast<uint8_t>((attribute & cell_kept >> 8) | cell_set >> 8);
+}
+
+// The string stores' way in and out: ES at the cells (the compiler otherwise keeps it equal
+// to DS) and DI at the byte offset of the cell in AX; ES and DI are kept around it, DI by a
+// 16-bit push, its high half never being written. The stores below take their arguments
+// where they arrive (AX, DX, CX), sparing the compiler's moves.
+#define CELLS_THROUGH_ES_DI                                                                        \
+    "pushw %%es\n\t"                                                                               \
+    "pushw %%fs\n\t"                                                                               \
+    "popw %%es\n\t"                                                                                \
+    "pushw %%di\n\t"                                                                               \
+    "movw %%ax, %%di\n\t"                                                                          \
+    "addw %%di, %%di\n\t"
+#define CELLS_DONE                                                                                 \
+    "popw %%di\n\t"                                                                                \
+    "popw %%es"
+
 uint16_t read_cell(uint16_t offset) {
     uint16_t cell;
     __asm__ volatile("movw %%fs:(%1,%1), %0" : "=r"(cell) : "r"(uint32_t{offset}));
@@ -103,50 +123,31 @@ void write_cell(uint16_t offset, uint16_t cell) {
     __asm__ volatile("movw %1, %%fs:(%0,%0)" : : "r"(uint32_t{offset}), "r"(shown_cell(cell)));
 }
 
-// Each character up to the first below ' ' and the attribute as a cell, by string
-// instructions as fill below; SI too kept by a 16-bit push. Four instructions a character.
+// Each character up to the first below ' ' and the attribute as a cell; SI too kept by a
+// 16-bit push. Four instructions a character.
 void write_text(uint16_t offset, const char *text, uint8_t attribute) {
-    const uint8_t shown = static_cast<uint8_t>((attribute & cell_kept >> 8) | cell_set >> 8);
-    __asm__ volatile("pushw %%es\n\t"
-                     "pushw %%fs\n\t"
-                     "popw %%es\n\t"
-                     "pushw %%di\n\t"
-                     "pushw %%si\n\t"
-                     "movw %%ax, %%di\n\t"
-                     "addw %%di, %%di\n\t"
-                     "movw %%dx, %%si\n\t"
-                     "movb %%cl, %%ah\n\t"
-                     "jmp 2f\n"
-                     "1:\n\t"
-                     "stosw\n"
-                     "2:\n\t"
-                     "lodsb\n\t"
-                     "cmpb $0x20, %%al\n\t"
-                     "jae 1b\n\t"
-                     "popw %%si\n\t"
-                     "popw %%di\n\t"
-                     "popw %%es"
+    const uint8_t shown = shown_attribute(attribute);
+    __asm__ volatile(CELLS_THROUGH_ES_DI "pushw %%si\n\t"
+                                         "movw %%dx, %%si\n\t"
+                                         "movb %%cl, %%ah\n\t"
+                                         "jmp 2f\n"
+                                         "1:\n\t"
+                                         "stosw\n"
+                                         "2:\n\t"
+                                         "lodsb\n\t"
+                                         "cmpb $0x20, %%al\n\t"
+                                         "jae 1b\n\t"
+                                         "popw %%si\n\t" CELLS_DONE
                      : "+a"(offset)
                      : "d"(text), "c"(shown)
                      : "cc", "memory");
 }
 
-// The cells are stored by string instructions through ES, which the compiler otherwise
-// keeps equal to DS. The arguments are taken where they arrive (AX, DX, CX), sparing the
-// compiler's moves; DI is kept by a 16-bit push, its high half never being written.
 void fill(uint16_t offset, uint16_t count, uint16_t cell) {
     uint16_t shown = shown_cell(cell);
-    __asm__ volatile("pushw %%es\n\t"
-                     "pushw %%fs\n\t"
-                     "popw %%es\n\t"
-                     "pushw %%di\n\t"
-                     "movw %%ax, %%di\n\t"
-                     "addw %%di, %%di\n\t"
-                     "xchgw %%ax, %%cx\n\t"
-                     "movw %%dx, %%cx\n\t"
-                     "rep stosw\n\t"
-                     "popw %%di\n\t"
-                     "popw %%es"
+    __asm__ volatile(CELLS_THROUGH_ES_DI "xchgw %%ax, %%cx\n\t"
+                                         "movw %%dx, %%cx\n\t"
+                                         "rep stosw\n\t" CELLS_DONE
                      : "+a"(offset), "+c"(shown)
                      : "d"(count)
                      : "memory");
@@ -154,24 +155,16 @@ void fill(uint16_t offset, uint16_t count, uint16_t cell) {
 
 // Every other byte from the first cell's attribute.
 void paint(uint16_t offset, uint16_t count, uint8_t attribute) {
-    uint8_t shown = static_cast<uint8_t>((attribute & cell_kept >> 8) | cell_set >> 8);
-    __asm__ volatile("pushw %%es\n\t"
-                     "pushw %%fs\n\t"
-                     "popw %%es\n\t"
-                     "pushw %%di\n\t"
-                     "movw %%ax, %%di\n\t"
-                     "addw %%di, %%di\n\t"
-                     "incw %%di\n\t"
-                     "xchgw %%ax, %%cx\n\t"
-                     "movw %%dx, %%cx\n\t"
-                     "jcxz 2f\n"
-                     "1:\n\t"
-                     "stosb\n\t"
-                     "incw %%di\n\t"
-                     "loop 1b\n"
-                     "2:\n\t"
-                     "popw %%di\n\t"
-                     "popw %%es"
+    uint8_t shown = shown_attribute(attribute);
+    __asm__ volatile(CELLS_THROUGH_ES_DI "incw %%di\n\t"
+                                         "xchgw %%ax, %%cx\n\t"
+                                         "movw %%dx, %%cx\n\t"
+                                         "jcxz 2f\n"
+                                         "1:\n\t"
+                                         "stosb\n\t"
+                                         "incw %%di\n\t"
+                                         "loop 1b\n"
+                                         "2:\n\t" CELLS_DONE
                      : "+a"(offset), "+c"(shown)
                      : "d"(count)
                      : "memory");
