@@ -56,6 +56,12 @@ file(CONFIGURE OUTPUT ${FXEDIT_DOS_NEAR_CALLS_DIR}/as
      CONTENT "#!/bin/sh\nFXEDIT_DOS_AS='${FXEDIT_DOS_REAL_AS}' exec bash '${FXEDIT_DOS_NEAR_CALLS_SCRIPT}' \"$@\"\n")
 file(CHMOD ${FXEDIT_DOS_NEAR_CALLS_DIR}/as PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# The compiler's flags for NEAR_CALLS: that assembler, and the CFI lines it follows.
+set(FXEDIT_DOS_NEAR_CALLS_CXX_FLAGS ${FXEDIT_DOS_CXX_FLAGS})
+list(REMOVE_ITEM FXEDIT_DOS_NEAR_CALLS_CXX_FLAGS
+     -fno-asynchronous-unwind-tables -fno-unwind-tables)
+list(APPEND FXEDIT_DOS_NEAR_CALLS_CXX_FLAGS
+     -fasynchronous-unwind-tables -B${FXEDIT_DOS_NEAR_CALLS_DIR}/)
 
 # Rewritten only when the flags change (FXEDIT_WERROR), so that only then it rebuilds.
 set(FXEDIT_DOS_FLAGS_FILE ${CMAKE_BINARY_DIR}/dos_flags.txt)
@@ -157,8 +163,7 @@ function(fxedit_add_dos_com target com_name)
   set(asm_flags ${FXEDIT_DOS_ASM_FLAGS})
   set(near_calls_depends)
   if(dos_NEAR_CALLS)
-    list(REMOVE_ITEM machine_flags -fno-asynchronous-unwind-tables -fno-unwind-tables)
-    list(APPEND machine_flags -fasynchronous-unwind-tables -B${FXEDIT_DOS_NEAR_CALLS_DIR}/)
+    set(machine_flags ${FXEDIT_DOS_NEAR_CALLS_CXX_FLAGS})
     list(APPEND asm_flags -DFXEDIT_NEAR_CALLS)
     set(near_calls_depends ${FXEDIT_DOS_NEAR_CALLS_DIR}/as ${FXEDIT_DOS_NEAR_CALLS_SCRIPT})
   endif()

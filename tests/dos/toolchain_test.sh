@@ -8,17 +8,28 @@
 #   - the near-call assembler refuses every function that finds something through the
 #     return address's size (stack arguments, variadic ones, the return address), and
 #     makes the calls and returns of the rest 16-bit.
-# Usage: toolchain_test.sh CXX OBJDUMP LD SOURCE_ROOT WORK_DIR NEAR_CALLS_DIR --
-#        DOS_CXX_FLAGS...
+# Usage: toolchain_test.sh CXX OBJDUMP LD SOURCE_ROOT WORK_DIR -- DOS_CXX_FLAGS... --
+#        NEAR_CALLS_CXX_FLAGS...
 set -u
 
-if [ $# -lt 7 ] || [ "$7" != "--" ]; then
-    echo "usage: $0 CXX OBJDUMP LD SOURCE_ROOT WORK_DIR NEAR_CALLS_DIR -- DOS_CXX_FLAGS..." >&2
+usage="usage: $0 CXX OBJDUMP LD SOURCE_ROOT WORK_DIR -- DOS_CXX_FLAGS... -- NEAR_CALLS_CXX_FLAGS..."
+if [ $# -lt 6 ] || [ "$6" != "--" ]; then
+    echo "$usage" >&2
     exit 2
 fi
-cxx=$1 objdump=$2 ld=$3 root=$4 work=$5 near_calls=$6
-shift 7
-flags=("$@")
+cxx=$1 objdump=$2 ld=$3 root=$4 work=$5
+shift 6
+flags=()
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+    flags+=("$1")
+    shift
+done
+if [ $# -eq 0 ]; then
+    echo "$usage" >&2
+    exit 2
+fi
+shift
+near_flags=("$@")
 scan=$root/cmake/dos_check_386.sh
 script=$root/src/platform/dos/com.ld
 
@@ -113,14 +124,6 @@ near_cases=(
     "refused|struct S { int a, b, c, d; }; int f(S s) { return s.d; }"
     "refused|void *f() { return __builtin_return_address(0); }"
 )
-near_flags=()
-for flag in "${flags[@]}"; do
-    case $flag in
-    -fno-asynchronous-unwind-tables | -fno-unwind-tables) ;;
-    *) near_flags+=("$flag") ;;
-    esac
-done
-near_flags+=(-fasynchronous-unwind-tables "-B$near_calls/")
 case_number=0
 for row in "${near_cases[@]}"; do
     IFS='|' read -r verdict source <<<"$row"
