@@ -142,6 +142,10 @@ TEST_F(FxsetRun, TypesAndFileThenTypes) {
          {"set.fx", "--chorus", "Flanger"},
          "3409 0001\n",
          "Chorus: Flanger, Reverb: custom, EQ: custom"},
+        {"a file saved by Windows Notepad, its UTF-8 byte-order mark first",
+         {"notepad.fx", "-r", "2"},
+         "\xef\xbb\xbf" + eq_file("+8", "+2"),
+         "Chorus: custom, Reverb: Room 2, EQ: bass +8 dB, treble +2 dB"},
         {"a treble level keeps the bass the file gives",
          {"eq.fx", "-t", "-8"},
          eq_file("+8", "+2"),
@@ -180,6 +184,11 @@ TEST_F(FxsetRun, ABadFileIsRefusedBeforeAnyTransfer) {
                                  "than 4 digits\n"},
         {"2403 1 2\n", "fxset: bad.fx, line 1: unexpected text after the value\n"},
         {std::string(FX_SETTINGS_MAX_BYTES + 1, '\n'), "fxset: bad.fx: larger than 4096 bytes\n"},
+        {std::string("\xff\xfe"
+                     "2\0"
+                     "4\0",
+                     6),
+         "fxset: bad.fx: UTF-16 text: save the file as plain text\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.err);
