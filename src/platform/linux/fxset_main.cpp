@@ -1,6 +1,7 @@
 // fxset for Linux: FXSET on the real chip, from a shell. The ports are had as fxedit
 // has them, after the same /proc/ioports check; the settings file is read after the
-// set-user-id privilege is given up, with the rights of the user who ran it.
+// set-user-id privilege is given up, with the rights of the user who ran it. Standard
+// output is checked to its close, and the signals a shell sends wait for the store.
 #include <fcntl.h>
 #include <unistd.h>
 
