@@ -69,6 +69,13 @@ TEST(SettingsText, RefusesBadFilesNamingTheLineAndTheFault) {
         {"# fine\r\n2403 b488\r\n\r\n\x01\r\n", 4, "a register id must be four hex digits"},
         // A CR that ends no line is a character like any other.
         {"2403 b488\r2405 a450\r", 1, "the value of register 2403 is not hexadecimal"},
+        // A byte-order mark counts only at the start of the file.
+        {"2403 b488\n\xef\xbb\xbf"
+         "2405 a450\n",
+         2, "a register id must be four hex digits"},
+        {"\xef\xbb\xbf\xef\xbb\xbf"
+         "2403 b488\n",
+         1, "a register id must be four hex digits"},
     };
     for (const auto &c : cases) {
         const Read r = read(c.text);
@@ -78,6 +85,32 @@ TEST(SettingsText, RefusesBadFilesNamingTheLineAndTheFault) {
         for (uint8_t row = 0; row < FX_REGISTER_COUNT; ++row) {
             EXPECT_FALSE(r.settings.given[row]) << "a refused file gives nothing: " << c.text;
         }
+    }
+}
+
+// Windows Notepad saves "Unicode" as UTF-16 with a byte-order mark: refused as a whole,
+// with what to do, rather than as a bad id on line 1.
+TEST(SettingsText, RefusesUtf16TextSayingToSaveItAsPlainText) {
+    const std::string cases[] = {
+        std::string("\xff\xfe"
+                    "2\0"
+                    "4\0"
+                    "0\0"
+                    "3\0",
+                    10), // little-endian
+        std::string("\xfe\xff\0"
+                    "2\0"
+                    "4\0"
+                    "0\0"
+                    "3",
+                    10), // big-endian
+        "\xff\xfe",
+    };
+    for (const std::string &text : cases) {
+        const Read r = read(text);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error.line, 0u);
+        EXPECT_STREQ(r.error.message, "UTF-16 text: save the file as plain text");
     }
 }
 
@@ -115,6 +148,11 @@ TEST(SettingsText, ReadsGoodFiles) {
          {{0x2405, 0}, {0x1409, 0x0006E000}, {0x140A, 0x6D}, {0x140D, 0x8000}}},
         {"a comment may say anything", "# 2403 2403 \x01\xff\n2403 1 # 2403 2\n", {{0x2403, 1}}},
         {"DOS's end-of-file mark ends the text", "2403 b488\r\n\x1a garbage", {{0x2403, 0xB488}}},
+        {"UTF-8 byte-order mark, as Windows Notepad saves",
+         "\xef\xbb\xbf"
+         "2403 001f\r\n",
+         {{0x2403, 0x001F}}},
+        {"a byte-order mark alone", "\xef\xbb\xbf", {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

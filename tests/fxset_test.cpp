@@ -1,15 +1,20 @@
 // The FXSET run over the simulated chip: show, apply a file, types, both, the round
-// trip; a bad file or a missing chip refused with not one port transfer or write.
+// trip; a bad file or a missing chip refused with not one port transfer or write. Then
+// fxset's own main on it: standard output that fails, and the signals it holds.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "fx/fx_settings.h"
+#include "platform/posix/held_signals.h"
 #include "shell/fxset.h"
 #include "sim/sim_chip.h"
+#include "test_files.h"
 
 namespace {
 
@@ -137,6 +142,10 @@ TEST_F(FxsetRun, TypesAndFileThenTypes) {
          {"set.fx", "--chorus", "Flanger"},
          "3409 0001\n",
          "Chorus: Flanger, Reverb: custom, EQ: custom"},
+        {"a file saved by Windows Notepad, its UTF-8 byte-order mark first",
+         {"notepad.fx", "-r", "2"},
+         "\xef\xbb\xbf" + eq_file("+8", "+2"),
+         "Chorus: custom, Reverb: Room 2, EQ: bass +8 dB, treble +2 dB"},
         {"a treble level keeps the bass the file gives",
          {"eq.fx", "-t", "-8"},
          eq_file("+8", "+2"),
@@ -175,6 +184,11 @@ TEST_F(FxsetRun, ABadFileIsRefusedBeforeAnyTransfer) {
                                  "than 4 digits\n"},
         {"2403 1 2\n", "fxset: bad.fx, line 1: unexpected text after the value\n"},
         {std::string(FX_SETTINGS_MAX_BYTES + 1, '\n'), "fxset: bad.fx: larger than 4096 bytes\n"},
+        {std::string("\xff\xfe"
+                     "2\0"
+                     "4\0",
+                     6),
+         "fxset: bad.fx: UTF-16 text: save the file as plain text\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.err);
@@ -201,5 +215,115 @@ TEST(FxsetNoChip, TheEditorsMessageAndNoWrite) {
         EXPECT_EQ(run.writes, 0u);
     }
 }
+
+// The signals held during a run and the status they give after it, as the process's own
+// signals: raised while held, some ignored as nohup and background jobs start.
+TEST(HeldSignals, TheLowestEndingSignalThatCameGivesTheStatus) {
+    const struct {
+        const char *what;
+        std::vector<int> raised;
+        int ignored; // 0: none
+        int status;
+    } cases[] = {
+        {"none came", {}, 0, 0},
+        {"SIGTERM", {SIGTERM}, 0, 128 + SIGTERM},
+        {"SIGINT", {SIGINT}, 0, 128 + SIGINT},
+        {"SIGHUP", {SIGHUP}, 0, 128 + SIGHUP},
+        {"SIGQUIT", {SIGQUIT}, 0, 128 + SIGQUIT},
+        {"the lowest of several", {SIGTERM, SIGINT}, 0, 128 + SIGINT},
+        {"an ignored one counts for nothing", {SIGHUP}, SIGHUP, 0},
+        {"past an ignored one", {SIGHUP, SIGTERM}, SIGHUP, 128 + SIGTERM},
+    };
+    sigset_t before;
+    sigprocmask(SIG_SETMASK, nullptr, &before);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        struct sigaction kept = {};
+        if (c.ignored != 0) {
+            struct sigaction ignore = {};
+            ignore.sa_handler = SIG_IGN;
+            sigaction(c.ignored, &ignore, &kept);
+        }
+        held_signals_block();
+        for (int signal_number : c.raised) {
+            raise(signal_number);
+        }
+        EXPECT_EQ(held_signals_end_status(), c.status);
+        sigset_t pending;
+        sigpending(&pending);
+        for (int signal_number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+            EXPECT_FALSE(sigismember(&pending, signal_number)) << "left pending: " << signal_number;
+        }
+        if (c.ignored != 0) {
+            sigaction(c.ignored, &kept, nullptr);
+        }
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+    }
+}
+
+#ifdef FXSET_ON_SIM_PATH
+// fxset as a shell runs it, on a simulated chip whose ports it is given: standard output
+// to a file or to /dev/full (a disk that is full), a signal it sends itself at its first
+// port transfer, that is while the chip is read and written.
+TEST(FxsetProgram, AFailedOutputGivesStatus3AndAHeldSignal128PlusIt) {
+    const std::string full = "No space left on device";
+    const std::string set_line = "FX Processor set: Chorus: Chorus 1, Reverb: custom, EQ: custom\n";
+    const struct {
+        std::vector<std::string> args;
+        bool to_full;
+        int signal_number; // 0: none
+        int status;
+        std::string out_start, err;
+        unsigned writes; // of register data, PTR aside
+    } cases[] = {
+        {{}, false, 0, 0, "# Chorus: custom", "", 0},
+        {{}, true, 0, 3, "", "fxset: standard output: " + full + "\n", 0},
+        {{"-c", "1"}, false, 0, 0, set_line, "", 51},
+        // The store is made; its line is what is lost.
+        {{"-c", "1"}, true, 0, 3, "", "fxset: standard output: " + full + "\n", 51},
+        {{"--help"}, true, 0, 3, "", "fxset: standard output: " + full + "\n", 0},
+        {{"--version"}, true, 0, 3, "", "fxset: standard output: " + full + "\n", 0},
+        // The store and its line, then the signal's status.
+        {{"-c", "1"}, false, SIGTERM, 128 + SIGTERM, set_line, "", 51},
+        {{"-c", "1"}, false, SIGINT, 128 + SIGINT, set_line, "", 51},
+        {{"-c", "1"}, false, SIGHUP, 128 + SIGHUP, set_line, "", 51},
+        {{}, false, SIGTERM, 128 + SIGTERM, "# Chorus: custom", "", 0},
+        {{"-c", "1"},
+         true,
+         SIGTERM,
+         128 + SIGTERM,
+         "",
+         "fxset: standard output: " + full + "\n",
+         51},
+    };
+    TempDir dir("fxset-program");
+    for (const auto &c : cases) {
+        std::string what;
+        for (const std::string &arg : c.args) {
+            what += arg + " ";
+        }
+        what += c.to_full ? "> /dev/full" : "> file";
+        what += c.signal_number != 0 ? ", signal " + std::to_string(c.signal_number) : "";
+        SCOPED_TRACE(what);
+        setenv("FXSET_SIM_WRITES", dir.file("writes").c_str(), 1);
+        if (c.signal_number != 0) {
+            setenv("FXSET_SIM_SIGNAL", std::to_string(c.signal_number).c_str(), 1);
+        }
+        std::remove(dir.file("writes").c_str());
+        const std::string out = c.to_full ? "/dev/full" : dir.file("out");
+        const int status =
+            run_program(FXSET_ON_SIM_PATH, c.args, "/dev/null", out, dir.file("err"));
+        unsetenv("FXSET_SIM_SIGNAL");
+        unsetenv("FXSET_SIM_WRITES");
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(read_file(dir.file("err")), c.err);
+        if (!c.to_full) {
+            EXPECT_EQ(read_file(out).rfind(c.out_start, 0), 0u) << read_file(out);
+        }
+        const bool ran = c.args.empty() || c.args[0] == "-c";
+        EXPECT_EQ(read_file(dir.file("writes")), ran ? std::to_string(c.writes) + "\n" : "");
+    }
+}
+#endif
 
 } // namespace

@@ -47,6 +47,12 @@ TEST(PortsOpen, RefusesAClaimOnTheWindowsItWouldOpen) {
                             " : EMU8000; unload that driver, or use --force to go on anyway");
     }
     EXPECT_EQ(ioports_refusal("fxedit", with_claim("0620-0623")).rfind("fxedit: ", 0), 0u);
+    // Without CAP_SYS_ADMIN the addresses read 0000-0000: the owner's name decides.
+    EXPECT_EQ(ioports_refusal("fxset", "0000-0000 : PCI Bus 0000:00\n  0000-0000 : Emu8000-2\n"),
+              "fxset: /proc/ioports hides the port addresses (0000-0000 without CAP_SYS_ADMIN) "
+              "but names Emu8000-2, a range the kernel's EMU8000 driver holds on the chip; "
+              "unload that driver, or use --force to go on anyway");
+    EXPECT_EQ(ioports_refusal("fxset", "0000-0000 : PCI Bus 0000:00\n  0000-0000 : dma1\n"), "");
 }
 
 // The windows asked for: a 32-bit pair at each port of the standard layout, and the

@@ -157,6 +157,16 @@ bool fx_settings_read(const char *text, size_t length, FxSettings *settings,
     if (length > FX_SETTINGS_MAX_BYTES) {
         return refuse(reader, 0, "larger than %u bytes", FX_SETTINGS_MAX_BYTES);
     }
+    // Windows editors may put a byte-order mark before the text: UTF-8's is skipped, and
+    // UTF-16's (either order) shows text this reader cannot take.
+    if (length >= 2 &&
+        ((text[0] == '\xff' && text[1] == '\xfe') || (text[0] == '\xfe' && text[1] == '\xff'))) {
+        return refuse(reader, 0, "UTF-16 text: save the file as plain text");
+    }
+    if (length >= 3 && text[0] == '\xef' && text[1] == '\xbb' && text[2] == '\xbf') {
+        text += 3;
+        length -= 3;
+    }
     // DOS's end-of-file mark, which DOS editors may leave after the last line, ends the
     // text.
     const char *end = text;

@@ -1,5 +1,6 @@
-// The DOS file handles of the emulated PC: files of fxpc's working directory opened to
-// read, so that a program under test reads its input and reaches nothing outside.
+// The DOS file handles of the emulated PC: files of fxpc's working directory, drive C:,
+// opened to read, so that a program under test reads its input and reaches nothing
+// outside.
 #pragma once
 #include <stdint.h>
 
@@ -16,6 +17,13 @@ enum DosError : uint16_t {
     DOS_INVALID_HANDLE = 6,
 };
 
+// The host path of a file or directory that a DOS program names, as DOS finds it on
+// drive C:, which is the working directory: C:\FX\HALL.FX, C:FX\HALL.FX, \FX\HALL.FX
+// and fx/hall.fx alike, each part matched without regard to case.
+// Denied: another drive, a ".." part, and anything that resolves (symbolic links
+// followed) outside the working directory; not found: a part that is not there.
+bool dos_host_path(const std::string &name, std::string *path, DosError *error);
+
 class DosFiles {
   public:
     DosFiles() = default;
@@ -23,9 +31,8 @@ class DosFiles {
     DosFiles(const DosFiles &) = delete;
     DosFiles &operator=(const DosFiles &) = delete;
 
-    // Handles from 5 on: DOS's own five come first. The name as DOS takes it, '\' or '/'
-    // between the parts; an absolute name (from '\' or '/', or a drive) or a ".." part
-    // is denied, as is a name that is no regular file.
+    // Handles from 5 on: DOS's own five come first. The name as dos_host_path takes it;
+    // a name that is no regular file is denied.
     bool open(const std::string &name, uint16_t *handle, DosError *error);
     // Up to count bytes from the file's position; none at its end.
     bool read(uint16_t handle, size_t count, std::vector<uint8_t> *data, DosError *error);

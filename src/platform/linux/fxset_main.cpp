@@ -1,8 +1,8 @@
 // fxset for Linux: FXSET on the real chip, from a shell. The ports are had as fxedit
 // has them, after the same /proc/ioports check; the settings file is read after the
-// set-user-id privilege is given up, with the rights of the user who ran it.
+// set-user-id privilege is given up, with the rights of the user who ran it. Standard
+// output is checked to its close, and the signals a shell sends wait for the store.
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,20 +13,18 @@
 #include "fx/fx_settings.h"
 #include "fxedit_version.h"
 #include "platform/linux/ports_open.h"
+#include "platform/posix/checked_stdout.h"
+#include "platform/posix/held_signals.h"
 #include "platform/posix/write_all.h"
 #include "shell/fxset.h"
 
 namespace {
 
-void write_out(const char *text) {
-    write_all(STDOUT_FILENO, text, std::strlen(text));
-}
-
 void write_err(const char *text) {
     write_all(STDERR_FILENO, text, std::strlen(text));
 }
 
-const FxsetOutput output = {write_out, write_err};
+const FxsetOutput output = {checked_stdout_write, write_err};
 
 const char usage[] =
     "usage: fxset [FILE] [--chorus TYPE] [--reverb TYPE] [--bass LEVEL] [--treble LEVEL]\n"
@@ -42,7 +40,9 @@ const char usage[] =
     "  -t, --treble LEVEL  the treble level (the bass stays)\n"
     "  --force             go on while /proc/ioports gives the chip's ports to another driver\n"
     "  --help, --version   this text, the version\n"
-    "It needs the chip's I/O ports: an x86 Linux kernel, and root or CAP_SYS_RAWIO.\n";
+    "It needs the chip's I/O ports: an x86 Linux kernel, and root or CAP_SYS_RAWIO.\n"
+    "Exit status: 0 done, 1 chip not detected, 2 refused (no register written),\n"
+    "3 standard output could not be written.\n";
 
 // The file's bytes, one more than a settings file may hold at most.
 char file_text[FX_SETTINGS_MAX_BYTES + 1];
@@ -72,14 +72,16 @@ FxsetFile read_file(const char *path) {
     return file;
 }
 
-// The signals a terminal or a shell sends wait until the 47 registers are stored.
-void hold_signals() {
-    sigset_t held;
-    sigemptyset(&held);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP}) {
-        sigaddset(&held, signal);
+// The run's status once standard output is closed: 3 when it lost text, 128 + n when
+// a held signal came meanwhile.
+int finish(int status) {
+    const int error = checked_stdout_finish();
+    if (error != 0) {
+        std::fprintf(stderr, "fxset: standard output: %s\n", std::strerror(error));
+        status = status == FXSET_DONE ? FXSET_OUTPUT_FAILED : status;
     }
-    sigprocmask(SIG_BLOCK, &held, nullptr);
+    const int signalled = held_signals_end_status();
+    return signalled != 0 ? signalled : status;
 }
 
 } // namespace
@@ -92,14 +94,13 @@ int main(int argc, char **argv) {
         return FXSET_REFUSED;
     }
     if (args.help) {
-        std::fputs(usage, stdout);
-        std::fflush(stdout);
+        checked_stdout_write(usage);
         fxset_write_types(output);
-        return FXSET_DONE;
+        return finish(FXSET_DONE);
     }
     if (args.version) {
-        std::printf("fxset %s\n", FXEDIT_VERSION);
-        return FXSET_DONE;
+        checked_stdout_write("fxset " FXEDIT_VERSION "\n");
+        return finish(FXSET_DONE);
     }
     if (!ports_open("fxset", args.force)) {
         return FXSET_REFUSED;
@@ -108,6 +109,7 @@ int main(int argc, char **argv) {
     if (args.file != nullptr) {
         file = read_file(args.file);
     }
-    hold_signals();
-    return fxset_run("fxset", args, file, output);
+    // The signals a terminal or a shell sends wait until the 47 registers are stored.
+    held_signals_block();
+    return finish(fxset_run("fxset", args, file, output));
 }

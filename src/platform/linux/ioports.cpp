@@ -34,6 +34,11 @@ bool parse_entry(const std::string &line, Entry *entry) {
     return end == line.c_str() + colon && entry->first <= entry->last;
 }
 
+// The names the kernel's EMU8000 driver gives the chip's port ranges.
+bool is_emu8000_driver(const std::string &owner) {
+    return owner == "Emu8000-1" || owner == "Emu8000-2" || owner == "Emu8000-3";
+}
+
 } // namespace
 
 bool ioports_find_claim(const std::string &text, const std::vector<PortRange> &ranges,
@@ -48,13 +53,20 @@ bool ioports_find_claim(const std::string &text, const std::vector<PortRange> &r
     }
     for (size_t i = 0; i < entries.size(); ++i) {
         const Entry &entry = entries[i];
+        if (entry.first == 0 && entry.last == 0) {
+            if (is_emu8000_driver(entry.owner)) {
+                *claim = {entry.range, entry.owner, true};
+                return true;
+            }
+            continue;
+        }
         const bool has_children = i + 1 < entries.size() && entries[i + 1].depth > entry.depth;
         if (has_children || entry.owner.compare(0, 8, "PCI Bus ") == 0) {
             continue;
         }
         for (const PortRange &range : ranges) {
             if (entry.first <= range.last && range.first <= entry.last) {
-                *claim = {entry.range, entry.owner};
+                *claim = {entry.range, entry.owner, false};
                 return true;
             }
         }

@@ -30,6 +30,14 @@ std::string ioports_refusal(const char *program, const std::string &ioports_text
         return "";
     }
     // Writing the ports while that driver plays notes garbles both.
+    if (claim.masked) {
+        return std::string(program) +
+               ": /proc/ioports hides the port addresses (0000-0000 without CAP_SYS_ADMIN) "
+               "but names " +
+               claim.owner +
+               ", a range the kernel's EMU8000 driver holds on the chip; unload that driver, "
+               "or use --force to go on anyway";
+    }
     return std::string(program) +
            ": /proc/ioports gives the chip's ports to another driver: " + claim.range + " : " +
            claim.owner + "; unload that driver, or use --force to go on anyway";

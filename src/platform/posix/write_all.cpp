@@ -10,7 +10,11 @@ bool write_all(int fd, const char *text, size_t length) {
         if (written < 0 && errno == EINTR) {
             continue;
         }
-        if (written <= 0) {
+        if (written < 0) {
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO; // a write that takes nothing of a text is a short one
             return false;
         }
         text += written;

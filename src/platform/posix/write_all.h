@@ -1,5 +1,5 @@
 // Writes all of a text to a file descriptor, again after an interrupted or partial
-// write; false when the descriptor refuses the rest.
+// write; false when the descriptor refuses the rest, with errno saying why.
 #pragma once
 #include <stddef.h>
 
