@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <deque>
+#include <iomanip>
 #include <string>
 #include <vector>
 
@@ -179,7 +180,8 @@ TEST(Console, LightGreyAndWhiteReadOnTheNormalColour) {
         {0xF0, 0x70, 0x7F}, {0x4E, 0x4E, 0x4F}, {0x00, 0x07, 0x0F}, {0x33, 0x07, 0x0F},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << int{c.under_cursor});
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << std::setfill('0') << std::setw(2) << int{c.under_cursor});
         open_console(c.under_cursor);
         console_set_mode(CONSOLE_MODE_80X50);
         EXPECT_EQ(console.attribute, c.light_grey) << "the mode's colour";
