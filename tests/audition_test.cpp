@@ -12,9 +12,9 @@ namespace {
 // The chip at 0x620, standard layout.
 const uint16_t PTR = 0xE22, DATA0 = 0x620, DATA1 = 0xA20, DATA3 = 0xE20;
 const int STATUS_ROW = 50;
-// Normal colour 1e (yellow on blue): a redraw in colour 7 shows as 17.
+// Normal colour 1e (yellow on blue), in which the redraws are drawn as well.
 const char *const NORMAL_COLOR = "1e";
-const int NORMAL = 0x1e, REDRAWN = 0x17;
+const int NORMAL = 0x1e, REDRAWN = NORMAL;
 
 // A key script built key by key, keeping count of the codes it gives and of its snaps.
 class Script {
@@ -132,8 +132,8 @@ std::vector<std::string> field_write(Field field, uint32_t value,
                       high_half ? static_cast<uint16_t>((high & 0x00FF) | byte) : high);
 }
 
-// Row 50 after a redraw of `field`: the settings as text, the field in colour 7, its
-// neighbours in the colour of the first paint.
+// Row 50 after a redraw of `field`: the settings as text, the field and its neighbours in
+// the normal colour.
 void expect_status_row(const Snapshot &shot, const Settings &settings, Field field) {
     EXPECT_EQ(shot.row(STATUS_ROW), status_row(settings));
     const FieldInfo &info = fields[field];

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <deque>
+#include <iomanip>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,36 @@ TEST(Console, ModeGivesTheNormalColourAndHome) {
     EXPECT_EQ(screen.selected_rows, (std::vector<uint8_t>{50, 25}));
     EXPECT_EQ(console.attribute, 0x1E);
     expect_cursor(1, 1);
+}
+
+// Light grey is the normal colour itself and white the normal colour made bright, from
+// any colour current: a rule read off the current attribute would turn 1e into 1f and
+// back on every second highlight, or keep a bright foreground for light grey.
+TEST(Console, LightGreyAndWhiteReadOnTheNormalColour) {
+    const struct {
+        uint8_t under_cursor, light_grey, white;
+    } cases[] = {
+        {0x07, 0x07, 0x0F}, {0x17, 0x17, 0x1F}, {0x70, 0x70, 0x7F}, {0x0A, 0x0A, 0x0F},
+        {0x1E, 0x1E, 0x1F}, {0x0F, 0x0F, 0x0E}, {0x1F, 0x1F, 0x1E}, {0x8F, 0x0F, 0x0E},
+        {0xF0, 0x70, 0x7F}, {0x4E, 0x4E, 0x4F}, {0x00, 0x07, 0x0F}, {0x33, 0x07, 0x0F},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << std::hex << std::setfill('0') << std::setw(2) << int{c.under_cursor});
+        open_console(c.under_cursor);
+        console_set_mode(CONSOLE_MODE_80X50);
+        EXPECT_EQ(console.attribute, c.light_grey) << "the mode's colour";
+        for (int round = 0; round < 2; ++round) {
+            console_set_color(15);
+            EXPECT_EQ(console.attribute, c.white);
+            console_set_color(15);
+            EXPECT_EQ(console.attribute, c.white) << "white twice";
+            console_set_color(7);
+            EXPECT_EQ(console.attribute, c.light_grey);
+            console_set_color(7);
+            EXPECT_EQ(console.attribute, c.light_grey) << "light grey twice";
+        }
+    }
 }
 
 TEST(Console, PrintMovesTheCursorAndColourChangesOnlyTheForeground) {

@@ -255,11 +255,11 @@ TEST(Editor, KeysWithoutAnActionDoNothing) {
     }
 }
 
-TEST(Editor, LabelsLeftBehindAreRedrawnInLightGrey) {
+TEST(Editor, LabelsLeftBehindAreRedrawnInTheNormalColour) {
     const FxsimResult run = run_fxsim("down snap esc", {"--normal-color", "1e"});
     const Snapshot &shot = run.snapshots.at(0);
-    EXPECT_EQ(shot.attr(1, 1), 0x17) << "left behind: colour 7 on the blue background";
-    EXPECT_EQ(shot.attr(1, 2), 0x1f) << "selected: colour 15";
+    EXPECT_EQ(shot.attr(1, 1), 0x1e) << "left behind: the normal colour, as never selected";
+    EXPECT_EQ(shot.attr(1, 2), 0x1f) << "selected: white on the blue background";
     EXPECT_EQ(shot.attr(1, 3), 0x1e) << "never selected: the normal colour";
     EXPECT_EQ(shot.attr(24, 1), 0x1e);
     EXPECT_EQ(shot.attr(80, 48), 0x1e);

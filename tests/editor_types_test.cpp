@@ -90,7 +90,7 @@ std::string settings_text(const Rows &rows) {
 }
 
 // A run with the chip's registers from start ("" for the power-up pattern, which holds
-// no type) and the normal colour 1e, so that a redraw in colour 7 shows as 17.
+// no type) and the normal colour 1e, which redraws keep.
 FxsimResult run_from(const std::string &start, const std::string &keys) {
     TempDir dir("fxedit-types");
     std::vector<std::string> args = {"--normal-color", "1e"};
@@ -161,7 +161,7 @@ std::vector<KeyCase> key_cases() {
 // Every chorus and reverb type and every bass and treble level, reached by its key: the
 // next pass writes exactly the document's rows for the group (32-bit rows in full) and
 // what the pass before wrote for every other row; the group's values and text are
-// redrawn in colour 7, the rest of the screen left as it was.
+// redrawn in the normal colour, the rest of the screen left as it was.
 TEST(EditorTypes, EachTypeKeyWritesTheDocumentsRows) {
     for (const KeyCase &c : key_cases()) {
         SCOPED_TRACE(c.name);
@@ -182,13 +182,12 @@ TEST(EditorTypes, EachTypeKeyWritesTheDocumentsRows) {
             } else {
                 EXPECT_EQ(after[r], before[r]) << register_rows[row].label;
             }
-            EXPECT_EQ(run.snapshots[1].attr(24, row + 1), in_group ? 0x17 : 0x1e)
-                << register_rows[row].label;
+            EXPECT_EQ(run.snapshots[1].attr(24, row + 1), 0x1e) << register_rows[row].label;
         }
         EXPECT_EQ(run.snapshots[1].cells(32, view.text_y, 30), padded(c.text));
         for (const GroupView &other : groups) {
-            EXPECT_EQ(run.snapshots[1].attr(32, other.text_y), &other == &view ? 0x17 : 0x1e);
-            EXPECT_EQ(run.snapshots[1].attr(61, other.text_y), &other == &view ? 0x17 : 0x1e);
+            EXPECT_EQ(run.snapshots[1].attr(32, other.text_y), 0x1e);
+            EXPECT_EQ(run.snapshots[1].attr(61, other.text_y), 0x1e);
             if (&other != &view) {
                 EXPECT_EQ(run.snapshots[1].cells(32, other.text_y, 30),
                           run.snapshots[0].cells(32, other.text_y, 30));
@@ -198,7 +197,8 @@ TEST(EditorTypes, EachTypeKeyWritesTheDocumentsRows) {
 }
 
 // A chip that holds a type shows its name at the first paint, in the normal colour; one
-// + on the group's first row makes it custom, one - back names it again, both in colour 7.
+// + on the group's first row makes it custom, one - back names it again, each redrawn in
+// the normal colour too.
 TEST(EditorTypes, TheChipsTypeIsNamedUntilARowChanges) {
     struct NameCase {
         const GroupView *view;
@@ -228,7 +228,7 @@ TEST(EditorTypes, TheChipsTypeIsNamedUntilARowChanges) {
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(run.snapshots[i].cells(32, view.text_y, 30), padded(shown[i]))
                 << "snap " << i;
-            EXPECT_EQ(run.snapshots[i].attr(40, view.text_y), i == 0 ? 0x1e : 0x17);
+            EXPECT_EQ(run.snapshots[i].attr(40, view.text_y), 0x1e);
         }
     }
 }

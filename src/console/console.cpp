@@ -132,7 +132,13 @@ void console_goto(uint8_t x, uint8_t y) {
 }
 
 void console_set_color(uint8_t color) {
-    console.attribute = static_cast<uint8_t>((console.attribute & 0xF0) | (color & 0x0F));
+    const uint8_t normal = console.normal_color;
+    uint8_t attribute = normal;
+    if (color == 15) {
+        const uint8_t foreground = (normal & 0x0F) == 15 ? 14 : 15;
+        attribute = static_cast<uint8_t>((normal & 0xF0) | foreground);
+    }
+    console.attribute = attribute;
 }
 
 void console_print(const char *format, ...) {

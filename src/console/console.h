@@ -30,6 +30,10 @@ void console_blank(uint8_t count);
 // The next count cells from the cursor take the current colour; the cursor stays.
 void console_paint(uint8_t count);
 void console_goto(uint8_t x, uint8_t y);
+// The colour of later output, as the PC palette's number read on the normal colour, so
+// that every start colour stays legible and the selection stands out on each: 15 (white)
+// gives the normal background with foreground 15, or 14 where the normal foreground is
+// 15 already; 7 (light grey), as any other, the normal colour itself.
 void console_set_color(uint8_t color);
 void console_print(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Plain text, as console_print would show it with no conversion in it.

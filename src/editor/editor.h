@@ -7,8 +7,8 @@
 enum {
     EDITOR_VALUE_COLUMN = 24,
     EDITOR_TYPE_COLUMN = 32,    // a group's type text, on the group's first row
-    EDITOR_COLOR_SELECTED = 15, // the selected label; text being typed
-    EDITOR_COLOR_REDRAWN = 7,   // later redraws
+    EDITOR_COLOR_SELECTED = 15, // the selected label; text being typed: the normal colour, bright
+    EDITOR_COLOR_REDRAWN = 7,   // later redraws: the normal colour
 };
 
 // Screen (editor_screen.cpp)

@@ -532,7 +532,7 @@ const Display displays[] = {
     {"tandy", 25, 3, ""},
     {"pcjr", 25, 3, ""},
     {"hercules", 25, 7, ""},
-    // Yellow on blue is bright on a monochrome display, the labels redrawn in 17 normal.
+    // Yellow on blue is bright on a monochrome display, and so is all the editor draws on it.
     {"hercules", 25, 7, "1e"},
 };
 
