@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "fxedit_version.h"
-#include "headless/message.h"
-#include "headless/options.h"
-#include "headless/run_files.h"
-#include "headless/run_setup.h"
-#include "headless/snapshot.h"
-#include "headless/trace.h"
+#include "platform/headless/message.h"
+#include "platform/headless/options.h"
+#include "platform/headless/run_files.h"
+#include "platform/headless/run_setup.h"
+#include "platform/headless/snapshot.h"
+#include "platform/headless/trace.h"
 #include "pc.h"
 #include "platform/term/term_signals.h"
 

@@ -1,10 +1,10 @@
-#include "headless/options.h"
+#include "platform/headless/options.h"
 
 #include <algorithm>
 
 #include "chip/emu_ports.h"
-#include "headless/message.h"
-#include "headless/number.h"
+#include "platform/headless/message.h"
+#include "platform/headless/number.h"
 
 namespace {
 
