@@ -29,9 +29,11 @@ port_io_allowed=(chip sim platform/x86)
 
 # Beside the core, folders that stand on it and on one another: each may include only
 # the folders named for it. The headless kit stands on the memory grid and the held
-# signals and on the core below the driver; the programs that use it stand above it.
+# signals, the option tables and the core below the driver; the programs that use it
+# stand above it, and the option tables stand on nothing of the project's.
 declare -A beside=(
-    [platform/headless]="platform/headless platform/memory platform/term text sim fx voices console chip"
+    [platform/headless]="platform/headless platform/memory platform/term platform/options text sim fx voices console chip"
+    [platform/options]="platform/options"
 )
 
 includes_of() {

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "fxedit_version.h"
+#include "platform/fxsim/headless_device.h"
 #include "platform/headless/options.h"
 #include "platform/headless/run_files.h"
 #include "platform/headless/run_setup.h"
 #include "platform/headless/snapshot.h"
 #include "platform/headless/trace.h"
-#include "platform/fxsim/headless_device.h"
 #include "platform/term/term_device.h"
 #include "platform/term/term_signals.h"
 #include "shell/driver.h"
@@ -115,7 +115,7 @@ int main(int argc, char **argv) {
         refuse(error + " (fxsim --help lists the options)");
     }
     if (options.help) {
-        std::fputs(fxsim_usage(), stdout);
+        std::fputs(fxsim_usage().c_str(), stdout);
         return EXIT_DONE;
     }
     if (options.version) {

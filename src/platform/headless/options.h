@@ -1,9 +1,10 @@
-// fxsim's command line.
+// fxsim's command line, read through its option table.
 #pragma once
 #include <stdint.h>
 
 #include <string>
-#include <vector>
+
+#include "platform/options/option_table.h"
 
 struct FxsimOptions {
     bool chip_present = true;
@@ -20,17 +21,19 @@ struct FxsimOptions {
     bool version = false;
 };
 
-// An option a program adds to these (fxpc's --cpu): it takes a value, kept as given for
-// the program to check.
-struct ExtraOption {
-    const char *name;
-    std::string *value;
-};
-
 // Fills options from argv; on a bad option returns false with the reason in error.
-// extra: the caller's own options besides fxsim's.
-bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::string *error,
-                         const std::vector<ExtraOption> &extra = {});
+bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::string *error);
 
-// fxsim --help: the option lines made from the parser's own table, then the number rule.
-const char *fxsim_usage();
+// fxsim's options as a table that fills options, for a program that takes them too
+// (fxpc), and the rules fxsim reads them by: every word an option, messages quoting as
+// message_quote does.
+OptionGroup fxsim_option_group(FxsimOptions *options);
+OptionRules fxsim_option_rules();
+
+// --help's texts start in this column.
+const size_t FXSIM_USAGE_COLUMN = 29;
+
+// fxsim --help: the option lines made from the table, then the number rule
+// (fxsim_usage_notes).
+std::string fxsim_usage();
+const char *fxsim_usage_notes();

@@ -12,6 +12,7 @@
 
 #include "fx/fx_settings.h"
 #include "fxedit_version.h"
+#include "platform/linux/fxset_options.h"
 #include "platform/linux/ports_open.h"
 #include "platform/posix/write_all.h"
 #include "shell/fxset.h"
@@ -29,19 +30,16 @@ void write_err(const char *text) {
 const FxsetOutput output = {write_out, write_err};
 
 const char usage[] =
-    "usage: fxset [FILE] [--chorus TYPE] [--reverb TYPE] [--bass LEVEL] [--treble LEVEL]\n"
+    "usage: fxset [FILE] [--chorus TYPE] [--reverb TYPE] [--bass LEVEL]\n"
+    "             [--treble LEVEL] [--force]\n"
     "       fxset --help | --version\n"
     "Shows the EMU8000's effects registers as a settings file, or sets them from a\n"
     "settings file and the factory types; the file first, then the types.\n"
     "  fxset > myhall.fx               save what the chip holds\n"
     "  fxset myhall.fx                 set what the file gives\n"
-    "  fxset --reverb 'Hall 2' -b +4   a reverb type and a bass level\n"
-    "  -c, --chorus TYPE   a chorus type, by its number or its name\n"
-    "  -r, --reverb TYPE   a reverb type\n"
-    "  -b, --bass LEVEL    the bass level (the treble stays)\n"
-    "  -t, --treble LEVEL  the treble level (the bass stays)\n"
-    "  --force             go on while /proc/ioports gives the chip's ports to another driver\n"
-    "  --help, --version   this text, the version\n"
+    "  fxset --reverb 'Hall 2' -b +4   a reverb type and a bass level\n";
+// After the option lines of the table.
+const char usage_end[] =
     "It needs the chip's I/O ports: an x86 Linux kernel, and root or CAP_SYS_RAWIO.\n";
 
 // The file's bytes, one more than a settings file may hold at most.
@@ -86,13 +84,15 @@ void hold_signals() {
 
 int main(int argc, char **argv) {
     FxsetArgs args;
-    FxsetArgsError error;
-    if (!fxset_parse_args(argc - 1, argv + 1, FxsetLinux, &args, &error)) {
-        std::fprintf(stderr, "fxset: %s\n", error.message);
+    std::string error;
+    if (!fxset_read_options(argc - 1, argv + 1, &args, &error)) {
+        std::fprintf(stderr, "fxset: %s\n", error.c_str());
         return FXSET_REFUSED;
     }
     if (args.help) {
         std::fputs(usage, stdout);
+        std::fputs(fxset_options_usage().c_str(), stdout);
+        std::fputs(usage_end, stdout);
         std::fflush(stdout);
         fxset_write_types(output);
         return FXSET_DONE;
