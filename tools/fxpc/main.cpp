@@ -12,6 +12,7 @@
 #include "pc.h"
 #include "platform/headless/message.h"
 #include "platform/headless/options.h"
+#include "platform/headless/run_end.h"
 #include "platform/headless/run_files.h"
 #include "platform/headless/run_setup.h"
 #include "platform/headless/snapshot.h"
@@ -21,11 +22,10 @@
 namespace {
 
 enum ExitStatus {
-    EXIT_BAD_OPTIONS = 2,
-    EXIT_SCRIPT_ENDED = 3,
-    EXIT_WRITE_FAILED = 4, // a trace or screen file could not be written
-    EXIT_UNSUPPORTED = 5   // a call or transfer the emulated PC does not provide, a processor
-                           // fault or the instruction limit
+    EXIT_BAD_OPTIONS = HEADLESS_EXIT_BAD_OPTIONS,
+    EXIT_SCRIPT_ENDED = HEADLESS_EXIT_SCRIPT_ENDED,
+    EXIT_UNSUPPORTED = 5 // a call or transfer the emulated PC does not provide, a processor
+                         // fault or the instruction limit
 };
 
 [[noreturn]] void refuse(const std::string &reason) {
@@ -208,19 +208,12 @@ int ending_status(const PcResult &result, bool has_script) {
     return result.status;
 }
 
-// The final snapshot, then every output closed; a write that failed is told and makes
-// the status 4.
+// The final snapshot, the program's standard output flushed, then the ending fxsim's
+// runs share.
 int finish(FxpcRun *run, int status) {
     write_snapshot(run, "final");
     std::fflush(stdout);
-    for (OutputFile *output : {&run->trace, &run->screen}) {
-        std::string error;
-        if (!output_close(output, &error)) {
-            std::fprintf(stderr, "fxpc: %s\n", error.c_str());
-            status = EXIT_WRITE_FAILED;
-        }
-    }
-    return status;
+    return run_end("fxpc", &run->trace, &run->screen, status);
 }
 
 } // namespace
