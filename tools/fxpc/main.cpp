@@ -91,11 +91,7 @@ const OptionRow fxpc_rows[] = {
     {"--args", nullptr, "TEXT",
      "the command tail (at most 126 characters); the program reads files of this "
      "directory, none outside it",
-     [](void *record, const char *, const char *value, std::string *error) {
-         if (std::strlen(value) > PC_TAIL_LIMIT) {
-             *error = "--args holds at most 126 characters, the most a command tail can";
-             return false;
-         }
+     [](void *record, const char *, const char *value, std::string *) {
          command_of(record).command_tail = value;
          return true;
      }},
@@ -156,6 +152,9 @@ Command command_line(int argc, char **argv) {
     }
     if (command.program.empty()) {
         refuse(std::string(no_program) + " (fxpc --help lists the options)");
+    }
+    if (command.command_tail.size() > PC_TAIL_LIMIT) {
+        refuse("--args holds at most 126 characters, the most a command tail can");
     }
     return command;
 }
