@@ -40,8 +40,9 @@ struct OptionRules {
     // such a word is refused as an unknown option.
     bool (*operand)(void *record, const char *word, std::string *error) = nullptr;
     void *operand_record = nullptr;
-    std::string (*quote)(const std::string &text) = nullptr; // how a message quotes a word
-    const char *hint = "";                                   // after the parser's own refusals
+    // How a message quotes a word; nullptr: between single quotes, as it is.
+    std::string (*quote)(const std::string &text) = nullptr;
+    const char *hint = ""; // after the parser's own refusals
 };
 
 // Reads words[0..count) through the groups' rows: "--name VALUE", "--name=VALUE" (for a
