@@ -37,6 +37,19 @@ std::vector<Asked> programs() {
     return all;
 }
 
+// The options a --help lists: the "--name" at the start of each of its option lines.
+std::set<std::string> options_in_help(const std::string &help) {
+    std::set<std::string> options;
+    std::istringstream lines(help);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.compare(0, 4, "  --") == 0) {
+            options.insert(line.substr(2, line.find_first_of(" =", 2) - 2));
+        }
+    }
+    return options;
+}
+
 // Every program prints its usage and its version on standard output and ends with 0,
 // whatever else is on the command line.
 TEST(CommandLine, HelpAndVersionPrintAndEnd) {
@@ -59,6 +72,60 @@ TEST(CommandLine, HelpAndVersionPrintAndEnd) {
     }
     EXPECT_EQ(run_command({FXSIM_PATH}, {"--version"}).out,
               std::string("fxsim ") + FXEDIT_VERSION + "\n");
+}
+
+// Every program's --help, FXSET.COM's /? too, fits a terminal of 80 columns; and every
+// option fxsim's and fxpc's --help names is one they take, so that the list and the
+// options cannot drift apart (the list is made from the table the options are read by).
+TEST(CommandLine, EveryHelpFitsEightyColumnsAndNamesOptionsTaken) {
+    struct Help {
+        std::string program;
+        std::vector<std::string> command; // the program and any words before the options
+        std::vector<std::string> asked;
+    };
+    std::vector<Help> helps = {{"fxsim", {FXSIM_PATH}, {"--help"}}};
+#ifdef FXPC_PATH
+    helps.push_back({"fxpc", {FXPC_PATH}, {"--help"}});
+#endif
+#ifdef FXEDIT_PATH
+    helps.push_back({"fxedit", {FXEDIT_PATH}, {"--help"}});
+    helps.push_back({"fxset", {FXSET_PATH}, {"--help"}});
+#endif
+#ifdef FXSET_COM_PATH
+    helps.push_back({"FXSET.COM", {FXPC_PATH, FXSET_COM_PATH}, {"--args", "/?"}});
+#endif
+    for (const Help &help : helps) {
+        SCOPED_TRACE(help.program);
+        const FxsimResult run = run_command(help.command, help.asked);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::istringstream lines(run.out);
+        std::string line;
+        int count = 0;
+        while (std::getline(lines, line)) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            EXPECT_LE(line.size(), 80u) << line;
+            ++count;
+        }
+        EXPECT_GT(count, 3) << run.out;
+    }
+    std::vector<Help> checked = {{"fxsim", {FXSIM_PATH}, {}}};
+#ifdef FXPC_PATH
+    checked.push_back({"fxpc", {FXPC_PATH, FXEDIT_COM_PATH}, {}});
+#endif
+    for (const Help &help : checked) {
+        const std::string listed = run_command({help.command[0]}, {"--help"}).out;
+        const std::set<std::string> options = options_in_help(listed);
+        EXPECT_GE(options.size(), 8u) << listed;
+        for (const std::string &option : options) {
+            SCOPED_TRACE(help.program + " " + option);
+            // With a value that no option takes, so that a known option is refused for
+            // its value and an unknown one as unknown.
+            const FxsimResult run = run_command(help.command, {option + "=\x01"});
+            EXPECT_EQ(run.err.find("unknown option"), std::string::npos) << run.err;
+        }
+    }
 }
 
 #ifdef FXEDIT_PATH

@@ -1,13 +1,32 @@
-// FXSET's arguments on DOS and on Linux, and the split of a DOS command tail into words.
+// FXSET's arguments on DOS (FXSET.COM's own switch table) and on Linux (fxset's option
+// table), and the split of a DOS command tail into words.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fx/fx_types.h"
+#include "platform/linux/fxset_options.h"
 #include "shell/fxset_args.h"
 
 namespace {
+
+enum Words { FxsetDos, FxsetLinux };
+
+// The words read as the program of that system reads them; false and the message for a
+// refusal.
+bool read_words(Words system, const std::vector<const char *> &words, FxsetArgs *args,
+                std::string *message) {
+    const int count = static_cast<int>(words.size());
+    if (system == FxsetLinux) {
+        return fxset_read_options(count, words.data(), args, message);
+    }
+    FxsetArgsError error{};
+    const bool read = fxset_parse_args(count, words.data(), args, &error);
+    *message = error.message;
+    return read;
+}
 
 enum : uint8_t { NONE = FX_EQ_NO_LEVEL, CUSTOM = FX_TYPE_CUSTOM };
 
@@ -45,7 +64,7 @@ Expected forced(Expected e) {
 
 TEST(FxsetArgs, GoodArgumentLists) {
     const struct {
-        FxsetDialect dialect;
+        Words dialect;
         std::vector<const char *> words;
         Expected expected;
     } cases[] = {
@@ -72,6 +91,8 @@ TEST(FxsetArgs, GoodArgumentLists) {
          with(CUSTOM, 1, NONE, NONE, "/home/me/hall.fx")},
         {FxsetLinux, {"/x"}, with_file("/x")},
         {FxsetLinux, {"--", "-r"}, with_file("-r")},
+        {FxsetLinux, {"--", "--"}, with_file("--")},
+        {FxsetLinux, {"-R", "2", "--Treble=+2"}, with(CUSTOM, 2, NONE, 6)},
     };
     for (const auto &c : cases) {
         std::string shown;
@@ -80,10 +101,8 @@ TEST(FxsetArgs, GoodArgumentLists) {
         }
         SCOPED_TRACE((c.dialect == FxsetDos ? "DOS" : "Linux") + shown);
         FxsetArgs args;
-        FxsetArgsError error{};
-        ASSERT_TRUE(fxset_parse_args(static_cast<int>(c.words.size()), c.words.data(), c.dialect,
-                                     &args, &error))
-            << error.message;
+        std::string error;
+        ASSERT_TRUE(read_words(c.dialect, c.words, &args, &error)) << error;
         const Expected &e = c.expected;
         if (e.file == nullptr) {
             EXPECT_EQ(args.file, nullptr);
@@ -103,7 +122,7 @@ TEST(FxsetArgs, GoodArgumentLists) {
 
 TEST(FxsetArgs, BadArgumentListsGiveOneLine) {
     const struct {
-        FxsetDialect dialect;
+        Words dialect;
         std::vector<const char *> words;
         const char *message;
     } cases[] = {
@@ -131,20 +150,49 @@ TEST(FxsetArgs, BadArgumentListsGiveOneLine) {
         {FxsetLinux, {"--reverb="}, "not a reverb type: \"\" (1 to 8 or a name)"},
         {FxsetLinux, {"--bass", "2", "-b", "4"}, "-b: the bass level is given twice"},
         {FxsetLinux, {"--chorusx", "1"}, "unknown option \"--chorusx\" (see --help)"},
-        {FxsetLinux, {"--help=yes"}, "unknown option \"--help=yes\" (see --help)"},
+        {FxsetLinux, {"--help=yes"}, "option --help takes no value: \"--help=yes\" (see --help)"},
         {FxsetLinux,
          {"--treblexxxxxxxxxxxxxxxxx=1"},
          "unknown option \"--treblexxxxxxxxxxxxxxxxx=1\" (see --help)"},
         {FxsetLinux, {"-x"}, "unknown option \"-x\" (see --help)"},
         {FxsetLinux, {"/c"}, "/c needs a chorus type"},
+        {FxsetLinux, {"--chorus", "1", "/C"}, "/C: the chorus type is given twice"},
+        {FxsetLinux, {"a.fx", "--", "b.fx"}, "one settings file only, not \"a.fx\" and \"b.fx\""},
+        {FxsetLinux, {""}, "an empty file name"},
     };
     for (const auto &c : cases) {
         FxsetArgs args;
-        FxsetArgsError error{};
-        EXPECT_FALSE(fxset_parse_args(static_cast<int>(c.words.size()), c.words.data(), c.dialect,
-                                      &args, &error));
-        EXPECT_STREQ(error.message, c.message);
+        std::string error;
+        EXPECT_FALSE(read_words(c.dialect, c.words, &args, &error));
+        EXPECT_EQ(error, c.message);
     }
+}
+
+// Every spelling fxset's --help lists is one it takes: the list is the table's.
+TEST(FxsetArgs, EveryOptionTheHelpListsIsTaken) {
+    std::istringstream lines(fxset_options_usage());
+    std::string line;
+    int spellings = 0;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string word;
+        // The spellings, ", " between them, start the line.
+        bool more = true;
+        while (more && words >> word && word[0] == '-') {
+            more = word.back() == ',';
+            if (more) {
+                word.pop_back();
+            }
+            SCOPED_TRACE(word);
+            const std::vector<const char *> given = {word.c_str(),
+                                                     "2"}; // a type, a level or a file
+            FxsetArgs args;
+            std::string error;
+            EXPECT_TRUE(read_words(FxsetLinux, given, &args, &error)) << error;
+            ++spellings;
+        }
+    }
+    EXPECT_EQ(spellings, 11) << fxset_options_usage();
 }
 
 TEST(FxsetArgs, SplitsACommandTail) {

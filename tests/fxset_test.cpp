@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fx/fx_settings.h"
+#include "platform/linux/fxset_options.h"
 #include "platform/posix/held_signals.h"
 #include "shell/fxset.h"
 #include "sim/sim_chip.h"
@@ -50,10 +51,9 @@ struct Result {
 Result fxset(const std::vector<const char *> &words, const std::string *file_text = nullptr,
              const char *failure = nullptr) {
     FxsetArgs args;
-    FxsetArgsError error;
-    EXPECT_TRUE(
-        fxset_parse_args(static_cast<int>(words.size()), words.data(), FxsetLinux, &args, &error))
-        << error.message;
+    std::string error;
+    EXPECT_TRUE(fxset_read_options(static_cast<int>(words.size()), words.data(), &args, &error))
+        << error;
     FxsetFile file = {nullptr, 0, failure};
     if (file_text != nullptr) {
         file.text = file_text->data();

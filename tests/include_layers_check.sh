@@ -9,9 +9,11 @@
 # Usage: include_layers_check.sh SOURCE_DIR
 #        include_layers_check.sh --planted SOURCE_DIR WORK_DIR
 #        include_layers_check.sh --planted-port-io SOURCE_DIR WORK_DIR
+#        include_layers_check.sh --planted-headless SOURCE_DIR WORK_DIR
 # The planted forms copy the sources into WORK_DIR, plant an upward include in a chip
-# source, or an include of the port seam in a voices source, and pass only when the
-# check refuses that copy, naming the include.
+# source, an include of the port seam in a voices source, or an include of fxsim's
+# device in the headless kit, and pass only when the check refuses that copy, naming
+# the include.
 set -u
 
 declare -A below=(
@@ -24,6 +26,15 @@ declare -A below=(
 )
 
 port_io_allowed=(chip sim platform/x86)
+
+# Beside the core, folders that stand on it and on one another: each may include only
+# the folders named for it. The headless kit stands on the memory grid and the held
+# signals, the option tables and the core below the driver; the programs that use it
+# stand above it, and the option tables stand on nothing of the project's.
+declare -A beside=(
+    [platform/headless]="platform/headless platform/memory platform/term platform/options text sim fx voices console chip"
+    [platform/options]="platform/options"
+)
 
 includes_of() {
     sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/p' "$1"
@@ -43,6 +54,28 @@ check_port_io() {
             failures=$((failures + 1))
         fi
     done < <(find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+    return $((failures > 0))
+}
+
+check_beside() {
+    local src=$1 failures=0 folder file name allowed ok
+    for folder in "${!beside[@]}"; do
+        [ -d "$src/$folder" ] || { echo "FAIL: folder src/$folder is missing"; failures=$((failures + 1)); continue; }
+        while IFS= read -r file; do
+            while IFS= read -r name; do
+                [[ $name == */* ]] || continue # beside the includer
+                ok=0
+                for allowed in ${beside[$folder]}; do
+                    [[ $name == "$allowed/"* ]] && ok=1
+                done
+                if [ $ok -eq 0 ]; then
+                    echo "FAIL: ${file#"$src"/} includes \"$name\"; $folder may include only:" \
+                        "${beside[$folder]}"
+                    failures=$((failures + 1))
+                fi
+            done < <(includes_of "$file")
+        done < <(find "$src/$folder" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+    done
     return $((failures > 0))
 }
 
@@ -66,6 +99,7 @@ check() {
         done < <(find "$src/$layer" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
     done
     check_port_io "$src" || failures=$((failures + 1))
+    check_beside "$src" || failures=$((failures + 1))
     return $((failures > 0))
 }
 
@@ -90,10 +124,13 @@ planted() {
 }
 
 case "${1:-}" in
---planted | --planted-port-io)
+--planted | --planted-port-io | --planted-headless)
     [ $# -eq 3 ] || { echo "usage: $0 $1 SOURCE_DIR WORK_DIR" >&2; exit 2; }
     if [ "$1" = "--planted" ]; then
         planted "$2" "$3" chip/emu_registers.cpp editor/editor.h
+    fi
+    if [ "$1" = "--planted-headless" ]; then
+        planted "$2" "$3" platform/headless/run_setup.cpp platform/fxsim/headless_device.h
     fi
     planted "$2" "$3" voices/fm_passthrough.cpp chip/port_io.h
     ;;
@@ -105,4 +142,4 @@ if ! check "$1/src"; then
     exit 1
 fi
 echo "include layers check passed: shell -> editor -> fx, voices -> console, chip;" \
-    "the port seam only in ${port_io_allowed[*]}"
+    "the port seam only in ${port_io_allowed[*]}; platform/headless on its own"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/key_script.h"
+#include "platform/headless/key_script.h"
 #include "instruction_count.h"
 #include "pc.h"
 #include "sim/sim_chip.h"

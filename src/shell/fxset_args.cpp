@@ -40,25 +40,18 @@ bool same_name(const char *a, const char *b) {
     }
 }
 
-enum Choice : uint8_t { ChooseChorus, ChooseReverb, ChooseBass, ChooseTreble, NoChoice };
-
-const char *const choice_words[] = {"chorus", "reverb", "bass", "treble"};
-
 const char levels[] = "-12, -8, -6, -4, -2, 0, +2, +4, +6, +8, +10 or +12";
 
-// The choice a switch names: "/c", "-C", or on Linux "--chorus".
-Choice choice_of(const char *word, FxsetDialect dialect) {
-    if ((word[0] == '/' || word[0] == '-') && word[1] != '\0' && word[2] == '\0') {
+// FXSET.COM's switches after their '/' or '-', in either case, in the order of
+// FxsetChoice.
+const char *const dos_switches[] = {"c", "r", "b", "t"};
+
+// The choice a switch names: "/c", "-C".
+FxsetChoice choice_of(const char *word) {
+    if (word[0] == '/' || word[0] == '-') {
         for (uint8_t c = ChooseChorus; c < NoChoice; ++c) {
-            if (lower(word[1]) == choice_words[c][0]) {
-                return static_cast<Choice>(c);
-            }
-        }
-    }
-    if (dialect == FxsetLinux && word[0] == '-' && word[1] == '-') {
-        for (uint8_t c = ChooseChorus; c < NoChoice; ++c) {
-            if (same_word(word + 2, choice_words[c])) {
-                return static_cast<Choice>(c);
+            if (same_word(word + 1, dos_switches[c])) {
+                return static_cast<FxsetChoice>(c);
             }
         }
     }
@@ -105,10 +98,15 @@ bool fail(FxsetArgsError *error, const char *format, ...) {
 
 const char *const choice_things[] = {"chorus type", "reverb type", "bass level", "treble level"};
 
-// Takes the type or level of a choice; the switch as the user wrote it names it in an
-// error.
-bool choose(FxsetArgs *args, Choice choice, const char *value, const char *word,
-            FxsetArgsError *error) {
+} // namespace
+
+void fxset_args_clear(FxsetArgs *args) {
+    *args = FxsetArgs{nullptr,        FX_TYPE_CUSTOM, FX_TYPE_CUSTOM, FX_EQ_NO_LEVEL,
+                      FX_EQ_NO_LEVEL, false,          false,          false};
+}
+
+bool fxset_choose(FxsetArgs *args, FxsetChoice choice, const char *value, const char *word,
+                  FxsetArgsError *error) {
     uint8_t *const slots[] = {&args->chorus, &args->reverb, &args->bass, &args->treble};
     uint8_t *slot = slots[choice];
     const bool level = choice == ChooseBass || choice == ChooseTreble;
@@ -131,79 +129,36 @@ bool choose(FxsetArgs *args, Choice choice, const char *value, const char *word,
     return true;
 }
 
-} // namespace
+bool fxset_take_file(FxsetArgs *args, const char *word, FxsetArgsError *error) {
+    if (word[0] == '\0') {
+        return fail(error, "an empty file name");
+    }
+    if (args->file != nullptr) {
+        return fail(error, "one settings file only, not \"%s\" and \"%s\"", args->file, word);
+    }
+    args->file = word;
+    return true;
+}
 
-bool fxset_parse_args(int count, const char *const *words, FxsetDialect dialect, FxsetArgs *args,
-                      FxsetArgsError *error) {
-    *args = FxsetArgs{nullptr,        FX_TYPE_CUSTOM, FX_TYPE_CUSTOM, FX_EQ_NO_LEVEL,
-                      FX_EQ_NO_LEVEL, false,          false,          false};
-    const bool linux_words = dialect == FxsetLinux;
-    bool files_only = false;
+bool fxset_parse_args(int count, const char *const *words, FxsetArgs *args, FxsetArgsError *error) {
+    fxset_args_clear(args);
     for (int i = 0; i < count; ++i) {
         const char *word = words[i];
-        // On Linux a word from '/' is a path unless it is one of the short switches.
-        const bool is_switch =
-            !files_only &&
-            (word[0] == '-' || (word[0] == '/' && (!linux_words || same_word(word, "/?") ||
-                                                   choice_of(word, dialect) != NoChoice)));
-        if (!is_switch) {
-            if (word[0] == '\0') {
-                return fail(error, "an empty file name");
+        if (word[0] != '-' && word[0] != '/') {
+            if (!fxset_take_file(args, word, error)) {
+                return false;
             }
-            if (args->file != nullptr) {
-                return fail(error, "one settings file only, not \"%s\" and \"%s\"", args->file,
-                            word);
-            }
-            args->file = word;
             continue;
         }
         if (same_word(word, "/?")) {
             args->help = true;
             continue;
         }
-        // The long forms, on Linux only; "--chorus=TYPE" carries its value.
-        const char *value = i + 1 < count ? words[i + 1] : nullptr;
-        bool value_inline = false;
-        char name[16];
-        if (linux_words && word[0] == '-' && word[1] == '-') {
-            if (word[2] == '\0') {
-                files_only = true;
-                continue;
-            }
-            size_t length = 0;
-            while (word[length] != '\0' && word[length] != '=' && length + 1 < sizeof name) {
-                name[length] = word[length];
-                ++length;
-            }
-            name[length] = '\0';
-            if (word[length] == '=') {
-                value = word + length + 1;
-                value_inline = true;
-            }
-            bool *flag = same_word(name, "--help")      ? &args->help
-                         : same_word(name, "--version") ? &args->version
-                         : same_word(name, "--force")   ? &args->force
-                                                        : nullptr;
-            if (flag != nullptr && !value_inline) {
-                *flag = true;
-                continue;
-            }
-            const Choice choice = flag == nullptr ? choice_of(name, dialect) : NoChoice;
-            if (choice == NoChoice || (word[length] != '=' && word[length] != '\0')) {
-                return fail(error, "unknown option \"%s\" (see %s)", word, "--help");
-            }
-            if (!choose(args, choice, value, name, error)) {
-                return false;
-            }
-            i += value_inline ? 0 : 1;
-            continue;
-        }
-        const Choice choice = choice_of(word, dialect);
+        const FxsetChoice choice = choice_of(word);
         if (choice == NoChoice) {
-            return fail(error, "unknown option \"%s\" (see %s)", word,
-                        linux_words ? "--help" : "/?");
+            return fail(error, "unknown option \"%s\" (see /?)", word);
         }
-        if (!choose(args, choice, value, word, error)) {
+        if (!fxset_choose(args, choice, i + 1 < count ? words[i + 1] : nullptr, word, error)) {
             return false;
         }
         ++i;

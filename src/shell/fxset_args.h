@@ -1,14 +1,8 @@
 // FXSET's arguments: [FILE] [/C type] [/R type] [/B level] [/T level], as DOS gives them
-// in one command tail and as Linux gives them in argv.
+// in one command tail; and the choosing of a type or level that fxset on Linux shares.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
-
-// DOS: switches /C /R /B /T and /?, also written -c -r -b -t; Linux: those too, and
-// --chorus --reverb --bass --treble (the type or level in the next word or after '='),
-// --help --version --force, and "--", after which every word is a file. Switches in
-// either case. On Linux a word starting with '/' that is no switch is a file.
-enum FxsetDialect : uint8_t { FxsetDos, FxsetLinux };
 
 struct FxsetArgs {
     const char *file; // the settings file to apply, or null for none
@@ -26,11 +20,26 @@ struct FxsetArgsError {
     char message[112];
 };
 
-// A type is its number (1 to 8) or its name, with case and blanks ignored ("hall2",
-// "Hall 2"); a level is a label as the table writes it ("+8", "8", "-4"). At most one
-// file and each switch at most once. True and the record, or false and the error.
-bool fxset_parse_args(int count, const char *const *words, FxsetDialect dialect, FxsetArgs *args,
-                      FxsetArgsError *error);
+// What a switch chooses; NoChoice for a word that is no switch.
+enum FxsetChoice : uint8_t { ChooseChorus, ChooseReverb, ChooseBass, ChooseTreble, NoChoice };
+
+// The record with no file, no choice and no flag.
+void fxset_args_clear(FxsetArgs *args);
+
+// Takes the type or level of a choice, or refuses it: a type is its number (1 to 8) or its
+// name, with case and blanks ignored ("hall2", "Hall 2"); a level is a label as the table
+// writes it ("+8", "8", "-4"); each choice at most once. value: null when none was given.
+// word: the switch as the user wrote it, which names it in an error.
+bool fxset_choose(FxsetArgs *args, FxsetChoice choice, const char *value, const char *word,
+                  FxsetArgsError *error);
+
+// Takes the settings file, or refuses an empty name or a second file.
+bool fxset_take_file(FxsetArgs *args, const char *word, FxsetArgsError *error);
+
+// FXSET.COM's words: switches /C /R /B /T and /?, also written -c -r -b -t, in either
+// case, the type or level in the next word; any other word is the file. True and the
+// record, or false and the error. (fxset on Linux reads its own through its option table.)
+bool fxset_parse_args(int count, const char *const *words, FxsetArgs *args, FxsetArgsError *error);
 
 // DOS's command tail holds at most 127 characters, so at most 64 words.
 enum { FXSET_TAIL_MAX = 127, FXSET_TAIL_MAX_WORDS = 64 };

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "dosbox_runner.h"
-#include "headless/snapshot.h"
+#include "platform/headless/snapshot.h"
 #include "platform/memory/cp437.h"
 #include "platform/view/screen_view.h"
 #include "snapkeys_files.h"

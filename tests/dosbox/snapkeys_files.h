@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/key_script.h"
+#include "platform/headless/key_script.h"
 #include "platform/memory/memory_grid.h"
 
 // The keystrokes of the key script items as the BIOS gives them: a character with the

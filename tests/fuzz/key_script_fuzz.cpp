@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "headless/key_script.h"
-#include "headless/message.h"
+#include "platform/headless/key_script.h"
+#include "platform/headless/message.h"
 #include "message_check.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/options.h"
+#include "platform/headless/options.h"
 #include "message_check.h"
 
 namespace {

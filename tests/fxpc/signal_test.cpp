@@ -1,12 +1,20 @@
 // The ending signals: held while the program runs, as fxsim holds them, and taken at its
 // next key wait, or where it stands when it comes to none; the trace and the final
 // snapshot are kept and the status is 128 + the signal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "test_files.h"
 #include "tool_runner.h"
 
 namespace {
@@ -75,6 +83,82 @@ TEST(EndingSignal, TakenAtAKeyWait) {
         ASSERT_EQ(trace[i], i % 4 == 3 ? "key 61" : "out 0620 1234") << "line " << i + 1;
     }
     EXPECT_NE(run.screen.find("== final rows 25"), std::string::npos);
+}
+
+// The status of a child, or 128 + the signal that ended it; -1, with the child killed,
+// when it has not ended within 30 seconds.
+int status_of(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+struct Ending {
+    int status;
+    std::string err;
+};
+
+// A run that reaches ESC while its screen file is a pipe nobody reads, of one page, so
+// that the final snapshot waits in the closing of the files; SIGTERM comes during that
+// wait.
+Ending signalled_in_closing_wait(const std::vector<std::string> &command) {
+    TempDir dir("fxpc-closing");
+    const std::string keys = dir.file("keys"), fifo = dir.file("screen"), err = dir.file("err");
+    write_file(keys, "esc\n");
+    EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_GE(reader, 0);
+    const int capacity = fcntl(reader, F_SETPIPE_SZ, 4096);
+    EXPECT_GT(capacity, 0);
+    std::vector<std::string> words = command;
+    words.insert(words.end(), {"--keys", keys, "--screen", fifo});
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int to = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(to, 2);
+        std::vector<char *> argv;
+        for (std::string &word : words) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    // The final snapshot is larger than the pipe: the run waits once the pipe is full.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    int queued = 0;
+    while ((ioctl(reader, FIONREAD, &queued) != 0 || queued < capacity) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(queued, capacity) << "the pipe never filled";
+    // Time to come to the wait once the pipe is full.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(pid, SIGTERM);
+    const int status = status_of(pid);
+    close(reader);
+    return {status, read_file(err)};
+}
+
+// fxpc ends a run as fxsim does: a signal during the closing wait for a file that takes
+// nothing drops the rest of it, says so, and the status is 128 + the signal, not 0 as if
+// every file were whole.
+TEST(EndingSignal, InTheClosingWaitIsToldAsFxsimTellsIt) {
+    const Ending sim = signalled_in_closing_wait({FXSIM_PATH});
+    const Ending pc = signalled_in_closing_wait({FXPC_PATH, FXEDIT_COM_PATH});
+    EXPECT_EQ(sim.status, 128 + SIGTERM) << sim.err;
+    EXPECT_EQ(pc.status, sim.status) << pc.err;
+    for (const Ending *ending : {&sim, &pc}) {
+        EXPECT_NE(ending->err.find("had not taken its last"), std::string::npos) << ending->err;
+    }
 }
 
 } // namespace

@@ -9,44 +9,28 @@
 #include <vector>
 
 #include "fxedit_version.h"
-#include "headless/message.h"
-#include "headless/options.h"
-#include "headless/run_files.h"
-#include "headless/run_setup.h"
-#include "headless/snapshot.h"
-#include "headless/trace.h"
 #include "pc.h"
+#include "platform/headless/message.h"
+#include "platform/headless/options.h"
+#include "platform/headless/run_end.h"
+#include "platform/headless/run_files.h"
+#include "platform/headless/run_setup.h"
+#include "platform/headless/snapshot.h"
+#include "platform/headless/trace.h"
 #include "platform/term/term_signals.h"
 
 namespace {
 
 enum ExitStatus {
-    EXIT_BAD_OPTIONS = 2,
-    EXIT_SCRIPT_ENDED = 3,
-    EXIT_WRITE_FAILED = 4, // a trace or screen file could not be written
-    EXIT_UNSUPPORTED = 5   // a call or transfer the emulated PC does not provide, a processor
-                           // fault or the instruction limit
+    EXIT_BAD_OPTIONS = HEADLESS_EXIT_BAD_OPTIONS,
+    EXIT_SCRIPT_ENDED = HEADLESS_EXIT_SCRIPT_ENDED,
+    EXIT_UNSUPPORTED = 5 // a call or transfer the emulated PC does not provide, a processor
+                         // fault or the instruction limit
 };
-
-const char fxpc_usage_head[] =
-    "usage: fxpc PROGRAM.COM [options]   run a .COM in an emulated PC on the simulated chip\n";
-const char fxpc_usage_cpu[] =
-    "  --cpu 8086|286|386           the processor the program finds (default 386)\n"
-    "  --args TEXT                  the command tail (at most 126 characters); the program\n"
-    "                               reads files of this directory, none outside it\n"
-    "  --max-instructions N         stop after N instructions (default 1000000000)\n";
 
 [[noreturn]] void refuse(const std::string &reason) {
     std::fprintf(stderr, "fxpc: %s\n", reason.c_str());
     std::exit(EXIT_BAD_OPTIONS);
-}
-
-// fxsim's option lines, under fxpc's own first line.
-void print_usage() {
-    const char *options = std::strchr(fxsim_usage(), '\n');
-    std::fputs(fxpc_usage_head, stdout);
-    std::fputs(options != nullptr ? options + 1 : fxsim_usage(), stdout);
-    std::fputs(fxpc_usage_cpu, stdout);
 }
 
 std::vector<uint8_t> load_program(const std::string &path) {
@@ -73,71 +57,101 @@ std::vector<uint8_t> load_program(const std::string &path) {
     return image;
 }
 
-// The command line: the program first, then fxsim's options and fxpc's --cpu and --args. Ends the
-// process for --help, --version and a refused command line.
+// The command line: the program, fxsim's options and fxpc's own. Ends the process for
+// --help, --version and a refused command line.
 struct Command {
     std::string program;
     FxsimOptions options;
     PcCpu cpu = PcCpu::I386;
     std::string command_tail;
     uint64_t max_instructions = PC_DEFAULT_MAX_INSTRUCTIONS;
+    const char *first_word = nullptr; // argv[1], where the program must be
 };
 
-[[noreturn]] void print_version() {
-    std::printf("fxpc %s\n", FXEDIT_VERSION);
-    std::exit(0);
+Command &command_of(void *record) {
+    return *static_cast<Command *>(record);
 }
 
-PcCpu cpu_named(const std::string &name) {
-    static const struct {
-        const char *name;
-        PcCpu cpu;
-    } cpus[] = {{"386", PcCpu::I386}, {"286", PcCpu::I286}, {"8086", PcCpu::I8086}};
-    for (const auto &cpu : cpus) {
-        if (name == cpu.name) {
-            return cpu.cpu;
-        }
+const OptionRow fxpc_rows[] = {
+    {"--cpu", nullptr, "8086|286|386", "the processor the program finds (default 386)",
+     [](void *record, const char *, const char *value, std::string *error) {
+         static const struct {
+             const char *name;
+             PcCpu cpu;
+         } cpus[] = {{"386", PcCpu::I386}, {"286", PcCpu::I286}, {"8086", PcCpu::I8086}};
+         for (const auto &cpu : cpus) {
+             if (std::strcmp(value, cpu.name) == 0) {
+                 command_of(record).cpu = cpu.cpu;
+                 return true;
+             }
+         }
+         *error = "--cpu must be 8086, 286 or 386, not " + message_quote(value);
+         return false;
+     }},
+    {"--args", nullptr, "TEXT",
+     "the command tail (at most 126 characters); the program reads files of this "
+     "directory, none outside it",
+     [](void *record, const char *, const char *value, std::string *) {
+         command_of(record).command_tail = value;
+         return true;
+     }},
+    {"--max-instructions", nullptr, "N", "stop after N instructions (default 1000000000)",
+     [](void *record, const char *, const char *value, std::string *error) {
+         if (pc_parse_instruction_limit(value, &command_of(record).max_instructions)) {
+             return true;
+         }
+         *error = "--max-instructions must be a whole number from 1 to " +
+                  std::to_string(UINT64_MAX) + ", not " + message_quote(value);
+         return false;
+     }},
+};
+
+std::vector<OptionGroup> option_groups(Command *command) {
+    return {fxsim_option_group(&command->options), option_group(fxpc_rows, command)};
+}
+
+const char no_program[] = "the first argument is the .COM to run";
+
+// The program is the first word; any other word that is no option is refused as fxsim
+// refuses it.
+bool take_program(void *record, const char *word, std::string *error) {
+    Command &command = command_of(record);
+    if (word == command.first_word) {
+        command.program = word;
+        return true;
     }
-    refuse("--cpu must be 8086, 286 or 386, not " + message_quote(name));
+    *error = command.program.empty() ? no_program : "unknown option " + message_quote(word);
+    return false;
+}
+
+void print_usage(Command *command) {
+    std::fputs("usage: fxpc PROGRAM.COM [options]\n"
+               "Runs a .COM in an emulated PC on the simulated chip.\n",
+               stdout);
+    std::fputs(options_usage(option_groups(command), FXSIM_USAGE_COLUMN).c_str(), stdout);
+    std::fputs(fxsim_usage_notes(), stdout);
 }
 
 Command command_line(int argc, char **argv) {
-    if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        print_usage();
-        std::exit(0);
-    }
-    if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
-        print_version();
-    }
-    if (argc < 2 || argv[1][0] == '-') {
-        refuse("the first argument is the .COM to run (fxpc --help lists the options)");
-    }
-    Command command;
-    command.program = argv[1];
-    // The options after the program, as fxsim reads its own.
-    std::vector<char *> option_args = {argv[0]};
-    option_args.insert(option_args.end(), argv + 2, argv + argc);
-    std::string cpu_name = "386";
-    std::string max_instructions = std::to_string(PC_DEFAULT_MAX_INSTRUCTIONS);
+    static Command command;
+    command.first_word = argc >= 2 ? argv[1] : nullptr;
+    OptionRules rules = fxsim_option_rules();
+    rules.operand = take_program;
+    rules.operand_record = &command;
     std::string error;
-    if (!fxsim_parse_options(static_cast<int>(option_args.size()), option_args.data(),
-                             &command.options, &error,
-                             {{"--cpu", &cpu_name},
-                              {"--args", &command.command_tail},
-                              {"--max-instructions", &max_instructions}})) {
+    if (!options_read(option_groups(&command), rules, argc - 1, argv + 1, &error)) {
         refuse(error + " (fxpc --help lists the options)");
     }
     if (command.options.help) {
-        print_usage();
+        print_usage(&command);
         std::exit(0);
     }
     if (command.options.version) {
-        print_version();
+        std::printf("fxpc %s\n", FXEDIT_VERSION);
+        std::exit(0);
     }
-    command.cpu = cpu_named(cpu_name);
-    if (!pc_parse_instruction_limit(max_instructions, &command.max_instructions)) {
-        refuse("--max-instructions must be a whole number from 1 to " + std::to_string(UINT64_MAX) +
-               ", not " + message_quote(max_instructions));
+    if (command.program.empty()) {
+        refuse(std::string(no_program) + " (fxpc --help lists the options)");
     }
     if (command.command_tail.size() > PC_TAIL_LIMIT) {
         refuse("--args holds at most 126 characters, the most a command tail can");
@@ -193,19 +207,12 @@ int ending_status(const PcResult &result, bool has_script) {
     return result.status;
 }
 
-// The final snapshot, then every output closed; a write that failed is told and makes
-// the status 4.
+// The final snapshot, the program's standard output flushed, then the ending fxsim's
+// runs share.
 int finish(FxpcRun *run, int status) {
     write_snapshot(run, "final");
     std::fflush(stdout);
-    for (OutputFile *output : {&run->trace, &run->screen}) {
-        std::string error;
-        if (!output_close(output, &error)) {
-            std::fprintf(stderr, "fxpc: %s\n", error.c_str());
-            status = EXIT_WRITE_FAILED;
-        }
-    }
-    return status;
+    return run_end("fxpc", &run->trace, &run->screen, status);
 }
 
 } // namespace

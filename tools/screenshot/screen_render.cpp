@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "headless/snapshot.h"
+#include "platform/headless/snapshot.h"
 #include "platform/memory/cp437.h"
 #include "text/utf8.h"
 

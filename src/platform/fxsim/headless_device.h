@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/console_device.h"
-#include "headless/key_script.h"
-#include "headless/run_setup.h"
+#include "platform/headless/key_script.h"
+#include "platform/headless/run_setup.h"
 #include "platform/memory/memory_device.h"
 
 struct HeadlessRun {

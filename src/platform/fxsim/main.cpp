@@ -4,12 +4,13 @@
 #include <string>
 
 #include "fxedit_version.h"
-#include "headless/options.h"
-#include "headless/run_files.h"
-#include "headless/run_setup.h"
-#include "headless/snapshot.h"
-#include "headless/trace.h"
 #include "platform/fxsim/headless_device.h"
+#include "platform/headless/options.h"
+#include "platform/headless/run_end.h"
+#include "platform/headless/run_files.h"
+#include "platform/headless/run_setup.h"
+#include "platform/headless/snapshot.h"
+#include "platform/headless/trace.h"
 #include "platform/term/term_device.h"
 #include "platform/term/term_signals.h"
 #include "shell/driver.h"
@@ -17,11 +18,10 @@
 namespace {
 
 enum ExitStatus {
-    EXIT_DONE = 0,
+    EXIT_DONE = HEADLESS_EXIT_DONE,
     EXIT_NOT_DETECTED = 1,
-    EXIT_BAD_OPTIONS = 2,
-    EXIT_SCRIPT_ENDED = 3,
-    EXIT_WRITE_FAILED = 4 // a trace or screen file could not be written
+    EXIT_BAD_OPTIONS = HEADLESS_EXIT_BAD_OPTIONS,
+    EXIT_SCRIPT_ENDED = HEADLESS_EXIT_SCRIPT_ENDED,
 };
 
 struct FxsimRun {
@@ -49,26 +49,10 @@ void write_snapshot(const char *label) {
     output_check(&run.screen);
 }
 
-// The run is over: the final snapshot, the files closed. A write that failed on either
-// is told and makes the status 4; short of that, a signal that ended the wait for a file
-// to take its last bytes makes it 128 + the signal.
+// The run is over: the final snapshot, then the ending fxpc's runs share.
 int finish(int status) {
     write_snapshot("final");
-    bool failed = false, dropped = false;
-    for (OutputFile *output : {&run.trace, &run.screen}) {
-        std::string error;
-        if (!output_close(output, &error)) {
-            std::fprintf(stderr, "fxsim: %s\n", error.c_str());
-            failed = true;
-        } else if (output->dropped != 0) {
-            std::fprintf(stderr, "fxsim: %s\n", output_dropped_message(*output).c_str());
-            dropped = true;
-        }
-    }
-    if (failed) {
-        return EXIT_WRITE_FAILED;
-    }
-    return dropped ? 128 + term_signals_caught() : status;
+    return run_end("fxsim", &run.trace, &run.screen, status);
 }
 
 // Headless, the ending signals are held too and taken where the script gives the next
@@ -115,7 +99,7 @@ int main(int argc, char **argv) {
         refuse(error + " (fxsim --help lists the options)");
     }
     if (options.help) {
-        std::fputs(fxsim_usage(), stdout);
+        std::fputs(fxsim_usage().c_str(), stdout);
         return EXIT_DONE;
     }
     if (options.version) {

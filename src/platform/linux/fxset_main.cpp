@@ -12,6 +12,7 @@
 
 #include "fx/fx_settings.h"
 #include "fxedit_version.h"
+#include "platform/linux/fxset_options.h"
 #include "platform/linux/ports_open.h"
 #include "platform/posix/checked_stdout.h"
 #include "platform/posix/held_signals.h"
@@ -27,19 +28,16 @@ void write_err(const char *text) {
 const FxsetOutput output = {checked_stdout_write, write_err};
 
 const char usage[] =
-    "usage: fxset [FILE] [--chorus TYPE] [--reverb TYPE] [--bass LEVEL] [--treble LEVEL]\n"
+    "usage: fxset [FILE] [--chorus TYPE] [--reverb TYPE] [--bass LEVEL]\n"
+    "             [--treble LEVEL] [--force]\n"
     "       fxset --help | --version\n"
     "Shows the EMU8000's effects registers as a settings file, or sets them from a\n"
     "settings file and the factory types; the file first, then the types.\n"
     "  fxset > myhall.fx               save what the chip holds\n"
     "  fxset myhall.fx                 set what the file gives\n"
-    "  fxset --reverb 'Hall 2' -b +4   a reverb type and a bass level\n"
-    "  -c, --chorus TYPE   a chorus type, by its number or its name\n"
-    "  -r, --reverb TYPE   a reverb type\n"
-    "  -b, --bass LEVEL    the bass level (the treble stays)\n"
-    "  -t, --treble LEVEL  the treble level (the bass stays)\n"
-    "  --force             go on while /proc/ioports gives the chip's ports to another driver\n"
-    "  --help, --version   this text, the version\n"
+    "  fxset --reverb 'Hall 2' -b +4   a reverb type and a bass level\n";
+// After the option lines of the table.
+const char usage_end[] =
     "It needs the chip's I/O ports: an x86 Linux kernel, and root or CAP_SYS_RAWIO.\n"
     "Exit status: 0 done, 1 chip not detected, 2 refused (no register written),\n"
     "3 standard output could not be written.\n";
@@ -88,13 +86,15 @@ int finish(int status) {
 
 int main(int argc, char **argv) {
     FxsetArgs args;
-    FxsetArgsError error;
-    if (!fxset_parse_args(argc - 1, argv + 1, FxsetLinux, &args, &error)) {
-        std::fprintf(stderr, "fxset: %s\n", error.message);
+    std::string error;
+    if (!fxset_read_options(argc - 1, argv + 1, &args, &error)) {
+        std::fprintf(stderr, "fxset: %s\n", error.c_str());
         return FXSET_REFUSED;
     }
     if (args.help) {
         checked_stdout_write(usage);
+        checked_stdout_write(fxset_options_usage().c_str());
+        checked_stdout_write(usage_end);
         fxset_write_types(output);
         return finish(FXSET_DONE);
     }

@@ -2,41 +2,74 @@
 // --help and --version, answered without touching a port, and --force are read; any
 // other changes nothing.
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 #include "fxedit_version.h"
 #include "platform/linux/ports_open.h"
+#include "platform/options/option_table.h"
 #include "platform/term/term_device.h"
 #include "shell/driver.h"
 
 namespace {
 
-const char fxedit_usage[] =
+struct FxeditOptions {
+    bool help = false;
+    bool version = false;
+    bool force = false;
+};
+
+FxeditOptions &options_of(void *record) {
+    return *static_cast<FxeditOptions *>(record);
+}
+
+const OptionRow option_rows[] = {
+    {"--help", "-h", nullptr, "this text",
+     [](void *record, const char *, const char *, std::string *) {
+         options_of(record).help = true;
+         return true;
+     }},
+    {"--version", nullptr, nullptr, "the version",
+     [](void *record, const char *, const char *, std::string *) {
+         options_of(record).version = true;
+         return true;
+     }},
+    {"--force", nullptr, nullptr, "start even so",
+     [](void *record, const char *, const char *, std::string *) {
+         options_of(record).force = true;
+         return true;
+     }},
+};
+
+// --help's texts start in this column.
+const size_t USAGE_COLUMN = 13;
+
+const char usage_head[] =
     "usage: fxedit [--help | --version | --force]\n"
     "The effects processor editor for the EMU8000 chip of this PC, in this terminal.\n"
     "It needs the chip's I/O ports: an x86 Linux kernel, and root or CAP_SYS_RAWIO.\n"
-    "It refuses to start while /proc/ioports gives those ports to another driver.\n"
-    "  --help     this text\n"
-    "  --version  the version\n"
-    "  --force    start even so\n"
-    "Other arguments are ignored.\n";
+    "It refuses to start while /proc/ioports gives those ports to another driver.\n";
 
 } // namespace
 
 int main(int argc, char **argv) {
-    bool force = false;
-    for (int i = 1; i < argc; ++i) {
-        force = force || std::strcmp(argv[i], "--force") == 0;
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(fxedit_usage, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("fxedit %s\n", FXEDIT_VERSION);
-            return 0;
-        }
+    FxeditOptions options;
+    OptionRules rules;
+    rules.ignore_unknown = true;
+    std::string error;
+    // Nothing is refused: an argument that is no option is skipped.
+    options_read({option_group(option_rows, &options)}, rules, argc - 1, argv + 1, &error);
+    if (options.help) {
+        std::fputs(usage_head, stdout);
+        std::fputs(options_usage({option_group(option_rows, &options)}, USAGE_COLUMN).c_str(),
+                   stdout);
+        std::fputs("Other arguments are ignored.\n", stdout);
+        return 0;
     }
-    if (!ports_open("fxedit", force)) {
+    if (options.version) {
+        std::printf("fxedit %s\n", FXEDIT_VERSION);
+        return 0;
+    }
+    if (!ports_open("fxedit", options.force)) {
         return 2;
     }
     // The terminal is checked before the chip is looked for.

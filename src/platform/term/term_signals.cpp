@@ -85,6 +85,26 @@ void install(int signal_number, void (*handler)(int), const sigset_t &mask) {
     }
 }
 
+// What a handler recorded for the wait to report, if anything, taken: an ending signal
+// first, then a continue (which covers a resize, since the redraw takes the window's size
+// again), then a resize. Looked at before the wait and after it, so that a signal handled
+// before the wait began is not left waiting for the next one.
+bool signal_recorded(TermWait *recorded) {
+    if (caught_signal != 0) {
+        *recorded = TERM_WAIT_SIGNAL;
+    } else if (continued != 0) {
+        continued = 0;
+        resized = 0;
+        *recorded = TERM_WAIT_CONTINUED;
+    } else if (resized != 0) {
+        resized = 0;
+        *recorded = TERM_WAIT_RESIZE;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void term_signals_hold() {
@@ -123,17 +143,9 @@ void term_signals_hold() {
 }
 
 TermWait term_signals_wait(int fd, int timeout_ms) {
-    if (caught_signal != 0) {
-        return TERM_WAIT_SIGNAL;
-    }
-    if (continued != 0) {
-        continued = 0;
-        resized = 0; // the redraw takes the window's size again
-        return TERM_WAIT_CONTINUED;
-    }
-    if (resized != 0) {
-        resized = 0;
-        return TERM_WAIT_RESIZE;
+    TermWait recorded;
+    if (signal_recorded(&recorded)) {
+        return recorded;
     }
     fd_set readable;
     FD_ZERO(&readable);
@@ -142,17 +154,8 @@ TermWait term_signals_wait(int fd, int timeout_ms) {
     const int ready =
         pselect(fd + 1, &readable, nullptr, nullptr, timeout_ms < 0 ? nullptr : &timeout,
                 held.holding ? &held.original_mask : nullptr);
-    if (caught_signal != 0) {
-        return TERM_WAIT_SIGNAL;
-    }
-    if (continued != 0) {
-        continued = 0;
-        resized = 0; // the redraw takes the window's size again
-        return TERM_WAIT_CONTINUED;
-    }
-    if (resized != 0) {
-        resized = 0;
-        return TERM_WAIT_RESIZE;
+    if (signal_recorded(&recorded)) {
+        return recorded;
     }
     if (ready < 0) {
         // Another signal: the caller looks at the terminal again.

@@ -1,4 +1,4 @@
-#include "headless/snapshot.h"
+#include "platform/headless/snapshot.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "headless/trace.h"
+#include "platform/headless/trace.h"
 
 #include <cstdio>
 

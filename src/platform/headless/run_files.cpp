@@ -1,4 +1,4 @@
-#include "headless/run_files.h"
+#include "platform/headless/run_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "headless/message.h"
+#include "platform/headless/message.h"
 #include "platform/term/term_signals.h"
 
 namespace {

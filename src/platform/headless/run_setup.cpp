@@ -1,12 +1,12 @@
-#include "headless/run_setup.h"
+#include "platform/headless/run_setup.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "fx/fx_rows.h"
-#include "headless/message.h"
-#include "headless/trace.h"
+#include "platform/headless/message.h"
+#include "platform/headless/trace.h"
 #include "sim/sim_chip.h"
 
 bool run_files_checked(const FxsimOptions &options, const char *program, std::string *error) {

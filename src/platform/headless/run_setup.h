@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fx/fx_settings.h"
-#include "headless/key_script.h"
-#include "headless/options.h"
-#include "headless/run_files.h"
+#include "platform/headless/key_script.h"
+#include "platform/headless/options.h"
+#include "platform/headless/run_files.h"
 
 // False, naming both options, when two of the run's files are one. program: the file
 // the run executes (fxpc's .COM), checked first, or nullptr.

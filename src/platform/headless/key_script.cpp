@@ -1,11 +1,11 @@
-#include "headless/key_script.h"
+#include "platform/headless/key_script.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "console/pc_keys.h"
-#include "headless/message.h"
-#include "headless/number.h"
+#include "platform/headless/message.h"
+#include "platform/headless/number.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "headless/run_files.h"
+#include "platform/headless/run_files.h"
 
 // When trace has a file: buffers it and makes it the simulated bus's observer, so that
 // every port transfer from now on is traced.

@@ -1,0 +1,78 @@
+#include "platform/linux/fxset_options.h"
+
+#include "platform/options/option_table.h"
+
+namespace {
+
+FxsetArgs &args_of(void *record) {
+    return *static_cast<FxsetArgs *>(record);
+}
+
+template <FxsetChoice choice>
+bool take_choice(void *record, const char *spelled, const char *value, std::string *error) {
+    FxsetArgsError refused;
+    if (fxset_choose(&args_of(record), choice, value, spelled, &refused)) {
+        return true;
+    }
+    *error = refused.message;
+    return false;
+}
+
+bool take_file(void *record, const char *word, std::string *error) {
+    FxsetArgsError refused;
+    if (fxset_take_file(&args_of(record), word, &refused)) {
+        return true;
+    }
+    *error = refused.message;
+    return false;
+}
+
+const OptionRow option_rows[] = {
+    {"-c, --chorus", "/c", "TYPE", "a chorus type, by its number or its name",
+     take_choice<ChooseChorus>},
+    {"-r, --reverb", "/r", "TYPE", "a reverb type", take_choice<ChooseReverb>},
+    {"-b, --bass", "/b", "LEVEL", "the bass level (the treble stays)", take_choice<ChooseBass>},
+    {"-t, --treble", "/t", "LEVEL", "the treble level (the bass stays)", take_choice<ChooseTreble>},
+    {"--force", nullptr, nullptr,
+     "go on while /proc/ioports gives the chip's ports to another driver",
+     [](void *record, const char *, const char *, std::string *) {
+         args_of(record).force = true;
+         return true;
+     }},
+    {"--help", "/?", nullptr, "this text",
+     [](void *record, const char *, const char *, std::string *) {
+         args_of(record).help = true;
+         return true;
+     }},
+    {"--version", nullptr, nullptr, "the version",
+     [](void *record, const char *, const char *, std::string *) {
+         args_of(record).version = true;
+         return true;
+     }},
+};
+
+// --help's texts start in this column.
+const size_t USAGE_COLUMN = 22;
+
+std::string in_double_quotes(const std::string &text) {
+    return "\"" + text + "\"";
+}
+
+} // namespace
+
+bool fxset_read_options(int count, const char *const *words, FxsetArgs *args, std::string *error) {
+    fxset_args_clear(args);
+    OptionRules rules;
+    rules.ignore_case = true;
+    rules.missing_value_to_row = true; // "--chorus needs a chorus type"
+    rules.double_dash_ends = true;
+    rules.operand = take_file;
+    rules.operand_record = args;
+    rules.quote = in_double_quotes;
+    rules.hint = " (see --help)";
+    return options_read({option_group(option_rows, args)}, rules, count, words, error);
+}
+
+std::string fxset_options_usage() {
+    return options_usage({option_group(option_rows, nullptr)}, USAGE_COLUMN);
+}
