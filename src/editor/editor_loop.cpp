@@ -43,10 +43,9 @@ uint16_t move_selection() {
     return 0;
 }
 
-// A run that ends during the entry leaves the value and the screen as they were. Kept
-// out of the command loop, which then needs no stack frame of its own.
-// The entry starts where the command loop left the cursor, at the value.
-__attribute__((noinline)) uint16_t enter_value() {
+// A run that ends during the entry leaves the value and the screen as they were. The
+// entry starts where the command loop left the cursor, at the value.
+uint16_t enter_value() {
     console_set_color(EDITOR_COLOR_SELECTED);
     console_clear_eol();
     char text[ENTRY_LIMIT];
@@ -116,13 +115,13 @@ bool type_key(uint8_t code) {
         }
     }
     const bool down = (key & 1) != 0;
-    FxGroup group = Eq;
+    FxGroup group = FX_EQ;
     if (key < 2) {
-        group = Chorus;
+        group = FX_CHORUS;
         fx_set_chorus_type(fx_values,
                            stepped_type(fx_chorus_type(fx_values), FX_CHORUS_TYPES, down));
     } else if (key < 4) {
-        group = Reverb;
+        group = FX_REVERB;
         fx_set_reverb_type(fx_values,
                            stepped_type(fx_reverb_type(fx_values), FX_REVERB_TYPES, down));
     } else {

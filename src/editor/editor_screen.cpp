@@ -16,7 +16,7 @@ uint8_t screen_row(uint8_t row) {
 void editor_draw_label(uint8_t row) {
     const FxRegister &reg = FxRegisterTable[row];
     console_goto(1, screen_row(row));
-    console_write_number(reg.id, 4, fx_row_group(row) == Eq ? CONSOLE_HEX_UPPER : CONSOLE_HEX);
+    console_write_number(reg.id, 4, fx_row_group(row) == FX_EQ ? CONSOLE_HEX_UPPER : CONSOLE_HEX);
     console_blank(2);
     console_write(FxDescriptions[reg.description]);
 }
@@ -41,7 +41,7 @@ void editor_draw_screen() {
     }
     // Kept a loop: three calls unrolled take more bytes than it.
 #pragma GCC unroll 1
-    for (uint8_t group = Chorus; group <= Eq; ++group) {
+    for (uint8_t group = FX_CHORUS; group <= FX_EQ; ++group) {
         editor_draw_type(static_cast<FxGroup>(group), true);
     }
 }

@@ -248,17 +248,17 @@ const char level_labels[] = "-12\0-8\0-6\0-4\0-2\0000\0+2\0+4\0+6\0+8\0+10\0+12"
 } // namespace
 
 uint8_t fx_group_type(const FxValues &values, FxGroup group) {
-    static_assert(CHORUS_TYPES == unsigned{Chorus} && REVERB_TYPES == unsigned{Reverb},
+    static_assert(CHORUS_TYPES == unsigned{FX_CHORUS} && REVERB_TYPES == unsigned{FX_REVERB},
                   "a group's own table");
     return selection(groups[group], values, 0);
 }
 
 uint8_t fx_chorus_type(const FxValues &values) {
-    return fx_group_type(values, Chorus);
+    return fx_group_type(values, FX_CHORUS);
 }
 
 uint8_t fx_reverb_type(const FxValues &values) {
-    return fx_group_type(values, Reverb);
+    return fx_group_type(values, FX_REVERB);
 }
 
 // The bass rows name the bass level and the treble rows the treble level, each alone;
@@ -313,11 +313,11 @@ const char *fx_group_type_name(FxGroup group, uint8_t type) {
 }
 
 const char *fx_chorus_name(uint8_t type) {
-    return fx_group_type_name(Chorus, type);
+    return fx_group_type_name(FX_CHORUS, type);
 }
 
 const char *fx_reverb_name(uint8_t type) {
-    return fx_group_type_name(Reverb, type);
+    return fx_group_type_name(FX_REVERB, type);
 }
 
 const char *fx_eq_level_label(uint8_t level) {

@@ -7,7 +7,7 @@
 #include "voices/audition.h"
 
 void core_reset() {
-    emu_ports = EmuPorts{};
+    emu_chip = EmuChip{};
     fx_values = FxValues{};
     audition_voice = AUDITION_VOICE_START;
     audition_sample = 0;

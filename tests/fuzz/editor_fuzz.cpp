@@ -63,7 +63,7 @@ struct TypeText {
     FxGroup group;
     int row;
 };
-const TypeText type_texts[] = {{FxGroup::Chorus, 1}, {FxGroup::Reverb, 8}, {FxGroup::Eq, 36}};
+const TypeText type_texts[] = {{FX_CHORUS, 1}, {FX_REVERB, 8}, {FX_EQ, 36}};
 
 using Row = RegisterRow;
 const auto &rows = register_rows;
@@ -348,17 +348,17 @@ bool type_key_group(uint8_t key, FxGroup *group) {
     switch (key) {
     case 'c':
     case 'C':
-        *group = FxGroup::Chorus;
+        *group = FX_CHORUS;
         return true;
     case 'r':
     case 'R':
-        *group = FxGroup::Reverb;
+        *group = FX_REVERB;
         return true;
     case 'b':
     case 'B':
     case 't':
     case 'T':
-        *group = FxGroup::Eq;
+        *group = FX_EQ;
         return true;
     default:
         return false;
@@ -366,9 +366,7 @@ bool type_key_group(uint8_t key, FxGroup *group) {
 }
 
 FxGroup group_of(size_t r) {
-    return r < FX_CHORUS_COUNT   ? FxGroup::Chorus
-           : r < FX_FIRST_EQ_ROW ? FxGroup::Reverb
-                                 : FxGroup::Eq;
+    return r < FX_CHORUS_COUNT ? FX_CHORUS : r < FX_FIRST_EQ_ROW ? FX_REVERB : FX_EQ;
 }
 
 // A type of 1..8 one step on, round from 8 to 1 and back; from custom, up gives 1 and
@@ -397,9 +395,9 @@ void check_type_key(uint8_t key, FxGroup group, const uint32_t *words) {
         }
     }
     const bool up = key >= 'a';
-    if (group == FxGroup::Chorus) {
+    if (group == FX_CHORUS) {
         CHECK(fx_chorus_type(fx_values) == next_type(h.chorus_type, up));
-    } else if (group == FxGroup::Reverb) {
+    } else if (group == FX_REVERB) {
         CHECK(fx_reverb_type(fx_values) == next_type(h.reverb_type, up));
     } else {
         FxEqPair pair;
