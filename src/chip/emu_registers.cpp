@@ -20,8 +20,8 @@ void emu_use_ports(const EmuPorts &ports) {
 namespace {
 
 // Writes what PTR gets for the id and returns the port the id names, the low word of its
-// pair. Out of line: every access but the stores of a register set starts with it.
-__attribute__((noinline)) uint16_t select_register(RegisterId id) {
+// pair.
+uint16_t select_register(RegisterId id) {
     port_write(emu_chip.ptr, emu_pointer_value(id));
     return emu_chip.word_ports[2 * emu_port_index(id)];
 }

@@ -19,7 +19,7 @@ uint8_t selected_screen_row() {
 
 // A changed value and the type text of its group, which may name another type now; the
 // whole text, prefix and all, where whole is set.
-__attribute__((noinline)) void redraw_row(uint8_t row, bool whole) {
+void redraw_row(uint8_t row, bool whole) {
     editor_draw_value(row);
     editor_draw_type(fx_row_group(row), whole);
 }

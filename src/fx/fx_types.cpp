@@ -236,7 +236,8 @@ const char type_names[] = "custom\0Chorus 1\0Chorus 2\0Chorus 3\0Chorus 4\0Feedb
                           "Room 1\0Room 2\0Room 3\0Hall 1\0Hall 2\0Plate\0Delay\0Panning Delay";
 const char level_labels[] = "-12\0-8\0-6\0-4\0-2\0000\0+2\0+4\0+6\0+8\0+10\0+12";
 
-// The text after the first `skip` NULs. Out of line: the three lookups share one copy.
+// The text after the first `skip` NULs. Out of line: the three lookups share one copy
+// (16 bytes less in FXEDIT.COM).
 [[gnu::noinline]] const char *nth_text(const char *texts, uint8_t skip) {
     while (skip-- != 0) {
         while (*texts++ != '\0') {
