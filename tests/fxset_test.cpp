@@ -47,7 +47,7 @@ Result fxset(const std::vector<const char *> &words, const std::string *file_tex
     FxsetArgs args;
     FxsetArgsError error;
     EXPECT_TRUE(
-        fxset_parse_args(static_cast<int>(words.size()), words.data(), FxsetLinux, &args, &error))
+        fxset_parse_args(static_cast<int>(words.size()), words.data(), FXSET_LINUX, &args, &error))
         << error.message;
     FxsetFile file = {nullptr, 0, failure};
     if (file_text != nullptr) {

@@ -62,13 +62,13 @@ std::vector<TraceLine> parse_trace(const std::string &text) {
     std::istringstream input(text);
     std::string kind;
     while (input >> kind) {
-        TraceLine line{TraceLine::Key};
+        TraceLine line{TraceLine::KEY};
         unsigned a = 0, b = 0;
         if (kind == "key") {
             input >> std::hex >> a >> std::dec;
             line.value = static_cast<uint16_t>(a);
         } else {
-            line.kind = kind == "out" ? TraceLine::Out : TraceLine::In;
+            line.kind = kind == "out" ? TraceLine::OUT : TraceLine::IN;
             input >> std::hex >> a >> b >> std::dec;
             line.port = static_cast<uint16_t>(a);
             line.value = static_cast<uint16_t>(b);
@@ -107,7 +107,7 @@ std::vector<TraceLine> FxsimResult::before_key(size_t n) const {
     std::vector<TraceLine> slice;
     size_t keys = 0;
     for (const TraceLine &line : trace) {
-        if (line.kind == TraceLine::Key) {
+        if (line.kind == TraceLine::KEY) {
             if (keys++ == n) {
                 return slice;
             }
@@ -122,7 +122,7 @@ std::vector<TraceLine> FxsimResult::before_key(size_t n) const {
 std::vector<TraceLine> FxsimResult::after_last_key() const {
     std::vector<TraceLine> slice;
     for (const TraceLine &line : trace) {
-        if (line.kind == TraceLine::Key) {
+        if (line.kind == TraceLine::KEY) {
             slice.clear();
         } else {
             slice.push_back(line);
@@ -194,10 +194,10 @@ std::vector<TraceLine> trace_parse(const std::string &text) {
 }
 
 std::string format_transfer(const TraceLine &line) {
-    if (line.kind == TraceLine::Out) {
+    if (line.kind == TraceLine::OUT) {
         return out(line.port, line.value);
     }
-    if (line.kind == TraceLine::In) {
+    if (line.kind == TraceLine::IN) {
         return in(line.port, line.value);
     }
     char text[16];
@@ -216,7 +216,7 @@ std::vector<std::string> format_transfers(const std::vector<TraceLine> &lines) {
 std::vector<uint16_t> values_written(const std::vector<TraceLine> &lines, uint16_t port) {
     std::vector<uint16_t> values;
     for (const TraceLine &line : lines) {
-        if (line.kind == TraceLine::Out && line.port == port) {
+        if (line.kind == TraceLine::OUT && line.port == port) {
             values.push_back(line.value);
         }
     }

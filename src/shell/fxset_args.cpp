@@ -40,7 +40,7 @@ bool same_name(const char *a, const char *b) {
     }
 }
 
-enum Choice : uint8_t { ChooseChorus, ChooseReverb, ChooseBass, ChooseTreble, NoChoice };
+enum Choice : uint8_t { CHOOSE_CHORUS, CHOOSE_REVERB, CHOOSE_BASS, CHOOSE_TREBLE, NO_CHOICE };
 
 const char *const choice_words[] = {"chorus", "reverb", "bass", "treble"};
 
@@ -49,20 +49,20 @@ const char levels[] = "-12, -8, -6, -4, -2, 0, +2, +4, +6, +8, +10 or +12";
 // The choice a switch names: "/c", "-C", or on Linux "--chorus".
 Choice choice_of(const char *word, FxsetDialect dialect) {
     if ((word[0] == '/' || word[0] == '-') && word[1] != '\0' && word[2] == '\0') {
-        for (uint8_t c = ChooseChorus; c < NoChoice; ++c) {
+        for (uint8_t c = CHOOSE_CHORUS; c < NO_CHOICE; ++c) {
             if (lower(word[1]) == choice_words[c][0]) {
                 return static_cast<Choice>(c);
             }
         }
     }
-    if (dialect == FxsetLinux && word[0] == '-' && word[1] == '-') {
-        for (uint8_t c = ChooseChorus; c < NoChoice; ++c) {
+    if (dialect == FXSET_LINUX && word[0] == '-' && word[1] == '-') {
+        for (uint8_t c = CHOOSE_CHORUS; c < NO_CHOICE; ++c) {
             if (same_word(word + 2, choice_words[c])) {
                 return static_cast<Choice>(c);
             }
         }
     }
-    return NoChoice;
+    return NO_CHOICE;
 }
 
 static_assert(FX_CHORUS_TYPES == FX_REVERB_TYPES, "one loop looks up both kinds of type");
@@ -111,7 +111,7 @@ bool choose(FxsetArgs *args, Choice choice, const char *value, const char *word,
             FxsetArgsError *error) {
     uint8_t *const slots[] = {&args->chorus, &args->reverb, &args->bass, &args->treble};
     uint8_t *slot = slots[choice];
-    const bool level = choice == ChooseBass || choice == ChooseTreble;
+    const bool level = choice == CHOOSE_BASS || choice == CHOOSE_TREBLE;
     const unsigned none = level ? unsigned{FX_EQ_NO_LEVEL} : unsigned{FX_TYPE_CUSTOM};
     if (*slot != none) {
         return fail(error, "%s: the %s is given twice", word, choice_things[choice]);
@@ -122,7 +122,7 @@ bool choose(FxsetArgs *args, Choice choice, const char *value, const char *word,
     if (level) {
         *slot = fx_eq_level_named(value);
     } else {
-        *slot = type_named(value, choice == ChooseChorus ? fx_chorus_name : fx_reverb_name);
+        *slot = type_named(value, choice == CHOOSE_CHORUS ? fx_chorus_name : fx_reverb_name);
     }
     if (*slot == none) {
         return fail(error, "not a %s: \"%s\" (%s)", choice_things[choice], value,
@@ -137,7 +137,7 @@ bool fxset_parse_args(int count, const char *const *words, FxsetDialect dialect,
                       FxsetArgsError *error) {
     *args = FxsetArgs{nullptr,        FX_TYPE_CUSTOM, FX_TYPE_CUSTOM, FX_EQ_NO_LEVEL,
                       FX_EQ_NO_LEVEL, false,          false,          false};
-    const bool linux_words = dialect == FxsetLinux;
+    const bool linux_words = dialect == FXSET_LINUX;
     bool files_only = false;
     for (int i = 0; i < count; ++i) {
         const char *word = words[i];
@@ -145,7 +145,7 @@ bool fxset_parse_args(int count, const char *const *words, FxsetDialect dialect,
         const bool is_switch =
             !files_only &&
             (word[0] == '-' || (word[0] == '/' && (!linux_words || same_word(word, "/?") ||
-                                                   choice_of(word, dialect) != NoChoice)));
+                                                   choice_of(word, dialect) != NO_CHOICE)));
         if (!is_switch) {
             if (word[0] == '\0') {
                 return fail(error, "an empty file name");
@@ -188,8 +188,8 @@ bool fxset_parse_args(int count, const char *const *words, FxsetDialect dialect,
                 *flag = true;
                 continue;
             }
-            const Choice choice = flag == nullptr ? choice_of(name, dialect) : NoChoice;
-            if (choice == NoChoice || (word[length] != '=' && word[length] != '\0')) {
+            const Choice choice = flag == nullptr ? choice_of(name, dialect) : NO_CHOICE;
+            if (choice == NO_CHOICE || (word[length] != '=' && word[length] != '\0')) {
                 return fail(error, "unknown option \"%s\" (see %s)", word, "--help");
             }
             if (!choose(args, choice, value, name, error)) {
@@ -199,7 +199,7 @@ bool fxset_parse_args(int count, const char *const *words, FxsetDialect dialect,
             continue;
         }
         const Choice choice = choice_of(word, dialect);
-        if (choice == NoChoice) {
+        if (choice == NO_CHOICE) {
             return fail(error, "unknown option \"%s\" (see %s)", word,
                         linux_words ? "--help" : "/?");
         }

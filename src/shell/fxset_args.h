@@ -8,7 +8,7 @@
 // --chorus --reverb --bass --treble (the type or level in the next word or after '='),
 // --help --version --force, and "--", after which every word is a file. Switches in
 // either case. On Linux a word starting with '/' that is no switch is a file.
-enum FxsetDialect : uint8_t { FxsetDos, FxsetLinux };
+enum FxsetDialect : uint8_t { FXSET_DOS, FXSET_LINUX };
 
 struct FxsetArgs {
     const char *file; // the settings file to apply, or null for none

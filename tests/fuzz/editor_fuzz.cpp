@@ -104,7 +104,7 @@ bool in_status_field(int x) {
 }
 
 // What the next key wait is.
-enum class Wait { Command, Scan, Entry, EntryScan, Ended };
+enum Wait { WAIT_COMMAND, WAIT_SCAN, WAIT_ENTRY, WAIT_ENTRY_SCAN, WAIT_ENDED };
 
 struct Transfer {
     bool write;
@@ -551,59 +551,59 @@ uint16_t key_wait() {
     Harness &h = harness;
     CHECK(h.grid.rows == CONSOLE_MAX_ROWS);
     switch (h.wait) {
-    case Wait::Command:
+    case WAIT_COMMAND:
         check_command_wait();
         break;
-    case Wait::Entry:
+    case WAIT_ENTRY:
         CHECK(h.transfers.empty());
         check_entry_wait();
         break;
-    case Wait::Scan:
-    case Wait::EntryScan:
+    case WAIT_SCAN:
+    case WAIT_ENTRY_SCAN:
         CHECK(h.transfers.empty());
         break;
-    case Wait::Ended:
+    case WAIT_ENDED:
         fail("a key wait after ESC left the command loop", __LINE__);
     }
     h.transfers.clear();
 
     const uint8_t key = next_key();
     switch (h.wait) {
-    case Wait::Command:
+    case WAIT_COMMAND:
         h.command = key;
-        h.wait = key == PC_KEY_EXTENDED ? Wait::Scan
-                 : key == PC_KEY_ENTER  ? Wait::Entry
-                 : key == PC_KEY_ESC    ? Wait::Ended
-                                        : Wait::Command;
+        h.wait = key == PC_KEY_EXTENDED ? WAIT_SCAN
+                 : key == PC_KEY_ENTER  ? WAIT_ENTRY
+                 : key == PC_KEY_ESC    ? WAIT_ENDED
+                                        : WAIT_COMMAND;
         h.entry_length = 0;
         h.entry_digit = false;
         break;
-    case Wait::Scan:
+    case WAIT_SCAN:
         h.scan = key;
-        h.wait = Wait::Command;
+        h.wait = WAIT_COMMAND;
         break;
-    case Wait::Entry:
+    case WAIT_ENTRY:
         if (key == PC_KEY_ENTER) {
             for (size_t i = 0; i < h.entry_length; ++i) {
                 h.entry_digit = h.entry_digit || is_hex_digit(h.entry[i]);
             }
-            h.wait = Wait::Command;
+            h.wait = WAIT_COMMAND;
         } else if (key == PC_KEY_EXTENDED) {
-            h.wait = Wait::EntryScan;
+            h.wait = WAIT_ENTRY_SCAN;
         } else if (key == PC_KEY_BACKSPACE) {
             erase_last();
         } else if (h.entry_length < ENTRY_CHARACTERS) {
             h.entry[h.entry_length++] = static_cast<char>(key);
         }
         break;
-    case Wait::EntryScan:
+    case WAIT_ENTRY_SCAN:
         // Of the extended keys only Left edits the line, as Backspace.
         if (key == SCAN_LEFT) {
             erase_last();
         }
-        h.wait = Wait::Entry;
+        h.wait = WAIT_ENTRY;
         break;
-    case Wait::Ended:
+    case WAIT_ENDED:
         break;
     }
     return key;
@@ -624,7 +624,7 @@ uint16_t device_read_cell(uint16_t offset) {
 }
 void device_write_cell(uint16_t offset, uint16_t value) {
     // The closing lines after ESC are no part of the editor's screen.
-    if (harness.wait != Wait::Ended && !may_write(offset, value)) {
+    if (harness.wait != WAIT_ENDED && !may_write(offset, value)) {
         fprintf(stderr, "cell %04x written at column %d, row %d\n", value,
                 offset % CONSOLE_COLUMNS + 1, offset / CONSOLE_COLUMNS + 1);
         fail("a cell outside the editor's written", __LINE__);
@@ -666,7 +666,7 @@ void restore_start_state() {
 // showed last, then the pass-through set-up; the screen back at 25 rows.
 void check_closing(RunResult result, bool note_was_on) {
     CHECK(result == RUN_DONE);
-    CHECK(harness.wait == Wait::Ended);
+    CHECK(harness.wait == WAIT_ENDED);
     CHECK(audition_voice.note_on == 0);
     const size_t release = note_was_on ? 2 : 0;
     CHECK(harness.transfers.size() >= release + STORE_TRANSFERS);
@@ -700,7 +700,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     h.input = data;
     h.size = size < MAX_KEYS ? size : MAX_KEYS;
     h.served = 0;
-    h.wait = Wait::Command;
+    h.wait = WAIT_COMMAND;
     h.first_command = true;
     h.command = 0;
     h.entry_length = 0;

@@ -49,7 +49,7 @@ ToolRun host_fxset(const std::string &tail, const std::string &dir, bool chip = 
     FxsetArgs args;
     FxsetArgsError error;
     if (!fxset_split_tail(tail.data(), tail.size(), &split, &error) ||
-        !fxset_parse_args(split.count, split.words, FxsetDos, &args, &error)) {
+        !fxset_parse_args(split.count, split.words, FXSET_DOS, &args, &error)) {
         run.status = FXSET_REFUSED;
         run.err = crlf(std::string("FXSET: ") + error.message + "\n");
         return run;
@@ -73,7 +73,7 @@ ToolRun host_fxset(const std::string &tail, const std::string &dir, bool chip = 
 std::string host_show() {
     FxsetArgs args;
     FxsetArgsError error;
-    fxset_parse_args(0, nullptr, FxsetDos, &args, &error);
+    fxset_parse_args(0, nullptr, FXSET_DOS, &args, &error);
     captured = {};
     fxset_run("FXSET", args, {nullptr, 0, nullptr}, output);
     return captured.out;

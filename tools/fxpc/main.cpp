@@ -78,7 +78,7 @@ std::vector<uint8_t> load_program(const std::string &path) {
 struct Command {
     std::string program;
     FxsimOptions options;
-    PcCpu cpu = PcCpu::I386;
+    PcCpu cpu = PC_CPU_386;
     std::string command_tail;
     uint64_t max_instructions = PC_DEFAULT_MAX_INSTRUCTIONS;
 };
@@ -92,7 +92,7 @@ PcCpu cpu_named(const std::string &name) {
     static const struct {
         const char *name;
         PcCpu cpu;
-    } cpus[] = {{"386", PcCpu::I386}, {"286", PcCpu::I286}, {"8086", PcCpu::I8086}};
+    } cpus[] = {{"386", PC_CPU_386}, {"286", PC_CPU_286}, {"8086", PC_CPU_8086}};
     for (const auto &cpu : cpus) {
         if (name == cpu.name) {
             return cpu.cpu;
@@ -177,17 +177,17 @@ bool next_key(FxpcRun *run, uint8_t *code) {
 // The exit status of how the program ended, told on standard error when it is no exit
 // of the program's own.
 int ending_status(const PcResult &result, bool has_script) {
-    if (result.end == PcEnd::KeysEnded) {
+    if (result.end == PC_END_KEYS_ENDED) {
         std::fprintf(stderr, has_script ? "fxpc: the key script ended before ESC\n"
                                         : "fxpc: the program waits for a key and there is no "
                                           "key script (--keys)\n");
         return EXIT_SCRIPT_ENDED;
     }
-    if (result.end == PcEnd::Stopped) {
+    if (result.end == PC_END_STOPPED) {
         std::fprintf(stderr, "fxpc: %s\n", result.message.c_str());
         return EXIT_UNSUPPORTED;
     }
-    if (result.end == PcEnd::Signal) {
+    if (result.end == PC_END_SIGNAL) {
         return 128 + result.status;
     }
     return result.status;

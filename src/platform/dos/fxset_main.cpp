@@ -127,7 +127,7 @@ int main() {
     const uint8_t *prefix = program_prefix();
     if (!fxset_split_tail(reinterpret_cast<const char *>(prefix + 0x81), prefix[0x80], &tail,
                           &error) ||
-        !fxset_parse_args(tail.count, tail.words, FxsetDos, &args, &error)) {
+        !fxset_parse_args(tail.count, tail.words, FXSET_DOS, &args, &error)) {
         write_err("FXSET: ");
         write_err(error.message);
         write_err("\n");

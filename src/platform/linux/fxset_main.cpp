@@ -87,7 +87,7 @@ void hold_signals() {
 int main(int argc, char **argv) {
     FxsetArgs args;
     FxsetArgsError error;
-    if (!fxset_parse_args(argc - 1, argv + 1, FxsetLinux, &args, &error)) {
+    if (!fxset_parse_args(argc - 1, argv + 1, FXSET_LINUX, &args, &error)) {
         std::fprintf(stderr, "fxset: %s\n", error.message);
         return FXSET_REFUSED;
     }
