@@ -6,9 +6,6 @@
 
 namespace {
 
-// Where each group's type name starts, after its prefix.
-uint8_t type_name_columns[3];
-
 uint8_t screen_row(uint8_t row) {
     return static_cast<uint8_t>(row + 1);
 }
@@ -55,11 +52,11 @@ void editor_draw_type(FxGroup group, bool whole) {
     console_goto(EDITOR_TYPE_COLUMN, screen_row(FxGroupRows[group]));
     if (whole) {
         console_write(fx_type_prefix(group));
-        type_name_columns[group] = console.x;
+        editor.type_name_columns[group] = console.x;
     } else {
         // The prefix takes the colour alone; its text is already there.
-        console_paint(static_cast<uint8_t>(type_name_columns[group] - EDITOR_TYPE_COLUMN));
-        console.x = type_name_columns[group];
+        console_paint(static_cast<uint8_t>(editor.type_name_columns[group] - EDITOR_TYPE_COLUMN));
+        console.x = editor.type_name_columns[group];
     }
     char name[FX_TYPE_TEXT_WIDTH + 1];
     fx_type_name(fx_values, group, name);

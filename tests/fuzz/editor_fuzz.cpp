@@ -284,8 +284,8 @@ void check_audition(uint8_t key) {
     }
     CHECK(now.note_on <= 1);
     CHECK(now.note_on == (key == ' ' ? !before.note_on : before.note_on));
-    CHECK(audition_sample <= 1);
-    CHECK(audition_sample == (key == 'z' ? !harness.sample : harness.sample));
+    CHECK(audition_voice.sample <= 1);
+    CHECK(audition_voice.sample == (key == 'z' ? !harness.sample : harness.sample));
 }
 
 void check_status_row() {
@@ -295,7 +295,8 @@ void check_status_row() {
              static_cast<unsigned>(voice.setting[AUDITION_PAN]),
              static_cast<unsigned>(voice.setting[AUDITION_REVERB_SEND]),
              static_cast<unsigned>(voice.setting[AUDITION_CHORUS_SEND]),
-             sample_names[audition_sample], static_cast<unsigned>(voice.setting[AUDITION_PITCH]),
+             sample_names[audition_voice.sample],
+             static_cast<unsigned>(voice.setting[AUDITION_PITCH]),
              static_cast<unsigned>(voice.setting[AUDITION_ATTENUATION]));
     CHECK(shows(1, STATUS_ROW, expected, NORMAL));
 }
@@ -332,7 +333,7 @@ ExpectedRow expected_rows[REGISTERS];
 void check_registers_shown(const uint32_t *words) {
     for (size_t r = 0; r < REGISTERS; ++r) {
         ExpectedRow &row = expected_rows[r];
-        const bool selected = r == selected_row;
+        const bool selected = r == editor.selected_row;
         if (!row.drawn || row.word != words[r] || row.selected != selected) {
             row.drawn = true;
             row.word = words[r];
@@ -444,7 +445,7 @@ void check_register_changes(const uint32_t *words) {
 }
 
 void check_selection() {
-    CHECK(selected_row < REGISTERS);
+    CHECK(editor.selected_row < REGISTERS);
     uint8_t expected = harness.row;
     if (harness.command == PC_KEY_EXTENDED) {
         if (harness.scan == SCAN_UP) {
@@ -453,7 +454,7 @@ void check_selection() {
             expected = static_cast<uint8_t>((harness.row + 1) % REGISTERS);
         }
     }
-    CHECK(selected_row == expected);
+    CHECK(editor.selected_row == expected);
 }
 
 // Each group's text, padded to its field, in the normal colour: the first paint draws it
@@ -482,7 +483,7 @@ void check_command_wait() {
         CHECK(words[r] == held_value(r));
     }
     if (harness.first_command) {
-        CHECK(selected_row == 0);
+        CHECK(editor.selected_row == 0);
         CHECK(words[5] == 0x8000 && words[6] == 0);
     } else {
         check_register_changes(words);
@@ -492,12 +493,13 @@ void check_command_wait() {
     check_registers_shown(words);
     check_type_texts();
     check_status_row();
-    CHECK(harness.grid.cursor_x == VALUE_COLUMN && harness.grid.cursor_y == selected_row + 1);
+    CHECK(harness.grid.cursor_x == VALUE_COLUMN &&
+          harness.grid.cursor_y == editor.selected_row + 1);
 
     harness.first_command = false;
-    harness.row = selected_row;
+    harness.row = editor.selected_row;
     harness.voice = audition_voice;
-    harness.sample = audition_sample;
+    harness.sample = audition_voice.sample;
     memcpy(harness.stored, words, sizeof words);
     harness.chorus_type = fx_chorus_type(fx_values);
     harness.reverb_type = fx_reverb_type(fx_values);
@@ -507,8 +509,8 @@ void check_command_wait() {
 // Inside a line entry: the typed text in the entry colour from the value column, the
 // rest of the value's cells cleared in it, the cursor after the text.
 void check_entry_wait() {
-    const int y = selected_row + 1;
-    CHECK(selected_row == harness.row);
+    const int y = editor.selected_row + 1;
+    CHECK(editor.selected_row == harness.row);
     for (int i = 0; i < ENTRY_CHARACTERS; ++i) {
         const int x = VALUE_COLUMN + i;
         const uint8_t shown = i < static_cast<int>(harness.entry_length)
