@@ -151,6 +151,8 @@ struct FxpcRun {
     OutputFile trace;
     OutputFile screen;
     EmulatedPc *pc = nullptr;
+    FxSettings registers; // what --registers gives
+    MemoryGrid grid;      // the PC's screen, read for each snapshot
 };
 
 void write_snapshot(void *context, const char *label) {
@@ -158,9 +160,8 @@ void write_snapshot(void *context, const char *label) {
     if (run->screen.file == nullptr) {
         return;
     }
-    static MemoryGrid grid;
-    run->pc->screen(&grid);
-    snapshot_write(run->screen.file, label, grid);
+    run->pc->screen(&run->grid);
+    snapshot_write(run->screen.file, label, run->grid);
     output_check(&run->screen);
 }
 
@@ -233,11 +234,10 @@ int main(int argc, char **argv) {
     if (has_script && !run_script_load(options.keys_path, &run.script, &error)) {
         refuse(error);
     }
-    static FxSettings registers;
-    if (!run_registers_load(options, &registers, &error)) {
+    if (!run_registers_load(options, &run.registers, &error)) {
         refuse(error);
     }
-    if (!run_start(options, registers, &run.trace, &run.screen, &error)) {
+    if (!run_start(options, run.registers, &run.trace, &run.screen, &error)) {
         refuse(error);
     }
 
