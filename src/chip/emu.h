@@ -16,6 +16,7 @@ extern EmuChip emu_chip;
 
 void emu_use_ports(const EmuPorts &ports);
 
+// Bits 11..9 of an id: its port and lane, the index of its word port in EmuChip.
 constexpr unsigned emu_word_port_index(RegisterId id) {
     return (id >> 9) & 7;
 }
@@ -32,10 +33,11 @@ constexpr EmuAccess emu_access(RegisterId id) {
             static_cast<uint8_t>(emu_word_port_index(id))};
 }
 
-// A set of registers written one after another: for each, PTR gets its pointer value and its word
-// port the value. A 32-bit register's high word follows its low word on the next port, with no
-// pointer write between, as emu_write_dword writes both. count is at least 1.
+// A set of count registers (at least 1) written one after another, the i-th through
+// accesses[i] with values[i]: PTR gets its pointer value, then its word port the word.
 void emu_write_word_set(const EmuAccess *accesses, const uint16_t *values, uint8_t count);
+// The same for 32-bit registers: the low word, then the high word on the next port with
+// no pointer write between, as emu_write_dword writes them.
 void emu_write_dword_set(const EmuAccess *accesses, const uint32_t *values, uint8_t count);
 
 void emu_write_word(uint16_t value, RegisterId id);

@@ -70,7 +70,8 @@ bool wait_for_ptr_bit_12_cycle(uint16_t ptr_port) {
 
 } // namespace
 
-// Tested at the end of each register: a set is never empty.
+// The count is tested after each register, a set never being empty: one test and
+// jump a register fewer than a loop that tests first.
 void emu_write_word_set(const EmuAccess *accesses, const uint16_t *values, uint8_t count) {
     uint8_t i = 0;
     do {
