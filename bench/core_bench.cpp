@@ -111,16 +111,16 @@ BENCHMARK(BM_ResetBetweenRuns);
 
 // (c) The port transfers of each stage, counted by the simulated bus's observer.
 enum Stage : uint8_t {
-    Detect,
-    Silence,
-    Load,
-    EditorOpening, // screen, test note set-up, first pass: not one of the figures
-    EditorPass,
-    EditorClosed,
-    Release,
-    Store,
-    Enable,
-    Sends,
+    STAGE_DETECT,
+    STAGE_SILENCE,
+    STAGE_LOAD,
+    STAGE_EDITOR_OPENING, // screen, test note set-up, first pass: not one of the figures
+    STAGE_EDITOR_PASS,
+    STAGE_EDITOR_CLOSED,
+    STAGE_RELEASE,
+    STAGE_STORE,
+    STAGE_ENABLE,
+    STAGE_SENDS,
     STAGE_COUNT
 };
 
@@ -138,11 +138,11 @@ void count_transfer(void *context, bool write, uint16_t, uint16_t) {
 // The first key wait follows the opening, the second one pass of a key without action.
 uint8_t staged_key(void *context) {
     StageTally *tally = static_cast<StageTally *>(context);
-    if (tally->stage == EditorOpening) {
-        tally->stage = EditorPass;
+    if (tally->stage == STAGE_EDITOR_OPENING) {
+        tally->stage = STAGE_EDITOR_PASS;
         return KEY_NO_ACTION;
     }
-    tally->stage = EditorClosed;
+    tally->stage = STAGE_EDITOR_CLOSED;
     return PC_KEY_ESC;
 }
 
@@ -154,21 +154,21 @@ void staged_run(StageTally *tally) {
     console_open(&memory_console_device);
     sim_bus.observer = count_transfer;
     sim_bus.observer_context = tally;
-    tally->stage = Detect;
+    tally->stage = STAGE_DETECT;
     emu_detect();
-    tally->stage = Silence;
+    tally->stage = STAGE_SILENCE;
     fm_passthrough_silence();
-    tally->stage = Load;
+    tally->stage = STAGE_LOAD;
     fx_load_all();
-    tally->stage = EditorOpening;
+    tally->stage = STAGE_EDITOR_OPENING;
     editor_run();
-    tally->stage = Release;
+    tally->stage = STAGE_RELEASE;
     audition_release();
-    tally->stage = Store;
+    tally->stage = STAGE_STORE;
     fx_store_all();
-    tally->stage = Enable;
+    tally->stage = STAGE_ENABLE;
     fm_passthrough_enable();
-    tally->stage = Sends;
+    tally->stage = STAGE_SENDS;
     fm_passthrough_apply_sends(audition_voice.setting[AUDITION_REVERB_SEND],
                                audition_voice.setting[AUDITION_CHORUS_SEND]);
     sim_bus.observer = nullptr;
@@ -186,10 +186,13 @@ struct StageFigures {
 // pass and per store; 45 writes and at least 2 reads to enable (the simulated chip
 // flips PTR bit 12 every 3 reads); four byte fields of 3 writes and 2 reads each.
 const StageFigures stage_figures[] = {
-    {"detect", Detect, 4, 4, ""},      {"silence", Silence, 14, 0, ""},
-    {"load", Load, 47, 51, ""},        {"editor_pass", EditorPass, 98, 0, ""},
-    {"store", Store, 98, 0, ""},       {"enable", Enable, 45, 2, "; expected_reads is the least"},
-    {"apply_sends", Sends, 12, 8, ""},
+    {"detect", STAGE_DETECT, 4, 4, ""},
+    {"silence", STAGE_SILENCE, 14, 0, ""},
+    {"load", STAGE_LOAD, 47, 51, ""},
+    {"editor_pass", STAGE_EDITOR_PASS, 98, 0, ""},
+    {"store", STAGE_STORE, 98, 0, ""},
+    {"enable", STAGE_ENABLE, 45, 2, "; expected_reads is the least"},
+    {"apply_sends", STAGE_SENDS, 12, 8, ""},
 };
 
 void BM_StageTransfers(benchmark::State &state, const StageFigures *figures) {

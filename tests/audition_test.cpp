@@ -65,8 +65,15 @@ std::vector<TraceLine> action(const FxsimResult &run, size_t key) {
     return slice;
 }
 
-enum Field { Pan, ReverbSend, ChorusSend, Attenuation, Pitch, FIELD_COUNT };
-enum Step { SmallDown, SmallUp, LargeDown, LargeUp };
+enum Field {
+    FIELD_PAN,
+    FIELD_REVERB_SEND,
+    FIELD_CHORUS_SEND,
+    FIELD_ATTENUATION,
+    FIELD_PITCH,
+    FIELD_COUNT
+};
+enum Step { STEP_SMALL_DOWN, STEP_SMALL_UP, STEP_LARGE_DOWN, STEP_LARGE_UP };
 
 struct FieldInfo {
     const char *name;
@@ -100,8 +107,8 @@ Settings opening() {
 std::string status_row(const Settings &s) {
     char text[96];
     std::snprintf(text, sizeof text, "Pan: %03u Rvb: %03u Chs: %03u %s %05u Vol: %03u",
-                  s.value[Pan], s.value[ReverbSend], s.value[ChorusSend], s.sample, s.value[Pitch],
-                  s.value[Attenuation]);
+                  s.value[FIELD_PAN], s.value[FIELD_REVERB_SEND], s.value[FIELD_CHORUS_SEND],
+                  s.sample, s.value[FIELD_PITCH], s.value[FIELD_ATTENUATION]);
     return text;
 }
 
@@ -116,14 +123,14 @@ std::string shown(Field field, uint32_t value) {
 // everything but the field's byte goes back as read.
 std::vector<std::string> field_write(Field field, uint32_t value,
                                      const std::vector<TraceLine> &made) {
-    if (field == Attenuation) {
+    if (field == FIELD_ATTENUATION) {
         return word(PTR, 0x20, DATA3, static_cast<uint16_t>(0xFF00 | value)); // 0x1800
     }
-    if (field == Pitch) {
+    if (field == FIELD_PITCH) {
         return word(PTR, 0x00, DATA3, static_cast<uint16_t>(value)); // 0x0800
     }
-    const uint16_t pointer = field == Pan ? 0xC0 : field == ChorusSend ? 0xE0 : 0x20;
-    const bool high_half = field != ReverbSend;
+    const uint16_t pointer = field == FIELD_PAN ? 0xC0 : field == FIELD_CHORUS_SEND ? 0xE0 : 0x20;
+    const bool high_half = field != FIELD_REVERB_SEND;
     const uint16_t low = made.size() > 1 ? made[1].value : 0;
     const uint16_t high = made.size() > 3 ? made[3].value : 0;
     const uint16_t byte = static_cast<uint16_t>(value << 8);
@@ -157,12 +164,12 @@ TEST(Audition, OpeningProgramsChannelZeroAndPaintsTheStatusRow) {
     const std::vector<TraceLine> reverb_send(opening.begin() + 11, opening.begin() + 16);
     EXPECT_EQ(format_transfers(opening),
               joined({
-                  word(PTR, 0x20, DATA3, 0xFF20),            // 0x1800: attenuation 32
-                  dword(PTR, 0x00, DATA1, 0x00066FE1),       // 0x0400: Vibes start
-                  dword(PTR, 0xC0, DATA0, 0x80066FE1),       // 0x6000: pan 128
-                  dword(PTR, 0xE0, DATA0, 0x800672E9),       // 0x7000: chorus send 128
-                  field_write(ReverbSend, 128, reverb_send), // reverb send 128
-                  word(PTR, 0x00, DATA3, 0xD000),            // 0x0800: pitch 53248
+                  word(PTR, 0x20, DATA3, 0xFF20),                   // 0x1800: attenuation 32
+                  dword(PTR, 0x00, DATA1, 0x00066FE1),              // 0x0400: Vibes start
+                  dword(PTR, 0xC0, DATA0, 0x80066FE1),              // 0x6000: pan 128
+                  dword(PTR, 0xE0, DATA0, 0x800672E9),              // 0x7000: chorus send 128
+                  field_write(FIELD_REVERB_SEND, 128, reverb_send), // reverb send 128
+                  word(PTR, 0x00, DATA3, 0xD000),                   // 0x0800: pitch 53248
               }));
 
     const Snapshot &shot = run.snapshots.at(0);
@@ -188,10 +195,12 @@ TEST(Audition, SinglePressFromTheOpeningValues) {
         Step step;
         uint32_t after;
     } cases[] = {
-        {Attenuation, LargeUp, 37}, // 0xFF25 to 0x1800, 037 at column 45
-        {Attenuation, SmallDown, 31}, {Pan, LargeUp, 133},          {Pan, SmallDown, 127},
-        {ReverbSend, LargeUp, 133},   {ReverbSend, SmallDown, 127}, {ChorusSend, LargeDown, 123},
-        {ChorusSend, SmallUp, 129},   {Pitch, LargeUp, 53253},      {Pitch, LargeDown, 53243},
+        {FIELD_ATTENUATION, STEP_LARGE_UP, 37}, // 0xFF25 to 0x1800, 037 at column 45
+        {FIELD_ATTENUATION, STEP_SMALL_DOWN, 31},  {FIELD_PAN, STEP_LARGE_UP, 133},
+        {FIELD_PAN, STEP_SMALL_DOWN, 127},         {FIELD_REVERB_SEND, STEP_LARGE_UP, 133},
+        {FIELD_REVERB_SEND, STEP_SMALL_DOWN, 127}, {FIELD_CHORUS_SEND, STEP_LARGE_DOWN, 123},
+        {FIELD_CHORUS_SEND, STEP_SMALL_UP, 129},   {FIELD_PITCH, STEP_LARGE_UP, 53253},
+        {FIELD_PITCH, STEP_LARGE_DOWN, 53243},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(fields[c.field].name) + " " + fields[c.field].keys[c.step]);
@@ -226,37 +235,37 @@ const BoundWalk walks[] = {
      false,
      8,
      {
-         {SmallDown, 7},
-         {SmallDown, 6},
-         {SmallDown, 5},
-         {LargeDown, 0}, // 5 falls by 5
-         {LargeDown, 0}, // 0 stays, still written and redrawn
-         {SmallDown, 0},
-         {SmallUp, 1},
-         {LargeDown, 0}, // 1 falls by 1
-         {SmallUp, 1},
-         {SmallDown, 0},
-         {LargeUp, 5},
-         {SmallDown, 4},
-         {LargeDown, 3}, // 4 falls by 1
-         {LargeDown, 2},
+         {STEP_SMALL_DOWN, 7},
+         {STEP_SMALL_DOWN, 6},
+         {STEP_SMALL_DOWN, 5},
+         {STEP_LARGE_DOWN, 0}, // 5 falls by 5
+         {STEP_LARGE_DOWN, 0}, // 0 stays, still written and redrawn
+         {STEP_SMALL_DOWN, 0},
+         {STEP_SMALL_UP, 1},
+         {STEP_LARGE_DOWN, 0}, // 1 falls by 1
+         {STEP_SMALL_UP, 1},
+         {STEP_SMALL_DOWN, 0},
+         {STEP_LARGE_UP, 5},
+         {STEP_SMALL_DOWN, 4},
+         {STEP_LARGE_DOWN, 3}, // 4 falls by 1
+         {STEP_LARGE_DOWN, 2},
      }},
     {"upper bound",
      true,
      -6,
      {
-         {SmallUp, -5},
-         {LargeUp, 0}, // U - 5 rises by 5
-         {LargeUp, 0}, // U stays, still written and redrawn
-         {SmallUp, 0},
-         {SmallDown, -1},
-         {LargeUp, 0}, // U - 1 rises by 1
-         {LargeDown, -5},
-         {SmallDown, -6},
-         {SmallUp, -5},
-         {SmallUp, -4},
-         {LargeUp, -3}, // U - 4 rises by 1
-         {LargeUp, -2},
+         {STEP_SMALL_UP, -5},
+         {STEP_LARGE_UP, 0}, // U - 5 rises by 5
+         {STEP_LARGE_UP, 0}, // U stays, still written and redrawn
+         {STEP_SMALL_UP, 0},
+         {STEP_SMALL_DOWN, -1},
+         {STEP_LARGE_UP, 0}, // U - 1 rises by 1
+         {STEP_LARGE_DOWN, -5},
+         {STEP_SMALL_DOWN, -6},
+         {STEP_SMALL_UP, -5},
+         {STEP_SMALL_UP, -4},
+         {STEP_LARGE_UP, -3}, // U - 4 rises by 1
+         {STEP_LARGE_UP, -2},
      }},
 };
 
@@ -266,8 +275,8 @@ void reach(Script *script, Field field, uint32_t target) {
     const FieldInfo &info = fields[field];
     const bool down = target < info.initial;
     const uint32_t distance = down ? info.initial - target : target - info.initial;
-    script->press(info.keys[down ? LargeDown : LargeUp], distance / 5);
-    script->press(info.keys[down ? SmallDown : SmallUp], distance % 5);
+    script->press(info.keys[down ? STEP_LARGE_DOWN : STEP_LARGE_UP], distance / 5);
+    script->press(info.keys[down ? STEP_SMALL_DOWN : STEP_SMALL_UP], distance % 5);
 }
 
 TEST(Audition, EveryStepAtAndNextToItsBounds) {
@@ -314,10 +323,10 @@ TEST(Audition, ExtendedKeysNeverActAsTheKeyOfTheirSecondCode) {
         Step step; // the plain key with the same code
         uint32_t after;
     } cases[] = {
-        {"down", 2, Pitch, LargeUp, 53253},      // 0x50: capital P
-        {"left", 1, Attenuation, LargeDown, 27}, // 0x4B: capital K
-        {"end", 1, Pitch, LargeDown, 53243},     // 0x4F: capital O
-        {"f1", 1, ChorusSend, SmallDown, 127},   // 0x3B: semicolon
+        {"down", 2, FIELD_PITCH, STEP_LARGE_UP, 53253},      // 0x50: capital P
+        {"left", 1, FIELD_ATTENUATION, STEP_LARGE_DOWN, 27}, // 0x4B: capital K
+        {"end", 1, FIELD_PITCH, STEP_LARGE_DOWN, 53243},     // 0x4F: capital O
+        {"f1", 1, FIELD_CHORUS_SEND, STEP_SMALL_DOWN, 127},  // 0x3B: semicolon
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.extended);
@@ -377,8 +386,8 @@ TEST(Audition, SampleSwitchCarriesTheCurrentPanAndChorusSend) {
             EXPECT_EQ(shot.attr(x, STATUS_ROW), REDRAWN) << names[i] << " column " << x;
         }
         Settings settings = opening();
-        settings.value[Pan] = 129;
-        settings.value[ChorusSend] = 133;
+        settings.value[FIELD_PAN] = 129;
+        settings.value[FIELD_CHORUS_SEND] = 133;
         settings.sample = names[i];
         EXPECT_EQ(shot.row(STATUS_ROW), status_row(settings));
     }

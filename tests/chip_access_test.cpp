@@ -18,10 +18,15 @@ using Result = std::optional<uint32_t>; // what a read returns; none for a write
 const EmuPorts standard_620 = {0x620, 0xA20, 0xE20}; // DATA2 0xA22, PTR 0xE22
 const EmuPorts compact_660 = {0x664, 0x668, 0x66C};  // DATA2 0x66A, PTR 0x66E
 
+// PTR and the six word ports, DATA2 among them, as the layout places them.
 void expect_ports(const EmuPorts &expected) {
-    EXPECT_EQ(emu_ports.data0, expected.data0);
-    EXPECT_EQ(emu_ports.data1, expected.data1);
-    EXPECT_EQ(emu_ports.data3, expected.data3);
+    const uint16_t word_ports[6] = {expected.data0, static_cast<uint16_t>(expected.data0 + 2),
+                                    expected.data1, static_cast<uint16_t>(expected.data1 | 2),
+                                    expected.data3, static_cast<uint16_t>(expected.data3 + 2)};
+    EXPECT_EQ(emu_chip.ptr, expected.data3 + 2);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(emu_chip.word_ports[i], word_ports[i]) << "word port " << i;
+    }
 }
 
 struct AccessCase {
@@ -171,7 +176,7 @@ TEST(ChipAccess, RegisterAndByteFieldTransfers) {
         SCOPED_TRACE(c.name);
         fake_ports_reset();
         fake_ports_queue(c.reads);
-        emu_ports = c.layout;
+        emu_use_ports(c.layout);
         EXPECT_EQ(c.operation(), c.result);
         EXPECT_EQ(fake_ports_log(), c.transfers);
     }
@@ -206,7 +211,7 @@ TEST(ChipDetection, FirstAnsweringBaseAndLayoutWins) {
         fake_ports_chip_word(chip.data1, 0x3E, 0xFFFF);
         fake_ports_chip_word(chip.data3, 0x3D, 0x0000);
         fake_ports_chip_word(chip.data1, 0xE0, 0x0000);
-        emu_ports = {0, 0, 0};
+        emu_chip = EmuChip{};
 
         EXPECT_TRUE(emu_detect());
 

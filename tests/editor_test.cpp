@@ -30,7 +30,7 @@ std::vector<uint32_t> store_pass(const std::vector<TraceLine> &slice) {
             return 0;
         }
         const TraceLine &line = slice[at++];
-        EXPECT_EQ(line.kind, TraceLine::Out) << "transfer " << at;
+        EXPECT_EQ(line.kind, TraceLine::OUT) << "transfer " << at;
         EXPECT_EQ(line.port, port) << "transfer " << at;
         return line.value;
     };
@@ -59,7 +59,7 @@ std::vector<TraceLine> tail(const std::vector<TraceLine> &slice, size_t count) {
 size_t key_count(const FxsimResult &run) {
     size_t keys = 0;
     for (const TraceLine &line : run.trace) {
-        keys += line.kind == TraceLine::Key;
+        keys += line.kind == TraceLine::KEY;
     }
     return keys;
 }

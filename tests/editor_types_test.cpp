@@ -109,9 +109,9 @@ struct GroupView {
 };
 
 const GroupView groups[] = {
-    {Chorus, 0, FX_CHORUS_COUNT, 1, ""},
-    {Reverb, FX_FIRST_REVERB_ROW, FX_REVERB_COUNT, 8, "down down down down down down down "},
-    {Eq, FX_FIRST_EQ_ROW, FX_EQ_COUNT, 36, "up up up up up up up up up up up up "},
+    {FX_CHORUS, 0, FX_CHORUS_COUNT, 1, ""},
+    {FX_REVERB, FX_FIRST_REVERB_ROW, FX_REVERB_COUNT, 8, "down down down down down down down "},
+    {FX_EQ, FX_FIRST_EQ_ROW, FX_EQ_COUNT, 36, "up up up up up up up up up up up up "},
 };
 
 std::string padded(const std::string &text) {

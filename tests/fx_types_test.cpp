@@ -228,15 +228,15 @@ TEST(EffectTypes, TypeTexts) {
         FxGroup group;
         const char *text;
     } cases[] = {
-        {start, Chorus, "Chorus: Chorus 3"},
-        {start, Reverb, "Reverb: Hall 2"},
-        {start, Eq, "EQ: bass 0 dB, treble +8 dB"},
-        {longest, Chorus, "Chorus: Short Delay + Feedback"},
-        {longest, Reverb, "Reverb: Panning Delay"},
-        {longest, Eq, "EQ: bass -12 dB, treble -12 dB"},
-        {noise(), Chorus, "Chorus: custom"},
-        {noise(), Reverb, "Reverb: custom"},
-        {noise(), Eq, "EQ: custom"},
+        {start, FX_CHORUS, "Chorus: Chorus 3"},
+        {start, FX_REVERB, "Reverb: Hall 2"},
+        {start, FX_EQ, "EQ: bass 0 dB, treble +8 dB"},
+        {longest, FX_CHORUS, "Chorus: Short Delay + Feedback"},
+        {longest, FX_REVERB, "Reverb: Panning Delay"},
+        {longest, FX_EQ, "EQ: bass -12 dB, treble -12 dB"},
+        {noise(), FX_CHORUS, "Chorus: custom"},
+        {noise(), FX_REVERB, "Reverb: custom"},
+        {noise(), FX_EQ, "EQ: custom"},
     };
     for (const auto &c : cases) {
         char text[FX_TYPE_TEXT_WIDTH + 1];

@@ -12,14 +12,14 @@
 
 namespace {
 
-enum Words { FxsetDos, FxsetLinux };
+enum Words { WORDS_DOS, WORDS_LINUX };
 
 // The words read as the program of that system reads them; false and the message for a
 // refusal.
 bool read_words(Words system, const std::vector<const char *> &words, FxsetArgs *args,
                 std::string *message) {
     const int count = static_cast<int>(words.size());
-    if (system == FxsetLinux) {
+    if (system == WORDS_LINUX) {
         return fxset_read_options(count, words.data(), args, message);
     }
     FxsetArgsError error{};
@@ -68,38 +68,38 @@ TEST(FxsetArgs, GoodArgumentLists) {
         std::vector<const char *> words;
         Expected expected;
     } cases[] = {
-        {FxsetDos, {}, nothing},
-        {FxsetDos, {"C:\\FX\\MYHALL.FX"}, with_file("C:\\FX\\MYHALL.FX")},
-        {FxsetDos, {"/C", "3", "/R", "5", "/B", "0", "/T", "+8"}, with(3, 5, 5, 9)},
-        {FxsetDos, {"/c", "chorus3", "/r", "Hall 2", "-b", "8", "-T", "-4"}, with(3, 5, 9, 3)},
-        {FxsetDos, {"/R", "hall2"}, with(CUSTOM, 5, NONE, NONE)},
-        {FxsetDos, {"/R", "  PANNING  delay "}, with(CUSTOM, 8, NONE, NONE)},
-        {FxsetDos, {"/C", "shortdelay+feedback"}, with(8, CUSTOM, NONE, NONE)},
-        {FxsetDos, {"-C", "Short Delay"}, with(7, CUSTOM, NONE, NONE)},
-        {FxsetDos, {"MY.FX", "/T", "+12"}, with(CUSTOM, CUSTOM, NONE, 11, "MY.FX")},
-        {FxsetDos, {"/B", "-12", "MY.FX"}, with(CUSTOM, CUSTOM, 0, NONE, "MY.FX")},
-        {FxsetDos, {"/?"}, flags(true, false, false)},
-        {FxsetLinux, {"/?"}, flags(true, false, false)},
-        {FxsetLinux, {"--help"}, flags(true, false, false)},
-        {FxsetLinux, {"--version"}, flags(false, true, false)},
-        {FxsetLinux, {"--FORCE", "/c", "1"}, forced(with(1, CUSTOM, NONE, NONE))},
-        {FxsetLinux,
+        {WORDS_DOS, {}, nothing},
+        {WORDS_DOS, {"C:\\FX\\MYHALL.FX"}, with_file("C:\\FX\\MYHALL.FX")},
+        {WORDS_DOS, {"/C", "3", "/R", "5", "/B", "0", "/T", "+8"}, with(3, 5, 5, 9)},
+        {WORDS_DOS, {"/c", "chorus3", "/r", "Hall 2", "-b", "8", "-T", "-4"}, with(3, 5, 9, 3)},
+        {WORDS_DOS, {"/R", "hall2"}, with(CUSTOM, 5, NONE, NONE)},
+        {WORDS_DOS, {"/R", "  PANNING  delay "}, with(CUSTOM, 8, NONE, NONE)},
+        {WORDS_DOS, {"/C", "shortdelay+feedback"}, with(8, CUSTOM, NONE, NONE)},
+        {WORDS_DOS, {"-C", "Short Delay"}, with(7, CUSTOM, NONE, NONE)},
+        {WORDS_DOS, {"MY.FX", "/T", "+12"}, with(CUSTOM, CUSTOM, NONE, 11, "MY.FX")},
+        {WORDS_DOS, {"/B", "-12", "MY.FX"}, with(CUSTOM, CUSTOM, 0, NONE, "MY.FX")},
+        {WORDS_DOS, {"/?"}, flags(true, false, false)},
+        {WORDS_LINUX, {"/?"}, flags(true, false, false)},
+        {WORDS_LINUX, {"--help"}, flags(true, false, false)},
+        {WORDS_LINUX, {"--version"}, flags(false, true, false)},
+        {WORDS_LINUX, {"--FORCE", "/c", "1"}, forced(with(1, CUSTOM, NONE, NONE))},
+        {WORDS_LINUX,
          {"--chorus", "flanger", "--reverb=plate", "--bass=-2", "--treble", "10"},
          with(6, 6, 4, 10)},
-        {FxsetLinux,
+        {WORDS_LINUX,
          {"/home/me/hall.fx", "-r", "1"},
          with(CUSTOM, 1, NONE, NONE, "/home/me/hall.fx")},
-        {FxsetLinux, {"/x"}, with_file("/x")},
-        {FxsetLinux, {"--", "-r"}, with_file("-r")},
-        {FxsetLinux, {"--", "--"}, with_file("--")},
-        {FxsetLinux, {"-R", "2", "--Treble=+2"}, with(CUSTOM, 2, NONE, 6)},
+        {WORDS_LINUX, {"/x"}, with_file("/x")},
+        {WORDS_LINUX, {"--", "-r"}, with_file("-r")},
+        {WORDS_LINUX, {"--", "--"}, with_file("--")},
+        {WORDS_LINUX, {"-R", "2", "--Treble=+2"}, with(CUSTOM, 2, NONE, 6)},
     };
     for (const auto &c : cases) {
         std::string shown;
         for (const char *w : c.words) {
             shown += std::string(" [") + w + "]";
         }
-        SCOPED_TRACE((c.dialect == FxsetDos ? "DOS" : "Linux") + shown);
+        SCOPED_TRACE((c.dialect == WORDS_DOS ? "DOS" : "Linux") + shown);
         FxsetArgs args;
         std::string error;
         ASSERT_TRUE(read_words(c.dialect, c.words, &args, &error)) << error;
@@ -126,39 +126,39 @@ TEST(FxsetArgs, BadArgumentListsGiveOneLine) {
         std::vector<const char *> words;
         const char *message;
     } cases[] = {
-        {FxsetDos, {"/C"}, "/C needs a chorus type"},
-        {FxsetDos, {"/t"}, "/t needs a treble level"},
-        {FxsetDos, {"/C", "9"}, "not a chorus type: \"9\" (1 to 8 or a name)"},
-        {FxsetDos, {"/C", "0"}, "not a chorus type: \"0\" (1 to 8 or a name)"},
-        {FxsetDos, {"/R", "Hall 3"}, "not a reverb type: \"Hall 3\" (1 to 8 or a name)"},
-        {FxsetDos, {"/R", "chorus 1"}, "not a reverb type: \"chorus 1\" (1 to 8 or a name)"},
-        {FxsetDos,
+        {WORDS_DOS, {"/C"}, "/C needs a chorus type"},
+        {WORDS_DOS, {"/t"}, "/t needs a treble level"},
+        {WORDS_DOS, {"/C", "9"}, "not a chorus type: \"9\" (1 to 8 or a name)"},
+        {WORDS_DOS, {"/C", "0"}, "not a chorus type: \"0\" (1 to 8 or a name)"},
+        {WORDS_DOS, {"/R", "Hall 3"}, "not a reverb type: \"Hall 3\" (1 to 8 or a name)"},
+        {WORDS_DOS, {"/R", "chorus 1"}, "not a reverb type: \"chorus 1\" (1 to 8 or a name)"},
+        {WORDS_DOS,
          {"/B", "-10"},
          "not a bass level: \"-10\" (-12, -8, -6, -4, -2, 0, +2, +4, +6, +8, +10 or +12)"},
-        {FxsetDos,
+        {WORDS_DOS,
          {"/T", "+8dB"},
          "not a treble level: \"+8dB\" (-12, -8, -6, -4, -2, 0, +2, +4, +6, +8, +10 or +12)"},
-        {FxsetDos, {"/C", "1", "/c", "2"}, "/c: the chorus type is given twice"},
-        {FxsetDos, {"A.FX", "B.FX"}, "one settings file only, not \"A.FX\" and \"B.FX\""},
-        {FxsetDos, {""}, "an empty file name"},
-        {FxsetDos, {"/X"}, "unknown option \"/X\" (see /?)"},
-        {FxsetDos, {"/CHORUS", "1"}, "unknown option \"/CHORUS\" (see /?)"},
-        {FxsetDos, {"--help"}, "unknown option \"--help\" (see /?)"},
-        {FxsetDos, {"--chorus", "1"}, "unknown option \"--chorus\" (see /?)"},
-        {FxsetDos, {"-"}, "unknown option \"-\" (see /?)"},
-        {FxsetLinux, {"--chorus"}, "--chorus needs a chorus type"},
-        {FxsetLinux, {"--reverb="}, "not a reverb type: \"\" (1 to 8 or a name)"},
-        {FxsetLinux, {"--bass", "2", "-b", "4"}, "-b: the bass level is given twice"},
-        {FxsetLinux, {"--chorusx", "1"}, "unknown option \"--chorusx\" (see --help)"},
-        {FxsetLinux, {"--help=yes"}, "option --help takes no value: \"--help=yes\" (see --help)"},
-        {FxsetLinux,
+        {WORDS_DOS, {"/C", "1", "/c", "2"}, "/c: the chorus type is given twice"},
+        {WORDS_DOS, {"A.FX", "B.FX"}, "one settings file only, not \"A.FX\" and \"B.FX\""},
+        {WORDS_DOS, {""}, "an empty file name"},
+        {WORDS_DOS, {"/X"}, "unknown option \"/X\" (see /?)"},
+        {WORDS_DOS, {"/CHORUS", "1"}, "unknown option \"/CHORUS\" (see /?)"},
+        {WORDS_DOS, {"--help"}, "unknown option \"--help\" (see /?)"},
+        {WORDS_DOS, {"--chorus", "1"}, "unknown option \"--chorus\" (see /?)"},
+        {WORDS_DOS, {"-"}, "unknown option \"-\" (see /?)"},
+        {WORDS_LINUX, {"--chorus"}, "--chorus needs a chorus type"},
+        {WORDS_LINUX, {"--reverb="}, "not a reverb type: \"\" (1 to 8 or a name)"},
+        {WORDS_LINUX, {"--bass", "2", "-b", "4"}, "-b: the bass level is given twice"},
+        {WORDS_LINUX, {"--chorusx", "1"}, "unknown option \"--chorusx\" (see --help)"},
+        {WORDS_LINUX, {"--help=yes"}, "option --help takes no value: \"--help=yes\" (see --help)"},
+        {WORDS_LINUX,
          {"--treblexxxxxxxxxxxxxxxxx=1"},
          "unknown option \"--treblexxxxxxxxxxxxxxxxx=1\" (see --help)"},
-        {FxsetLinux, {"-x"}, "unknown option \"-x\" (see --help)"},
-        {FxsetLinux, {"/c"}, "/c needs a chorus type"},
-        {FxsetLinux, {"--chorus", "1", "/C"}, "/C: the chorus type is given twice"},
-        {FxsetLinux, {"a.fx", "--", "b.fx"}, "one settings file only, not \"a.fx\" and \"b.fx\""},
-        {FxsetLinux, {""}, "an empty file name"},
+        {WORDS_LINUX, {"-x"}, "unknown option \"-x\" (see --help)"},
+        {WORDS_LINUX, {"/c"}, "/c needs a chorus type"},
+        {WORDS_LINUX, {"--chorus", "1", "/C"}, "/C: the chorus type is given twice"},
+        {WORDS_LINUX, {"a.fx", "--", "b.fx"}, "one settings file only, not \"a.fx\" and \"b.fx\""},
+        {WORDS_LINUX, {""}, "an empty file name"},
     };
     for (const auto &c : cases) {
         FxsetArgs args;
@@ -188,7 +188,7 @@ TEST(FxsetArgs, EveryOptionTheHelpListsIsTaken) {
                                                      "2"}; // a type, a level or a file
             FxsetArgs args;
             std::string error;
-            EXPECT_TRUE(read_words(FxsetLinux, given, &args, &error)) << error;
+            EXPECT_TRUE(read_words(WORDS_LINUX, given, &args, &error)) << error;
             ++spellings;
         }
     }

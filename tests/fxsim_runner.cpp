@@ -15,6 +15,9 @@
 
 #include "test_files.h"
 #include "transfers.h"
+#ifdef FXEDIT_IN_PROCESS
+#include "in_process_run.h"
+#endif
 
 namespace {
 
@@ -57,18 +60,67 @@ void expect_fxedit_com_agrees(const TempDir &dir, const std::vector<std::string>
 }
 #endif
 
+#ifdef FXEDIT_IN_PROCESS
+// Where two texts part: the first line that differs in each, or "" when they are equal.
+std::string first_difference(const std::string &a, const std::string &b) {
+    std::istringstream in_a(a), in_b(b);
+    std::string line_a, line_b;
+    for (int line = 1;; ++line) {
+        const bool more_a = static_cast<bool>(std::getline(in_a, line_a));
+        const bool more_b = static_cast<bool>(std::getline(in_b, line_b));
+        if (!more_a && !more_b) {
+            return "";
+        }
+        if (more_a != more_b || line_a != line_b) {
+            return "line " + std::to_string(line) + ": '" + (more_a ? line_a : "(end)") +
+                   "', fresh: '" + (more_b ? line_b : "(end)") + "'";
+        }
+    }
+}
+
+// The same run twice in this process, which has made other runs before it: each must
+// leave the trace, snapshots, output and exit status the fresh fxsim process left, byte
+// for byte, so that no record of the core keeps anything of an earlier run.
+void expect_runs_in_one_process_agree(const TempDir &dir, const std::vector<std::string> &args,
+                                      int fxsim_status) {
+    std::vector<std::string> all;
+    for (const char *option :
+         {"--keys", "keys", "--trace", "again.trace", "--screen", "again.screen"}) {
+        all.push_back(option[0] == '-' ? option : dir.path + "/" + option);
+    }
+    all.insert(all.end(), args.begin(), args.end());
+    for (int run = 1; run <= 2; ++run) {
+        const InProcessRun again = run_in_process(all);
+        if (!again.ran) {
+            return; // refused before the run, as fxsim refused it
+        }
+        EXPECT_EQ(again.status, fxsim_status) << "run " << run << " in one process: exit status";
+        EXPECT_EQ(again.out, read_file(dir.path + "/out"))
+            << "run " << run << " in one process: standard output";
+        EXPECT_EQ(
+            first_difference(read_file(dir.path + "/again.trace"), read_file(dir.path + "/trace")),
+            "")
+            << "run " << run << " in one process: the trace differs from a fresh fxsim's";
+        EXPECT_EQ(first_difference(read_file(dir.path + "/again.screen"),
+                                   read_file(dir.path + "/screen")),
+                  "")
+            << "run " << run << " in one process: the snapshots differ from a fresh fxsim's";
+    }
+}
+#endif
+
 std::vector<TraceLine> parse_trace(const std::string &text) {
     std::vector<TraceLine> lines;
     std::istringstream input(text);
     std::string kind;
     while (input >> kind) {
-        TraceLine line{TraceLine::Key};
+        TraceLine line{TraceLine::KEY};
         unsigned a = 0, b = 0;
         if (kind == "key") {
             input >> std::hex >> a >> std::dec;
             line.value = static_cast<uint16_t>(a);
         } else {
-            line.kind = kind == "out" ? TraceLine::Out : TraceLine::In;
+            line.kind = kind == "out" ? TraceLine::OUT : TraceLine::IN;
             input >> std::hex >> a >> b >> std::dec;
             line.port = static_cast<uint16_t>(a);
             line.value = static_cast<uint16_t>(b);
@@ -107,7 +159,7 @@ std::vector<TraceLine> FxsimResult::before_key(size_t n) const {
     std::vector<TraceLine> slice;
     size_t keys = 0;
     for (const TraceLine &line : trace) {
-        if (line.kind == TraceLine::Key) {
+        if (line.kind == TraceLine::KEY) {
             if (keys++ == n) {
                 return slice;
             }
@@ -122,7 +174,7 @@ std::vector<TraceLine> FxsimResult::before_key(size_t n) const {
 std::vector<TraceLine> FxsimResult::after_last_key() const {
     std::vector<TraceLine> slice;
     for (const TraceLine &line : trace) {
-        if (line.kind == TraceLine::Key) {
+        if (line.kind == TraceLine::KEY) {
             slice.clear();
         } else {
             slice.push_back(line);
@@ -145,6 +197,9 @@ FxsimResult run_fxsim(const std::string &keys, const std::vector<std::string> &a
     result.status = spawn(all, "/dev/null", dir.path + "/out", dir.path + "/err");
 #ifdef FXPC_PATH
     expect_fxedit_com_agrees(dir, args, result.status);
+#endif
+#ifdef FXEDIT_IN_PROCESS
+    expect_runs_in_one_process_agree(dir, args, result.status);
 #endif
     result.out = read_file(dir.path + "/out");
     result.err = read_file(dir.path + "/err");
@@ -194,10 +249,10 @@ std::vector<TraceLine> trace_parse(const std::string &text) {
 }
 
 std::string format_transfer(const TraceLine &line) {
-    if (line.kind == TraceLine::Out) {
+    if (line.kind == TraceLine::OUT) {
         return out(line.port, line.value);
     }
-    if (line.kind == TraceLine::In) {
+    if (line.kind == TraceLine::IN) {
         return in(line.port, line.value);
     }
     char text[16];
@@ -216,7 +271,7 @@ std::vector<std::string> format_transfers(const std::vector<TraceLine> &lines) {
 std::vector<uint16_t> values_written(const std::vector<TraceLine> &lines, uint16_t port) {
     std::vector<uint16_t> values;
     for (const TraceLine &line : lines) {
-        if (line.kind == TraceLine::Out && line.port == port) {
+        if (line.kind == TraceLine::OUT && line.port == port) {
             values.push_back(line.value);
         }
     }

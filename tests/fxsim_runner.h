@@ -18,7 +18,7 @@ struct Snapshot : ScreenSnapshot {
 };
 
 struct TraceLine {
-    enum Kind { Out, In, Key } kind;
+    enum Kind { OUT, IN, KEY } kind;
     uint16_t port = 0;
     uint16_t value = 0; // the key code for Key lines
 };

@@ -3,17 +3,18 @@
 #   shell (the driver) -> editor -> fx, voices -> console, chip
 # A core file may include headers of its own folder and of the layers below it, never
 # one of a layer above or beside it, nor any platform, simulator or test header.
-# The port I/O seam, chip/port_io.h, is included only by chip access, the simulated
-# chip and the real ports' implementation of it; everything else reaches the chip
-# through chip access.
+# The port I/O seam, chip/port_io.h, is seen only by chip access, the simulated chip
+# and the real ports' implementation of it; everything else reaches the chip through
+# chip access. What a file sees is what it includes and, in turn, what those headers
+# include, so a chip header that passed the seam on would be refused in its users.
 # Usage: include_layers_check.sh SOURCE_DIR
 #        include_layers_check.sh --planted SOURCE_DIR WORK_DIR
 #        include_layers_check.sh --planted-port-io SOURCE_DIR WORK_DIR
 #        include_layers_check.sh --planted-headless SOURCE_DIR WORK_DIR
 # The planted forms copy the sources into WORK_DIR, plant an upward include in a chip
-# source, an include of the port seam in a voices source, or an include of fxsim's
-# device in the headless kit, and pass only when the check refuses that copy, naming
-# the include.
+# source, an include of the port seam in a voices source and then in chip/emu.h (which
+# fx, voices and shell files see), or an include of fxsim's device in the headless kit,
+# and pass only when the check refuses that copy, naming the include.
 set -u
 
 declare -A below=(
@@ -40,17 +41,50 @@ includes_of() {
     sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/p' "$1"
 }
 
+# The headers a file sees, one a line as "NAME VIA": NAME as src/ names it, VIA the
+# header of the file's own includes that it comes through (NAME itself when included
+# directly). A name without a folder is a header beside the includer.
+declare -A seen_cache=()
+seen_by() {
+    local src=$1 file=$2 folder name path
+    if [ -n "${seen_cache[$file]+set}" ]; then
+        printf '%s' "${seen_cache[$file]}"
+        return
+    fi
+    seen_cache[$file]="" # an include cycle ends here
+    folder=${file#"$src"/}
+    folder=${folder%/*}
+    local out=""
+    while IFS= read -r name; do
+        [ "${name%%/*}" = "$name" ] && name="$folder/$name"
+        out+="$name $name"$'\n'
+        path="$src/$name"
+        [ -f "$path" ] || continue
+        while IFS=' ' read -r inner _; do
+            [ -n "$inner" ] && out+="$inner $name"$'\n'
+        done < <(seen_by "$src" "$path")
+    done < <(includes_of "$file")
+    seen_cache[$file]=$out
+    printf '%s' "$out"
+}
+
 check_port_io() {
-    local src=$1 failures=0 file folder ok
+    local src=$1 failures=0 file folder ok via
     while IFS= read -r file; do
-        includes_of "$file" | grep -qx 'chip/port_io.h' || continue
+        via=$(seen_by "$src" "$file" | awk '$1 == "chip/port_io.h" { print $2; exit }')
+        [ -n "$via" ] || continue
         ok=0
         for folder in "${port_io_allowed[@]}"; do
             [[ $file == "$src/$folder/"* ]] && ok=1
         done
         if [ $ok -eq 0 ]; then
-            echo "FAIL: ${file#"$src"/} includes \"chip/port_io.h\"; only" \
-                "${port_io_allowed[*]} may use the port seam"
+            if [ "$via" = chip/port_io.h ]; then
+                echo "FAIL: ${file#"$src"/} includes \"chip/port_io.h\"; only" \
+                    "${port_io_allowed[*]} may use the port seam"
+            else
+                echo "FAIL: ${file#"$src"/} sees \"chip/port_io.h\" through \"$via\"; only" \
+                    "${port_io_allowed[*]} may use the port seam"
+            fi
             failures=$((failures + 1))
         fi
     done < <(find "$src" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
@@ -104,9 +138,10 @@ check() {
 }
 
 # Copies the sources into WORK_DIR/src, plants include NAME at the top of FILE there and
-# passes only when the check refuses the copy with a line that names the include.
+# passes only when the check refuses the copy with a line that names the include, or
+# with EXPECTED, a line the refusal must hold, where given.
 planted() {
-    local source_dir=$1 work_dir=$2 file=$3 name=$4 output
+    local source_dir=$1 work_dir=$2 file=$3 name=$4 expected=${5:-"$3 includes \"$4\""} output
     rm -rf "$work_dir" && mkdir -p "$work_dir" || exit 2
     cp -r "$source_dir/src" "$work_dir/" || exit 2
     sed -i "1i #include \"$name\"" "$work_dir/src/$file"
@@ -115,24 +150,30 @@ planted() {
         exit 1
     fi
     echo "$output"
-    if ! grep -qF "$file includes \"$name\"" <<<"$output"; then
-        echo "FAIL: the refusal does not name the planted include"
+    if ! grep -qF "$expected" <<<"$output"; then
+        echo "FAIL: the refusal does not say: $expected"
         exit 1
     fi
     echo "include layers check refuses the planted include of $name from $file"
-    exit 0
 }
 
 case "${1:-}" in
 --planted | --planted-port-io | --planted-headless)
     [ $# -eq 3 ] || { echo "usage: $0 $1 SOURCE_DIR WORK_DIR" >&2; exit 2; }
-    if [ "$1" = "--planted" ]; then
+    case "$1" in
+    --planted)
         planted "$2" "$3" chip/emu_registers.cpp editor/editor.h
-    fi
-    if [ "$1" = "--planted-headless" ]; then
+        ;;
+    --planted-port-io)
+        planted "$2" "$3" voices/fm_passthrough.cpp chip/port_io.h
+        planted "$2" "$3" chip/emu.h chip/port_io.h \
+            'fx/fx_values.cpp sees "chip/port_io.h" through "fx/fx.h"'
+        ;;
+    --planted-headless)
         planted "$2" "$3" platform/headless/run_setup.cpp platform/fxsim/headless_device.h
-    fi
-    planted "$2" "$3" voices/fm_passthrough.cpp chip/port_io.h
+        ;;
+    esac
+    exit 0
     ;;
 esac
 

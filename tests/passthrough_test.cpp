@@ -148,7 +148,7 @@ class TraceWalk {
     // The run of reads of one port starting here.
     std::vector<TraceLine> take_reads(uint16_t port) {
         std::vector<TraceLine> lines;
-        while (at_ < trace_.size() && trace_[at_].kind == TraceLine::In &&
+        while (at_ < trace_.size() && trace_[at_].kind == TraceLine::IN &&
                trace_[at_].port == port) {
             lines.push_back(trace_[at_++]);
         }
@@ -216,9 +216,9 @@ void expect_driver_order(const RunCase &c) {
 
     // The load only reads, after a pointer write per register.
     const std::vector<TraceLine> load = walk.take(STORE_TRANSFERS);
-    EXPECT_EQ(count_kind(load, TraceLine::In), 51u) << "43 words and 4 double words";
+    EXPECT_EQ(count_kind(load, TraceLine::IN), 51u) << "43 words and 4 double words";
     for (const TraceLine &line : load) {
-        if (line.kind == TraceLine::Out) {
+        if (line.kind == TraceLine::OUT) {
             EXPECT_EQ(line.port, p) << "the load writes nothing but pointer values";
         }
     }
@@ -228,10 +228,10 @@ void expect_driver_order(const RunCase &c) {
     for (size_t k = 0; k <= c.keys.size(); ++k) {
         SCOPED_TRACE("pass " + std::to_string(k));
         pass = walk.take(STORE_TRANSFERS);
-        EXPECT_EQ(count_kind(pass, TraceLine::Out), STORE_TRANSFERS) << "a pass only writes";
+        EXPECT_EQ(count_kind(pass, TraceLine::OUT), STORE_TRANSFERS) << "a pass only writes";
         const std::vector<TraceLine> key = walk.take(1);
         const uint8_t code = k < c.keys.size() ? key_code(c.keys[k]) : 0x1B;
-        ASSERT_TRUE(!key.empty() && key[0].kind == TraceLine::Key && key[0].value == code)
+        ASSERT_TRUE(!key.empty() && key[0].kind == TraceLine::KEY && key[0].value == code)
             << "key " << std::hex << int(code);
         if (k < c.keys.size()) {
             walk.take(action_transfers(c.keys[k]));

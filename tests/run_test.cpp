@@ -94,7 +94,7 @@ TEST(Run, DetectionStopsAtTheFirstBaseAndLayoutThatAnswers) {
         // From then on every transfer uses the layout found: the next is a pointer write to its
         // PTR.
         const TraceLine &next = run.trace[expected.size()];
-        EXPECT_EQ(next.kind, TraceLine::Out);
+        EXPECT_EQ(next.kind, TraceLine::OUT);
         EXPECT_EQ(next.port, layouts[found].data3 + 2);
     }
 }
@@ -126,14 +126,14 @@ TEST(Run, ScriptEndingBeforeEscStillWritesTraceAndFinalSnapshot) {
     EXPECT_EQ(run.final.cursor_x, 24);
     EXPECT_EQ(run.final.cursor_y, 2);
     ASSERT_FALSE(run.trace.empty());
-    EXPECT_EQ(run.trace.back().kind, TraceLine::Out); // the pass before the wait that found no key
+    EXPECT_EQ(run.trace.back().kind, TraceLine::OUT); // the pass before the wait that found no key
 }
 
 // The transfers of a trace, its key lines left out.
 std::vector<std::string> transfers_only(const std::vector<TraceLine> &trace) {
     std::vector<TraceLine> transfers;
     for (const TraceLine &line : trace) {
-        if (line.kind != TraceLine::Key) {
+        if (line.kind != TraceLine::KEY) {
             transfers.push_back(line);
         }
     }
@@ -210,7 +210,7 @@ TEST(Run, ASignalEndsTheRunAsEscWouldAtAKeyWaitAndInALineEntry) {
         EXPECT_EQ(run.status, 128 + SIGUSR1);
         std::vector<uint16_t> taken;
         for (const TraceLine &line : run.trace) {
-            if (line.kind == TraceLine::Key) {
+            if (line.kind == TraceLine::KEY) {
                 taken.push_back(line.value);
             }
         }

@@ -144,7 +144,7 @@ int main() {
     const std::string keys = "down + enter \"1f\" enter ] c esc";
     const Run counted = run<InstructionCounter>(image, keys);
     const Run stepped = run<InstructionStepCounter>(image, keys);
-    if (counted.result.end != PcEnd::Exit || counted.waits.size() != 9) {
+    if (counted.result.end != PC_END_EXIT || counted.waits.size() != 9) {
         std::fprintf(stderr, "fxpc_bench: the run did not go as the key script says\n");
         return 1;
     }

@@ -4,30 +4,25 @@
 
 #include "chip/emu_ports.h"
 #include "chip/emu_register_ids.h"
-#include "chip/port_io.h"
 
-// Written only by emu_probe; read by every access.
-extern EmuPorts emu_ports;
-
-inline uint16_t emu_ptr_port() {
-    return emu_ptr_port_of(emu_ports.data3);
-}
-
-// The ports of a run of register writes, found from emu_ports once for all of them: PTR,
-// and the word port for each value of an id's bits 11..9 (data0, its high word, data1,
-// DATA2, data3, its high word).
-struct EmuWordPorts {
+// The ports of the chip the run found: PTR, and the word port for each value of an id's
+// bits 11..9 (data0, its high word, data1, DATA2, data3, its high word), as EmuAccess
+// numbers them. Set by emu_use_ports (emu_probe calls it); read by every access.
+struct EmuChip {
     uint16_t ptr;
-    uint16_t data[6];
+    uint16_t word_ports[6];
 };
-EmuWordPorts emu_word_ports();
+extern EmuChip emu_chip;
 
+void emu_use_ports(const EmuPorts &ports);
+
+// Bits 11..9 of an id: its port and lane, the index of its word port in EmuChip.
 constexpr unsigned emu_word_port_index(RegisterId id) {
     return (id >> 9) & 7;
 }
 
 // A register's access worked out from its id, at compile time for a table: what PTR gets
-// and the index of its word port in EmuWordPorts.
+// and which of EmuChip's word ports it is reached through.
 struct EmuAccess {
     uint8_t pointer;
     uint8_t port;
@@ -38,19 +33,12 @@ constexpr EmuAccess emu_access(RegisterId id) {
             static_cast<uint8_t>(emu_word_port_index(id))};
 }
 
-// The writes of emu_write_word, through ports found beforehand; inlined into the loop that
-// stores a register set, where a call would cost more than the work.
-__attribute__((always_inline)) inline void
-emu_write_word_through(const EmuWordPorts &ports, uint16_t value, EmuAccess access) {
-    port_write(ports.ptr, access.pointer);
-    port_write(ports.data[access.port], value);
-}
-// A double word's high half, right after emu_write_word_through wrote its low half: to the
-// next port, with no pointer write between, as emu_write_dword writes both.
-__attribute__((always_inline)) inline void
-emu_write_high_word_through(const EmuWordPorts &ports, uint16_t value, EmuAccess access) {
-    port_write(ports.data[access.port + 1], value);
-}
+// A set of count registers (at least 1) written one after another, the i-th through
+// accesses[i] with values[i]: PTR gets its pointer value, then its word port the word.
+void emu_write_word_set(const EmuAccess *accesses, const uint16_t *values, uint8_t count);
+// The same for 32-bit registers: the low word, then the high word on the next port with
+// no pointer write between, as emu_write_dword writes them.
+void emu_write_dword_set(const EmuAccess *accesses, const uint32_t *values, uint8_t count);
 
 void emu_write_word(uint16_t value, RegisterId id);
 uint16_t emu_read_word(RegisterId id);
@@ -69,8 +57,8 @@ void emu_set_reverb_send(uint8_t channel, uint32_t level);
 void emu_set_pan(uint8_t channel, uint32_t level);
 void emu_set_chorus_send(uint8_t channel, uint32_t level);
 
-// True when the chip answered at base, standard layout first, then compact; emu_ports
-// then hold that layout's ports.
+// True when the chip answered at base, standard layout first, then compact; emu_chip
+// then holds that layout's ports.
 bool emu_probe(uint16_t base);
 // True when the chip answered at one of the four bases, tried from the first.
 bool emu_detect();

@@ -19,11 +19,11 @@ bool identification_test() {
 } // namespace
 
 bool emu_probe(uint16_t base) {
-    emu_ports = emu_layout_ports(base, EMU_STANDARD_OFFSETS);
+    emu_use_ports(emu_layout_ports(base, EMU_STANDARD_OFFSETS));
     if (identification_test()) {
         return true;
     }
-    emu_ports = emu_layout_ports(base, EMU_COMPACT_OFFSETS);
+    emu_use_ports(emu_layout_ports(base, EMU_COMPACT_OFFSETS));
     return identification_test();
 }
 

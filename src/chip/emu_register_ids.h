@@ -32,8 +32,7 @@ constexpr RegisterId emu_channel(RegisterId voice_register, unsigned channel) {
 }
 
 // What an access writes to PTR: register number in bits 7..5, channel in bits 4..0.
-// Inlined: every register access computes one, and the call would cost more than that.
-__attribute__((always_inline)) constexpr uint16_t emu_pointer_value(RegisterId id) {
+constexpr uint16_t emu_pointer_value(RegisterId id) {
     return static_cast<uint16_t>(((id >> 7) & 0xE0) | (id & 0x1F));
 }
 

@@ -4,16 +4,26 @@
 
 #include "chip/port_io.h"
 
-EmuPorts emu_ports;
+EmuChip emu_chip;
+
+// Each port of the layout starts a pair; DATA2, DATA1 with bit 1 set, is DATA1's high
+// word, since bit 1 of DATA1 is clear.
+void emu_use_ports(const EmuPorts &ports) {
+    const uint16_t pairs[3] = {ports.data0, ports.data1, ports.data3};
+    for (uint8_t pair = 0; pair < 3; ++pair) {
+        emu_chip.word_ports[2 * pair] = pairs[pair];
+        emu_chip.word_ports[2 * pair + 1] = emu_high_port(pairs[pair]);
+    }
+    emu_chip.ptr = emu_ptr_port_of(ports.data3);
+}
 
 namespace {
 
 // Writes what PTR gets for the id and returns the port the id names, the low word of its
-// pair. Out of line: every access but the stores of a register set starts with it.
-__attribute__((noinline)) uint16_t select_register(RegisterId id) {
-    port_write(emu_ptr_port(), emu_pointer_value(id));
-    const unsigned index = emu_port_index(id);
-    return index == 0 ? emu_ports.data0 : index == 1 ? emu_ports.data1 : emu_ports.data3;
+// pair.
+uint16_t select_register(RegisterId id) {
+    port_write(emu_chip.ptr, emu_pointer_value(id));
+    return emu_chip.word_ports[2 * emu_port_index(id)];
 }
 
 // A word access on data1 with the lane bit reaches DATA2.
@@ -60,11 +70,24 @@ bool wait_for_ptr_bit_12_cycle(uint16_t ptr_port) {
 
 } // namespace
 
-EmuWordPorts emu_word_ports() {
-    const uint16_t data0 = emu_ports.data0, data1 = emu_ports.data1, data3 = emu_ports.data3;
-    return {
-        emu_ptr_port(),
-        {data0, emu_high_port(data0), data1, emu_data2_port(data1), data3, emu_high_port(data3)}};
+// The count is tested after each register, a set never being empty: one test and
+// jump a register fewer than a loop that tests first.
+void emu_write_word_set(const EmuAccess *accesses, const uint16_t *values, uint8_t count) {
+    uint8_t i = 0;
+    do {
+        port_write(emu_chip.ptr, accesses[i].pointer);
+        port_write(emu_chip.word_ports[accesses[i].port], values[i]);
+    } while (++i != count);
+}
+
+void emu_write_dword_set(const EmuAccess *accesses, const uint32_t *values, uint8_t count) {
+    uint8_t i = 0;
+    do {
+        const uint8_t port = accesses[i].port;
+        port_write(emu_chip.ptr, accesses[i].pointer);
+        port_write(emu_chip.word_ports[port], static_cast<uint16_t>(values[i] & 0xFFFF));
+        port_write(emu_chip.word_ports[port + 1], static_cast<uint16_t>(values[i] >> 16));
+    } while (++i != count);
 }
 
 void emu_write_word(uint16_t value, RegisterId id) {
@@ -84,7 +107,7 @@ void emu_write_dword(uint32_t value, RegisterId id) {
 bool emu_write_dword_after_wait(uint32_t value, RegisterId id) {
     const uint16_t port = select_register(id);
     port_write(port, static_cast<uint16_t>(value & 0xFFFF));
-    const bool answered = wait_for_ptr_bit_12_cycle(emu_ptr_port());
+    const bool answered = wait_for_ptr_bit_12_cycle(emu_chip.ptr);
     port_write(emu_high_port(port), static_cast<uint16_t>(value >> 16));
     return answered;
 }

@@ -14,7 +14,7 @@ uint16_t cell_offset(uint8_t x, uint8_t y) {
 }
 
 // Out of line: the drawing operations share one copy of the arithmetic.
-__attribute__((noinline)) uint16_t cursor_offset() {
+uint16_t cursor_offset() {
     return cell_offset(console.x, console.y);
 }
 

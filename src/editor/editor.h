@@ -20,8 +20,15 @@ void editor_draw_type(FxGroup group, bool whole = false);
 void editor_highlight(uint8_t row);
 void editor_unhighlight(uint8_t row);
 
+// The editor's part of the run: the selected row, and where each group's type name
+// starts on its row, after the prefix, as the last whole drawing of it left it.
+struct EditorState {
+    uint8_t selected_row;
+    uint8_t type_name_columns[3]; // by FxGroup
+};
+extern EditorState editor;
+
 // Command loop (editor_loop.cpp)
-extern uint8_t selected_row;
 // Runs until ESC or the end of the run; returns PC_KEY_ESC or the ConsoleEnd code. Nothing
 // reaches the chip or the screen after a ConsoleEnd code.
 uint16_t editor_run();

@@ -7,19 +7,19 @@
 #include "fx/fx_types.h"
 #include "voices/audition.h"
 
-uint8_t selected_row;
+EditorState editor;
 
 namespace {
 
 enum : uint8_t { ENTRY_LIMIT = 5 };
 
 uint8_t selected_screen_row() {
-    return static_cast<uint8_t>(selected_row + 1);
+    return static_cast<uint8_t>(editor.selected_row + 1);
 }
 
 // A changed value and the type text of its group, which may name another type now; the
 // whole text, prefix and all, where whole is set.
-__attribute__((noinline)) void redraw_row(uint8_t row, bool whole) {
+void redraw_row(uint8_t row, bool whole) {
     editor_draw_value(row);
     editor_draw_type(fx_row_group(row), whole);
 }
@@ -28,7 +28,7 @@ __attribute__((noinline)) void redraw_row(uint8_t row, bool whole) {
 // returns the end code if the run ends in its place, else 0.
 uint16_t move_selection() {
     const uint16_t scan = console_get_key();
-    const uint8_t row = selected_row;
+    const uint8_t row = editor.selected_row;
     uint8_t next;
     if (scan == SCAN_UP) {
         next = row == 0 ? FX_REGISTER_COUNT - 1 : row - 1;
@@ -38,15 +38,14 @@ uint16_t move_selection() {
         return scan > 0xFF ? scan : 0;
     }
     editor_unhighlight(row);
-    selected_row = next;
+    editor.selected_row = next;
     editor_highlight(next);
     return 0;
 }
 
-// A run that ends during the entry leaves the value and the screen as they were. Kept
-// out of the command loop, which then needs no stack frame of its own.
-// The entry starts where the command loop left the cursor, at the value.
-__attribute__((noinline)) uint16_t enter_value() {
+// A run that ends during the entry leaves the value and the screen as they were. The
+// entry starts where the command loop left the cursor, at the value.
+uint16_t enter_value() {
     console_set_color(EDITOR_COLOR_SELECTED);
     console_clear_eol();
     char text[ENTRY_LIMIT];
@@ -57,24 +56,25 @@ __attribute__((noinline)) uint16_t enter_value() {
     console_set_color(EDITOR_COLOR_REDRAWN);
     uint16_t value = 0;
     if (hex_read16(text, &value)) {
-        uint16_t *slot = fx_word_slot(selected_row);
+        uint16_t *slot = fx_word_slot(editor.selected_row);
         if (slot != nullptr) {
             *slot = value;
         } else {
             // A chorus slot keeps its high half.
-            fx_values.chorus[selected_row] = (fx_values.chorus[selected_row] & 0xFFFF0000u) | value;
+            fx_values.chorus[editor.selected_row] =
+                (fx_values.chorus[editor.selected_row] & 0xFFFF0000u) | value;
         }
     }
     // The entry cleared the row from the value on, the type text with it on a group's
     // first row.
-    redraw_row(selected_row, true);
+    redraw_row(editor.selected_row, true);
     return 0;
 }
 
 // Chorus slots wrap at 32 bits, so a carry reaches the high half; the others at 16. The
 // colour is the one the command loop set before the key wait.
 void step_value(int delta) {
-    const uint8_t row = selected_row;
+    const uint8_t row = editor.selected_row;
     uint16_t *slot = fx_word_slot(row);
     if (slot != nullptr) {
         *slot = static_cast<uint16_t>(*slot + delta);
@@ -116,13 +116,13 @@ bool type_key(uint8_t code) {
         }
     }
     const bool down = (key & 1) != 0;
-    FxGroup group = Eq;
+    FxGroup group = FX_EQ;
     if (key < 2) {
-        group = Chorus;
+        group = FX_CHORUS;
         fx_set_chorus_type(fx_values,
                            stepped_type(fx_chorus_type(fx_values), FX_CHORUS_TYPES, down));
     } else if (key < 4) {
-        group = Reverb;
+        group = FX_REVERB;
         fx_set_reverb_type(fx_values,
                            stepped_type(fx_reverb_type(fx_values), FX_REVERB_TYPES, down));
     } else {
@@ -146,11 +146,11 @@ bool type_key(uint8_t code) {
 } // namespace
 
 uint16_t editor_run() {
-    selected_row = 0;
-    audition_sample = 0;
+    editor.selected_row = 0;
+    audition_voice.sample = 0;
     editor_draw_screen();
     audition_start();
-    editor_highlight(selected_row);
+    editor_highlight(editor.selected_row);
     for (;;) {
         // The only place values reach the chip: after a key's action, before the next wait.
         fx_store_all();

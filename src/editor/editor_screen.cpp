@@ -6,9 +6,6 @@
 
 namespace {
 
-// Where each group's type name starts, after its prefix.
-uint8_t type_name_columns[3];
-
 uint8_t screen_row(uint8_t row) {
     return static_cast<uint8_t>(row + 1);
 }
@@ -16,7 +13,7 @@ uint8_t screen_row(uint8_t row) {
 void editor_draw_label(uint8_t row) {
     const FxRegister &reg = FxRegisterTable[row];
     console_goto(1, screen_row(row));
-    console_write_number(reg.id, 4, fx_row_group(row) == Eq ? CONSOLE_HEX_UPPER : CONSOLE_HEX);
+    console_write_number(reg.id, 4, fx_row_group(row) == FX_EQ ? CONSOLE_HEX_UPPER : CONSOLE_HEX);
     console_blank(2);
     console_write(FxDescriptions[reg.description]);
 }
@@ -39,9 +36,9 @@ void editor_draw_screen() {
         editor_draw_label(row);
         editor_draw_value(row);
     }
-    // Kept a loop: three calls unrolled take more bytes than it.
+    // Kept a loop: three calls unrolled take 16 bytes more in FXEDIT.COM.
 #pragma GCC unroll 1
-    for (uint8_t group = Chorus; group <= Eq; ++group) {
+    for (uint8_t group = FX_CHORUS; group <= FX_EQ; ++group) {
         editor_draw_type(static_cast<FxGroup>(group), true);
     }
 }
@@ -55,11 +52,11 @@ void editor_draw_type(FxGroup group, bool whole) {
     console_goto(EDITOR_TYPE_COLUMN, screen_row(FxGroupRows[group]));
     if (whole) {
         console_write(fx_type_prefix(group));
-        type_name_columns[group] = console.x;
+        editor.type_name_columns[group] = console.x;
     } else {
         // The prefix takes the colour alone; its text is already there.
-        console_paint(static_cast<uint8_t>(type_name_columns[group] - EDITOR_TYPE_COLUMN));
-        console.x = type_name_columns[group];
+        console_paint(static_cast<uint8_t>(editor.type_name_columns[group] - EDITOR_TYPE_COLUMN));
+        console.x = editor.type_name_columns[group];
     }
     char name[FX_TYPE_TEXT_WIDTH + 1];
     fx_type_name(fx_values, group, name);

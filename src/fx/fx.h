@@ -4,21 +4,20 @@
 
 #include "chip/emu.h"
 
-enum FxGroup : uint8_t { Chorus, Reverb, Eq };
+enum FxGroup : uint8_t { FX_CHORUS, FX_REVERB, FX_EQ };
 
 // What a register's label says after its id, one of the descriptions the rows share.
-// The first five are those of chorus rows 0 to 4, in row order.
 enum FxDescription : uint8_t {
-    ChsModVolume,
-    ChorusDelay,
-    ChsModDepth,
-    ChorusUnknown,
-    ChsModFreq,
-    ReverbVolume,
-    ReverbUnknown,
-    EqUnknown,
+    FX_CHS_MOD_VOLUME,
+    FX_CHORUS_DELAY,
+    FX_CHS_MOD_DEPTH,
+    FX_CHORUS_UNKNOWN,
+    FX_CHS_MOD_FREQ,
+    FX_REVERB_VOLUME,
+    FX_REVERB_UNKNOWN,
+    FX_EQ_UNKNOWN,
+    FX_DESCRIPTION_COUNT
 };
-enum { FX_DESCRIPTION_COUNT = 8 };
 
 enum { FX_REGISTER_COUNT = 47, FX_CHORUS_COUNT = 7, FX_REVERB_COUNT = 28, FX_EQ_COUNT = 12 };
 enum { FX_FIRST_REVERB_ROW = FX_CHORUS_COUNT, FX_FIRST_EQ_ROW = FX_CHORUS_COUNT + FX_REVERB_COUNT };
@@ -31,51 +30,22 @@ struct FxRegister {
     RegisterId id;
     uint8_t width; // 16 or 32 bits: word or double-word access
     FxDescription description;
-    EmuAccess access;
 };
 
-// The table holds each row's access alone, 2 bytes a row: the id follows back from it (an
-// id's bits 8..5 are always clear), the width and the description from the row's place.
+// The rows in display order: chorus, reverb, EQ.
+extern const FxRegister FxRegisterTable[FX_REGISTER_COUNT];
+// Each row's access, worked out from its id when the program is built.
 extern const EmuAccess FxRegisterAccess[FX_REGISTER_COUNT];
-
-__attribute__((pure, noinline)) RegisterId fx_row_id(uint8_t row);
-__attribute__((pure, noinline)) FxDescription fx_row_description(uint8_t row);
-inline uint8_t fx_row_width(uint8_t row) {
-    return row >= FX_FIRST_DWORD_ROW && row < FX_FIRST_REVERB_ROW ? 32 : 16;
-}
-
-// FxRegisterTable[row] is the row in full, worked out when it is read; inlined, so that a
-// caller works out only the fields it reads.
-struct FxRegisterRows {
-    __attribute__((always_inline)) FxRegister operator[](uint8_t row) const {
-        return {fx_row_id(row), fx_row_width(row), fx_row_description(row), FxRegisterAccess[row]};
-    }
-};
-extern const FxRegisterRows FxRegisterTable;
 
 FxGroup fx_row_group(uint8_t row);
 // A group's rows are FxGroupRows[group] up to FxGroupRows[group + 1].
 extern const uint8_t FxGroupRows[4];
-// A label is the id in four hex digits (upper case on the EQ rows), two blanks and the
-// description. The descriptions are held one after another, each ended by a NUL:
-// description d starts at FxDescriptionStarts[d], and the next one after its NUL.
-extern const char FxDescriptionText[];
-extern const uint8_t FxDescriptionStarts[FX_DESCRIPTION_COUNT + 1];
 
-// FxDescriptions[d] is the text of description d, FxDescriptionLengths[d] its length, for
-// a repaint of a label that does not read it.
-struct FxDescriptionTexts {
-    __attribute__((always_inline)) const char *operator[](FxDescription d) const {
-        return FxDescriptionText + FxDescriptionStarts[d];
-    }
-};
-struct FxDescriptionSizes {
-    __attribute__((always_inline)) uint8_t operator[](FxDescription d) const {
-        return static_cast<uint8_t>(FxDescriptionStarts[d + 1] - FxDescriptionStarts[d] - 1);
-    }
-};
-extern const FxDescriptionTexts FxDescriptions;
-extern const FxDescriptionSizes FxDescriptionLengths;
+// A label is the id in four hex digits (upper case on the EQ rows), two blanks and the
+// description. FxDescriptionLengths[d] is the length of FxDescriptions[d], for a repaint
+// of a label that does not read its text.
+extern const char *const FxDescriptions[FX_DESCRIPTION_COUNT];
+extern const uint8_t FxDescriptionLengths[FX_DESCRIPTION_COUNT];
 
 struct FxValues {
     uint32_t chorus[FX_CHORUS_COUNT];

@@ -1,71 +1,109 @@
 // The 47 effects registers in display order, and the descriptions their labels share.
 #include "fx/fx.h"
 
-constexpr char FxDescriptionText[] = "Chs Mod. Volume\0Chorus Delay\0Chs Mod. Depth\0Chorus ?\0"
-                                     "Chs Mod. Freq.\0Reverb Volume\0Reverb ?\0EQ     ?";
+constexpr const char *FxDescriptions[FX_DESCRIPTION_COUNT] = {
+    "Chs Mod. Volume", "Chorus Delay",  "Chs Mod. Depth", "Chorus ?",
+    "Chs Mod. Freq.",  "Reverb Volume", "Reverb ?",       "EQ     ?",
+};
+
+constexpr FxRegister FxRegisterTable[FX_REGISTER_COUNT] = {
+    // Chorus
+    {0x3409, 16, FX_CHS_MOD_VOLUME},
+    {0x340C, 16, FX_CHORUS_DELAY},
+    {0x3603, 16, FX_CHS_MOD_DEPTH},
+    {0x1409, 32, FX_CHORUS_UNKNOWN},
+    {0x140A, 32, FX_CHS_MOD_FREQ},
+    {0x140D, 32, FX_CHORUS_UNKNOWN},
+    {0x140E, 32, FX_CHORUS_UNKNOWN},
+    // Reverb
+    {0x2403, 16, FX_REVERB_VOLUME},
+    {0x2405, 16, FX_REVERB_UNKNOWN},
+    {0x361F, 16, FX_REVERB_UNKNOWN},
+    {0x2407, 16, FX_REVERB_UNKNOWN},
+    {0x2614, 16, FX_REVERB_UNKNOWN},
+    {0x2616, 16, FX_REVERB_UNKNOWN},
+    {0x240F, 16, FX_REVERB_UNKNOWN},
+    {0x2417, 16, FX_REVERB_UNKNOWN},
+    {0x241F, 16, FX_REVERB_UNKNOWN},
+    {0x2607, 16, FX_REVERB_UNKNOWN},
+    {0x260F, 16, FX_REVERB_UNKNOWN},
+    {0x2617, 16, FX_REVERB_UNKNOWN},
+    {0x261D, 16, FX_REVERB_UNKNOWN},
+    {0x261F, 16, FX_REVERB_UNKNOWN},
+    {0x3401, 16, FX_REVERB_UNKNOWN},
+    {0x3403, 16, FX_REVERB_UNKNOWN},
+    {0x2409, 16, FX_REVERB_UNKNOWN},
+    {0x240B, 16, FX_REVERB_UNKNOWN},
+    {0x2411, 16, FX_REVERB_UNKNOWN},
+    {0x2413, 16, FX_REVERB_UNKNOWN},
+    {0x2419, 16, FX_REVERB_UNKNOWN},
+    {0x241B, 16, FX_REVERB_UNKNOWN},
+    {0x2601, 16, FX_REVERB_UNKNOWN},
+    {0x2603, 16, FX_REVERB_UNKNOWN},
+    {0x2609, 16, FX_REVERB_UNKNOWN},
+    {0x260B, 16, FX_REVERB_UNKNOWN},
+    {0x2611, 16, FX_REVERB_UNKNOWN},
+    {0x2613, 16, FX_REVERB_UNKNOWN},
+    // EQ
+    {0x3601, 16, FX_EQ_UNKNOWN},
+    {0x3611, 16, FX_EQ_UNKNOWN},
+    {0x3411, 16, FX_EQ_UNKNOWN},
+    {0x3413, 16, FX_EQ_UNKNOWN},
+    {0x341B, 16, FX_EQ_UNKNOWN},
+    {0x3607, 16, FX_EQ_UNKNOWN},
+    {0x360B, 16, FX_EQ_UNKNOWN},
+    {0x360D, 16, FX_EQ_UNKNOWN},
+    {0x3617, 16, FX_EQ_UNKNOWN},
+    {0x3619, 16, FX_EQ_UNKNOWN},
+    {0x3615, 16, FX_EQ_UNKNOWN},
+    {0x361D, 16, FX_EQ_UNKNOWN},
+};
+
+const uint8_t FxGroupRows[4] = {0, FX_FIRST_REVERB_ROW, FX_FIRST_EQ_ROW, FX_REGISTER_COUNT};
 
 namespace {
 
-// Where description d starts; for d one past the last, the end of the text.
-constexpr uint8_t description_start(uint8_t d) {
-    uint8_t at = 0;
-    for (; d != 0; --d) {
-        while (FxDescriptionText[at++] != '\0') {
+constexpr bool widths_in_place() {
+    for (uint8_t row = 0; row < FX_REGISTER_COUNT; ++row) {
+        const bool dword = row >= FX_FIRST_DWORD_ROW && row < FX_FIRST_REVERB_ROW;
+        if (FxRegisterTable[row].width != (dword ? 32 : 16)) {
+            return false;
         }
     }
-    return at;
+    return true;
+}
+static_assert(widths_in_place(), "chorus rows 3 to 6 are the 32-bit ones");
+
+constexpr uint8_t text_length(const char *text) {
+    uint8_t length = 0;
+    while (text[length] != '\0') {
+        ++length;
+    }
+    return length;
+}
+
+constexpr EmuAccess access_of(uint8_t row) {
+    return emu_access(FxRegisterTable[row].id);
 }
 
 } // namespace
 
-const uint8_t FxDescriptionStarts[FX_DESCRIPTION_COUNT + 1] = {
-    description_start(0), description_start(1), description_start(2),
-    description_start(3), description_start(4), description_start(5),
-    description_start(6), description_start(7), description_start(8),
+const uint8_t FxDescriptionLengths[FX_DESCRIPTION_COUNT] = {
+    text_length(FxDescriptions[0]), text_length(FxDescriptions[1]), text_length(FxDescriptions[2]),
+    text_length(FxDescriptions[3]), text_length(FxDescriptions[4]), text_length(FxDescriptions[5]),
+    text_length(FxDescriptions[6]), text_length(FxDescriptions[7]),
 };
-static_assert(description_start(FX_DESCRIPTION_COUNT) == sizeof FxDescriptionText,
-              "one text for each description");
-
-const FxDescriptionTexts FxDescriptions = {};
-const FxDescriptionSizes FxDescriptionLengths = {};
-
-const uint8_t FxGroupRows[4] = {0, FX_FIRST_REVERB_ROW, FX_FIRST_EQ_ROW, FX_REGISTER_COUNT};
 
 FxGroup fx_row_group(uint8_t row) {
-    return row < FX_FIRST_REVERB_ROW ? Chorus : row < FX_FIRST_EQ_ROW ? Reverb : Eq;
+    return row < FX_FIRST_REVERB_ROW ? FX_CHORUS : row < FX_FIRST_EQ_ROW ? FX_REVERB : FX_EQ;
 }
 
-// Rows 0 to 6 chorus, 7 to 34 reverb, 35 to 46 EQ.
 constexpr EmuAccess FxRegisterAccess[FX_REGISTER_COUNT] = {
-    emu_access(0x3409), emu_access(0x340C), emu_access(0x3603), emu_access(0x1409),
-    emu_access(0x140A), emu_access(0x140D), emu_access(0x140E), emu_access(0x2403),
-    emu_access(0x2405), emu_access(0x361F), emu_access(0x2407), emu_access(0x2614),
-    emu_access(0x2616), emu_access(0x240F), emu_access(0x2417), emu_access(0x241F),
-    emu_access(0x2607), emu_access(0x260F), emu_access(0x2617), emu_access(0x261D),
-    emu_access(0x261F), emu_access(0x3401), emu_access(0x3403), emu_access(0x2409),
-    emu_access(0x240B), emu_access(0x2411), emu_access(0x2413), emu_access(0x2419),
-    emu_access(0x241B), emu_access(0x2601), emu_access(0x2603), emu_access(0x2609),
-    emu_access(0x260B), emu_access(0x2611), emu_access(0x2613), emu_access(0x3601),
-    emu_access(0x3611), emu_access(0x3411), emu_access(0x3413), emu_access(0x341B),
-    emu_access(0x3607), emu_access(0x360B), emu_access(0x360D), emu_access(0x3617),
-    emu_access(0x3619), emu_access(0x3615), emu_access(0x361D),
-};
-
-// The inverse of emu_pointer_value and emu_word_port_index.
-RegisterId fx_row_id(uint8_t row) {
-    const EmuAccess access = FxRegisterAccess[row];
-    return static_cast<RegisterId>((access.pointer & 0xE0) << 7 | access.port << 9 |
-                                   (access.pointer & 0x1F));
-}
-
-// Chorus rows 5 and 6 and all reverb rows but the first share a description, as do the EQ
-// rows.
-FxDescription fx_row_description(uint8_t row) {
-    return row < 5                      ? static_cast<FxDescription>(row)
-           : row < FX_FIRST_REVERB_ROW  ? ChorusUnknown
-           : row == FX_FIRST_REVERB_ROW ? ReverbVolume
-           : row < FX_FIRST_EQ_ROW      ? ReverbUnknown
-                                        : EqUnknown;
-}
-
-const FxRegisterRows FxRegisterTable = {};
+    access_of(0),  access_of(1),  access_of(2),  access_of(3),  access_of(4),  access_of(5),
+    access_of(6),  access_of(7),  access_of(8),  access_of(9),  access_of(10), access_of(11),
+    access_of(12), access_of(13), access_of(14), access_of(15), access_of(16), access_of(17),
+    access_of(18), access_of(19), access_of(20), access_of(21), access_of(22), access_of(23),
+    access_of(24), access_of(25), access_of(26), access_of(27), access_of(28), access_of(29),
+    access_of(30), access_of(31), access_of(32), access_of(33), access_of(34), access_of(35),
+    access_of(36), access_of(37), access_of(38), access_of(39), access_of(40), access_of(41),
+    access_of(42), access_of(43), access_of(44), access_of(45), access_of(46)};

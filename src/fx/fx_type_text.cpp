@@ -32,11 +32,11 @@ const char *fx_type_prefix(FxGroup group) {
 
 size_t fx_type_name(const FxValues &values, FxGroup group, char *text) {
     const char *form = "\1";
-    const char *first = fx_group_type_name(group, group == Eq ? uint8_t{FX_TYPE_CUSTOM}
-                                                              : fx_group_type(values, group));
+    const char *first = fx_group_type_name(group, group == FX_EQ ? uint8_t{FX_TYPE_CUSTOM}
+                                                                 : fx_group_type(values, group));
     const char *second = nullptr;
     FxEqPair pair;
-    if (group == Eq && fx_eq_pair(values, &pair)) {
+    if (group == FX_EQ && fx_eq_pair(values, &pair)) {
         form = "bass \1 dB, treble \2 dB";
         first = fx_eq_level_label(pair.bass);
         second = fx_eq_level_label(pair.treble);
@@ -50,10 +50,10 @@ size_t fx_type_text(const FxValues &values, FxGroup group, char (&text)[FX_TYPE_
 }
 
 void fx_type_summary(const FxValues &values, FormatSink sink, void *context) {
-    for (unsigned group = Chorus; group <= Eq; ++group) {
+    for (unsigned group = FX_CHORUS; group <= FX_EQ; ++group) {
         char text[FX_TYPE_TEXT_WIDTH + 1];
         const size_t length = fx_type_text(values, static_cast<FxGroup>(group), text);
-        if (group != Chorus) {
+        if (group != FX_CHORUS) {
             sink(context, ',');
             sink(context, ' ');
         }

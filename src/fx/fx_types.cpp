@@ -236,7 +236,8 @@ const char type_names[] = "custom\0Chorus 1\0Chorus 2\0Chorus 3\0Chorus 4\0Feedb
                           "Room 1\0Room 2\0Room 3\0Hall 1\0Hall 2\0Plate\0Delay\0Panning Delay";
 const char level_labels[] = "-12\0-8\0-6\0-4\0-2\0000\0+2\0+4\0+6\0+8\0+10\0+12";
 
-// The text after the first `skip` NULs. Out of line: the three lookups share one copy.
+// The text after the first `skip` NULs. Out of line: the three lookups share one copy
+// (16 bytes less in FXEDIT.COM).
 [[gnu::noinline]] const char *nth_text(const char *texts, uint8_t skip) {
     while (skip-- != 0) {
         while (*texts++ != '\0') {
@@ -248,17 +249,17 @@ const char level_labels[] = "-12\0-8\0-6\0-4\0-2\0000\0+2\0+4\0+6\0+8\0+10\0+12"
 } // namespace
 
 uint8_t fx_group_type(const FxValues &values, FxGroup group) {
-    static_assert(CHORUS_TYPES == unsigned{Chorus} && REVERB_TYPES == unsigned{Reverb},
+    static_assert(CHORUS_TYPES == unsigned{FX_CHORUS} && REVERB_TYPES == unsigned{FX_REVERB},
                   "a group's own table");
     return selection(groups[group], values, 0);
 }
 
 uint8_t fx_chorus_type(const FxValues &values) {
-    return fx_group_type(values, Chorus);
+    return fx_group_type(values, FX_CHORUS);
 }
 
 uint8_t fx_reverb_type(const FxValues &values) {
-    return fx_group_type(values, Reverb);
+    return fx_group_type(values, FX_REVERB);
 }
 
 // The bass rows name the bass level and the treble rows the treble level, each alone;
@@ -313,11 +314,11 @@ const char *fx_group_type_name(FxGroup group, uint8_t type) {
 }
 
 const char *fx_chorus_name(uint8_t type) {
-    return fx_group_type_name(Chorus, type);
+    return fx_group_type_name(FX_CHORUS, type);
 }
 
 const char *fx_reverb_name(uint8_t type) {
-    return fx_group_type_name(Reverb, type);
+    return fx_group_type_name(FX_REVERB, type);
 }
 
 const char *fx_eq_level_label(uint8_t level) {

@@ -1,17 +1,15 @@
 // Loading and storing the effects register set, row by row in table order.
 #include "fx/fx.h"
 
-#include <stddef.h>
-
 #include "fx/fx_rows.h"
 
 FxValues fx_values;
 
 uint16_t *fx_word_slot(uint8_t row) {
     switch (fx_row_group(row)) {
-    case Reverb:
+    case FX_REVERB:
         return &fx_values.reverb[row - FX_FIRST_REVERB_ROW];
-    case Eq:
+    case FX_EQ:
         return &fx_values.eq[row - FX_FIRST_EQ_ROW];
     default:
         return nullptr;
@@ -32,25 +30,17 @@ void fx_load_all() {
     fx_values.chorus[6] = 0x00000000;
 }
 
-// The chorus rows, of either width, then the reverb and EQ rows, all words and held one
-// after another in FxValues: two loops without a width test in the longer one.
+// Chorus rows 0 to 2 give the chip the low halves of their slots; the other chorus rows
+// are 32 bits; the reverb and EQ rows are words.
 void fx_store_all() {
-    static_assert(offsetof(FxValues, eq) == offsetof(FxValues, reverb) + sizeof(FxValues::reverb),
-                  "the word rows are stored as one run");
-    const EmuWordPorts ports = emu_word_ports();
-    uint8_t row = 0;
-    for (; row < FX_FIRST_REVERB_ROW; ++row) {
-        const EmuAccess access = FxRegisterAccess[row];
-        const uint32_t value = fx_values.chorus[row];
-        emu_write_word_through(ports, static_cast<uint16_t>(value & 0xFFFF), access);
-        if (fx_row_width(row) == 32) {
-            emu_write_high_word_through(ports, static_cast<uint16_t>(value >> 16), access);
-        }
+    uint16_t low_halves[FX_FIRST_DWORD_ROW];
+    for (uint8_t row = 0; row < FX_FIRST_DWORD_ROW; ++row) {
+        low_halves[row] = static_cast<uint16_t>(fx_values.chorus[row] & 0xFFFF);
     }
-    // Taken from the whole record, not the reverb array, which the run goes past.
-    const uint16_t *word = reinterpret_cast<const uint16_t *>(&fx_values) +
-                           offsetof(FxValues, reverb) / sizeof(uint16_t);
-    for (; row < FX_REGISTER_COUNT; ++row) {
-        emu_write_word_through(ports, *word++, FxRegisterAccess[row]);
-    }
+    emu_write_word_set(FxRegisterAccess, low_halves, FX_FIRST_DWORD_ROW);
+    emu_write_dword_set(FxRegisterAccess + FX_FIRST_DWORD_ROW,
+                        fx_values.chorus + FX_FIRST_DWORD_ROW,
+                        FX_CHORUS_COUNT - FX_FIRST_DWORD_ROW);
+    emu_write_word_set(FxRegisterAccess + FX_FIRST_REVERB_ROW, fx_values.reverb, FX_REVERB_COUNT);
+    emu_write_word_set(FxRegisterAccess + FX_FIRST_EQ_ROW, fx_values.eq, FX_EQ_COUNT);
 }

@@ -4,13 +4,14 @@
 #include "console/console.h"
 #include "editor/editor.h"
 #include "fx/fx.h"
+#include "shell/fxset.h"
 #include "voices/audition.h"
 
 void core_reset() {
-    emu_ports = EmuPorts{};
+    emu_chip = EmuChip{};
     fx_values = FxValues{};
     audition_voice = AUDITION_VOICE_START;
-    audition_sample = 0;
-    selected_row = 0;
+    editor = EditorState{};
     console = ConsoleState{};
+    fxset_file_settings = FxSettings{};
 }

@@ -79,17 +79,16 @@ void apply(const FxsetArgs &args, const FxSettings *settings) {
     }
 }
 
-// Held for the whole run: a settings record is larger than a DOS stack should carry.
-FxSettings file_settings;
-
 } // namespace
+
+FxSettings fxset_file_settings;
 
 FxsetStatus fxset_run(const char *program, const FxsetArgs &args, const FxsetFile &file,
                       const FxsetOutput &output) {
     LineSink out = {output.out, 0, {}};
     LineSink err = {output.err, 0, {}};
     const bool has_file = args.file != nullptr;
-    if (has_file && !check_file(program, args, file, &file_settings, err)) {
+    if (has_file && !check_file(program, args, file, &fxset_file_settings, err)) {
         return FXSET_REFUSED;
     }
     if (!emu_detect()) {
@@ -104,7 +103,7 @@ FxsetStatus fxset_run(const char *program, const FxsetArgs &args, const FxsetFil
         flush(out);
         return FXSET_DONE;
     }
-    apply(args, has_file ? &file_settings : nullptr);
+    apply(args, has_file ? &fxset_file_settings : nullptr);
     fx_store_all();
     say(out, "FX Processor set: ");
     fx_type_summary(fx_values, put, &out);

@@ -4,6 +4,7 @@
 #pragma once
 #include <stddef.h>
 
+#include "fx/fx_settings.h"
 #include "shell/fxset_args.h"
 
 // FXSET_OUTPUT_FAILED is the platform's to find: standard output lost text.
@@ -38,6 +39,10 @@ struct FxsetFile {
 // touched. program names the program in a refusal ("FXSET", "fxset").
 FxsetStatus fxset_run(const char *program, const FxsetArgs &args, const FxsetFile &file,
                       const FxsetOutput &output);
+
+// The file's values and the rows it names, once checked. Static storage for the whole
+// run: a settings record is larger than a DOS stack should carry.
+extern FxSettings fxset_file_settings;
 
 // The type names and numbers and the levels, for the usage text.
 void fxset_write_types(const FxsetOutput &output);

@@ -49,13 +49,13 @@ const char *const dos_switches[] = {"c", "r", "b", "t"};
 // The choice a switch names: "/c", "-C".
 FxsetChoice choice_of(const char *word) {
     if (word[0] == '/' || word[0] == '-') {
-        for (uint8_t c = ChooseChorus; c < NoChoice; ++c) {
+        for (uint8_t c = CHOOSE_CHORUS; c < NO_CHOICE; ++c) {
             if (same_word(word + 1, dos_switches[c])) {
                 return static_cast<FxsetChoice>(c);
             }
         }
     }
-    return NoChoice;
+    return NO_CHOICE;
 }
 
 static_assert(FX_CHORUS_TYPES == FX_REVERB_TYPES, "one loop looks up both kinds of type");
@@ -109,7 +109,7 @@ bool fxset_choose(FxsetArgs *args, FxsetChoice choice, const char *value, const 
                   FxsetArgsError *error) {
     uint8_t *const slots[] = {&args->chorus, &args->reverb, &args->bass, &args->treble};
     uint8_t *slot = slots[choice];
-    const bool level = choice == ChooseBass || choice == ChooseTreble;
+    const bool level = choice == CHOOSE_BASS || choice == CHOOSE_TREBLE;
     const unsigned none = level ? unsigned{FX_EQ_NO_LEVEL} : unsigned{FX_TYPE_CUSTOM};
     if (*slot != none) {
         return fail(error, "%s: the %s is given twice", word, choice_things[choice]);
@@ -120,7 +120,7 @@ bool fxset_choose(FxsetArgs *args, FxsetChoice choice, const char *value, const 
     if (level) {
         *slot = fx_eq_level_named(value);
     } else {
-        *slot = type_named(value, choice == ChooseChorus ? fx_chorus_name : fx_reverb_name);
+        *slot = type_named(value, choice == CHOOSE_CHORUS ? fx_chorus_name : fx_reverb_name);
     }
     if (*slot == none) {
         return fail(error, "not a %s: \"%s\" (%s)", choice_things[choice], value,
@@ -155,7 +155,7 @@ bool fxset_parse_args(int count, const char *const *words, FxsetArgs *args, Fxse
             continue;
         }
         const FxsetChoice choice = choice_of(word);
-        if (choice == NoChoice) {
+        if (choice == NO_CHOICE) {
             return fail(error, "unknown option \"%s\" (see /?)", word);
         }
         if (!fxset_choose(args, choice, i + 1 < count ? words[i + 1] : nullptr, word, error)) {

@@ -20,8 +20,8 @@ struct FxsetArgsError {
     char message[112];
 };
 
-// What a switch chooses; NoChoice for a word that is no switch.
-enum FxsetChoice : uint8_t { ChooseChorus, ChooseReverb, ChooseBass, ChooseTreble, NoChoice };
+// What a switch chooses; NO_CHOICE for a word that is no switch.
+enum FxsetChoice : uint8_t { CHOOSE_CHORUS, CHOOSE_REVERB, CHOOSE_BASS, CHOOSE_TREBLE, NO_CHOICE };
 
 // The record with no file, no choice and no flag.
 void fxset_args_clear(FxsetArgs *args);

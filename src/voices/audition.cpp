@@ -4,7 +4,6 @@
 #include "console/console.h"
 
 AuditionVoice audition_voice = AUDITION_VOICE_START;
-uint16_t audition_sample = 0;
 
 namespace {
 
@@ -86,11 +85,11 @@ void draw_setting(uint8_t setting) {
 
 void draw_name() {
     console_goto(NAME_COLUMN, STATUS_ROW);
-    console_write(audition_sample ? "Snare" : "Vibes");
+    console_write(audition_voice.sample ? "Snare" : "Vibes");
 }
 
 void write_region() {
-    const AuditionSample &region = audition_samples[audition_sample];
+    const AuditionSample &region = audition_samples[audition_voice.sample];
     const uint16_t *setting = audition_voice.setting;
     emu_write_dword(region.start, START_REGISTER);
     emu_write_dword(static_cast<uint32_t>(setting[AUDITION_PAN]) << 24 | region.start,
@@ -130,7 +129,7 @@ bool audition_handle_key(uint8_t key) {
         return true;
     }
     if (key == KEY_SAMPLE) {
-        audition_sample ^= 1;
+        audition_voice.sample ^= 1;
         write_region();
         draw_name();
         return true;

@@ -15,15 +15,16 @@ enum AuditionSetting : uint8_t {
 
 struct AuditionVoice {
     uint16_t setting[AUDITION_SETTINGS]; // by AuditionSetting
+    // The selected sample region, 0 "Vibes" or 1 "Snare"; the editor resets it when it
+    // opens.
+    uint16_t sample;
     uint8_t note_on;
 };
 
-// Centred, sends at 128, the sample's own pitch, a little attenuation, silent.
-constexpr AuditionVoice AUDITION_VOICE_START = {{128, 128, 128, 53248, 32}, 0};
+// Centred, sends at 128, the sample's own pitch, a little attenuation, Vibes, silent.
+constexpr AuditionVoice AUDITION_VOICE_START = {{128, 128, 128, 53248, 32}, 0, 0};
 
 extern AuditionVoice audition_voice;
-// The selected sample region, 0 "Vibes" or 1 "Snare"; the editor resets it when it opens.
-extern uint16_t audition_sample;
 
 void audition_start();
 // Acts on one of the keys that steer the test note; false for any other key, which it

@@ -16,7 +16,7 @@ constexpr RegisterId on_31(RegisterId voice_register) {
 // In bit 15, which a register id leaves free: a double word, else the value's low word.
 enum : RegisterId { DWORD = 0x8000 };
 
-// Packed: 6 bytes a write in place of 8.
+// Packed: 6 bytes a write in place of 8 (48 bytes less in FXEDIT.COM).
 struct __attribute__((packed)) ChannelWrite {
     uint32_t value;
     RegisterId id; // with DWORD

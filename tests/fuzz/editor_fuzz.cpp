@@ -63,7 +63,7 @@ struct TypeText {
     FxGroup group;
     int row;
 };
-const TypeText type_texts[] = {{FxGroup::Chorus, 1}, {FxGroup::Reverb, 8}, {FxGroup::Eq, 36}};
+const TypeText type_texts[] = {{FX_CHORUS, 1}, {FX_REVERB, 8}, {FX_EQ, 36}};
 
 using Row = RegisterRow;
 const auto &rows = register_rows;
@@ -104,7 +104,7 @@ bool in_status_field(int x) {
 }
 
 // What the next key wait is.
-enum class Wait { Command, Scan, Entry, EntryScan, Ended };
+enum Wait { WAIT_COMMAND, WAIT_SCAN, WAIT_ENTRY, WAIT_ENTRY_SCAN, WAIT_ENDED };
 
 struct Transfer {
     bool write;
@@ -284,8 +284,8 @@ void check_audition(uint8_t key) {
     }
     CHECK(now.note_on <= 1);
     CHECK(now.note_on == (key == ' ' ? !before.note_on : before.note_on));
-    CHECK(audition_sample <= 1);
-    CHECK(audition_sample == (key == 'z' ? !harness.sample : harness.sample));
+    CHECK(audition_voice.sample <= 1);
+    CHECK(audition_voice.sample == (key == 'z' ? !harness.sample : harness.sample));
 }
 
 void check_status_row() {
@@ -295,7 +295,8 @@ void check_status_row() {
              static_cast<unsigned>(voice.setting[AUDITION_PAN]),
              static_cast<unsigned>(voice.setting[AUDITION_REVERB_SEND]),
              static_cast<unsigned>(voice.setting[AUDITION_CHORUS_SEND]),
-             sample_names[audition_sample], static_cast<unsigned>(voice.setting[AUDITION_PITCH]),
+             sample_names[audition_voice.sample],
+             static_cast<unsigned>(voice.setting[AUDITION_PITCH]),
              static_cast<unsigned>(voice.setting[AUDITION_ATTENUATION]));
     CHECK(shows(1, STATUS_ROW, expected, NORMAL));
 }
@@ -332,7 +333,7 @@ ExpectedRow expected_rows[REGISTERS];
 void check_registers_shown(const uint32_t *words) {
     for (size_t r = 0; r < REGISTERS; ++r) {
         ExpectedRow &row = expected_rows[r];
-        const bool selected = r == selected_row;
+        const bool selected = r == editor.selected_row;
         if (!row.drawn || row.word != words[r] || row.selected != selected) {
             row.drawn = true;
             row.word = words[r];
@@ -348,17 +349,17 @@ bool type_key_group(uint8_t key, FxGroup *group) {
     switch (key) {
     case 'c':
     case 'C':
-        *group = FxGroup::Chorus;
+        *group = FX_CHORUS;
         return true;
     case 'r':
     case 'R':
-        *group = FxGroup::Reverb;
+        *group = FX_REVERB;
         return true;
     case 'b':
     case 'B':
     case 't':
     case 'T':
-        *group = FxGroup::Eq;
+        *group = FX_EQ;
         return true;
     default:
         return false;
@@ -366,9 +367,7 @@ bool type_key_group(uint8_t key, FxGroup *group) {
 }
 
 FxGroup group_of(size_t r) {
-    return r < FX_CHORUS_COUNT   ? FxGroup::Chorus
-           : r < FX_FIRST_EQ_ROW ? FxGroup::Reverb
-                                 : FxGroup::Eq;
+    return r < FX_CHORUS_COUNT ? FX_CHORUS : r < FX_FIRST_EQ_ROW ? FX_REVERB : FX_EQ;
 }
 
 // A type of 1..8 one step on, round from 8 to 1 and back; from custom, up gives 1 and
@@ -397,9 +396,9 @@ void check_type_key(uint8_t key, FxGroup group, const uint32_t *words) {
         }
     }
     const bool up = key >= 'a';
-    if (group == FxGroup::Chorus) {
+    if (group == FX_CHORUS) {
         CHECK(fx_chorus_type(fx_values) == next_type(h.chorus_type, up));
-    } else if (group == FxGroup::Reverb) {
+    } else if (group == FX_REVERB) {
         CHECK(fx_reverb_type(fx_values) == next_type(h.reverb_type, up));
     } else {
         FxEqPair pair;
@@ -446,7 +445,7 @@ void check_register_changes(const uint32_t *words) {
 }
 
 void check_selection() {
-    CHECK(selected_row < REGISTERS);
+    CHECK(editor.selected_row < REGISTERS);
     uint8_t expected = harness.row;
     if (harness.command == PC_KEY_EXTENDED) {
         if (harness.scan == SCAN_UP) {
@@ -455,7 +454,7 @@ void check_selection() {
             expected = static_cast<uint8_t>((harness.row + 1) % REGISTERS);
         }
     }
-    CHECK(selected_row == expected);
+    CHECK(editor.selected_row == expected);
 }
 
 // Each group's text, padded to its field, in the normal colour: the first paint draws it
@@ -484,7 +483,7 @@ void check_command_wait() {
         CHECK(words[r] == held_value(r));
     }
     if (harness.first_command) {
-        CHECK(selected_row == 0);
+        CHECK(editor.selected_row == 0);
         CHECK(words[5] == 0x8000 && words[6] == 0);
     } else {
         check_register_changes(words);
@@ -494,12 +493,13 @@ void check_command_wait() {
     check_registers_shown(words);
     check_type_texts();
     check_status_row();
-    CHECK(harness.grid.cursor_x == VALUE_COLUMN && harness.grid.cursor_y == selected_row + 1);
+    CHECK(harness.grid.cursor_x == VALUE_COLUMN &&
+          harness.grid.cursor_y == editor.selected_row + 1);
 
     harness.first_command = false;
-    harness.row = selected_row;
+    harness.row = editor.selected_row;
     harness.voice = audition_voice;
-    harness.sample = audition_sample;
+    harness.sample = audition_voice.sample;
     memcpy(harness.stored, words, sizeof words);
     harness.chorus_type = fx_chorus_type(fx_values);
     harness.reverb_type = fx_reverb_type(fx_values);
@@ -509,8 +509,8 @@ void check_command_wait() {
 // Inside a line entry: the typed text in the entry colour from the value column, the
 // rest of the value's cells cleared in it, the cursor after the text.
 void check_entry_wait() {
-    const int y = selected_row + 1;
-    CHECK(selected_row == harness.row);
+    const int y = editor.selected_row + 1;
+    CHECK(editor.selected_row == harness.row);
     for (int i = 0; i < ENTRY_CHARACTERS; ++i) {
         const int x = VALUE_COLUMN + i;
         const uint8_t shown = i < static_cast<int>(harness.entry_length)
@@ -553,59 +553,59 @@ uint16_t key_wait() {
     Harness &h = harness;
     CHECK(h.grid.rows == CONSOLE_MAX_ROWS);
     switch (h.wait) {
-    case Wait::Command:
+    case WAIT_COMMAND:
         check_command_wait();
         break;
-    case Wait::Entry:
+    case WAIT_ENTRY:
         CHECK(h.transfers.empty());
         check_entry_wait();
         break;
-    case Wait::Scan:
-    case Wait::EntryScan:
+    case WAIT_SCAN:
+    case WAIT_ENTRY_SCAN:
         CHECK(h.transfers.empty());
         break;
-    case Wait::Ended:
+    case WAIT_ENDED:
         fail("a key wait after ESC left the command loop", __LINE__);
     }
     h.transfers.clear();
 
     const uint8_t key = next_key();
     switch (h.wait) {
-    case Wait::Command:
+    case WAIT_COMMAND:
         h.command = key;
-        h.wait = key == PC_KEY_EXTENDED ? Wait::Scan
-                 : key == PC_KEY_ENTER  ? Wait::Entry
-                 : key == PC_KEY_ESC    ? Wait::Ended
-                                        : Wait::Command;
+        h.wait = key == PC_KEY_EXTENDED ? WAIT_SCAN
+                 : key == PC_KEY_ENTER  ? WAIT_ENTRY
+                 : key == PC_KEY_ESC    ? WAIT_ENDED
+                                        : WAIT_COMMAND;
         h.entry_length = 0;
         h.entry_digit = false;
         break;
-    case Wait::Scan:
+    case WAIT_SCAN:
         h.scan = key;
-        h.wait = Wait::Command;
+        h.wait = WAIT_COMMAND;
         break;
-    case Wait::Entry:
+    case WAIT_ENTRY:
         if (key == PC_KEY_ENTER) {
             for (size_t i = 0; i < h.entry_length; ++i) {
                 h.entry_digit = h.entry_digit || is_hex_digit(h.entry[i]);
             }
-            h.wait = Wait::Command;
+            h.wait = WAIT_COMMAND;
         } else if (key == PC_KEY_EXTENDED) {
-            h.wait = Wait::EntryScan;
+            h.wait = WAIT_ENTRY_SCAN;
         } else if (key == PC_KEY_BACKSPACE) {
             erase_last();
         } else if (h.entry_length < ENTRY_CHARACTERS) {
             h.entry[h.entry_length++] = static_cast<char>(key);
         }
         break;
-    case Wait::EntryScan:
+    case WAIT_ENTRY_SCAN:
         // Of the extended keys only Left edits the line, as Backspace.
         if (key == SCAN_LEFT) {
             erase_last();
         }
-        h.wait = Wait::Entry;
+        h.wait = WAIT_ENTRY;
         break;
-    case Wait::Ended:
+    case WAIT_ENDED:
         break;
     }
     return key;
@@ -626,7 +626,7 @@ uint16_t device_read_cell(uint16_t offset) {
 }
 void device_write_cell(uint16_t offset, uint16_t value) {
     // The closing lines after ESC are no part of the editor's screen.
-    if (harness.wait != Wait::Ended && !may_write(offset, value)) {
+    if (harness.wait != WAIT_ENDED && !may_write(offset, value)) {
         fprintf(stderr, "cell %04x written at column %d, row %d\n", value,
                 offset % CONSOLE_COLUMNS + 1, offset / CONSOLE_COLUMNS + 1);
         fail("a cell outside the editor's written", __LINE__);
@@ -668,7 +668,7 @@ void restore_start_state() {
 // showed last, then the pass-through set-up; the screen back at 25 rows.
 void check_closing(RunResult result, bool note_was_on) {
     CHECK(result == RUN_DONE);
-    CHECK(harness.wait == Wait::Ended);
+    CHECK(harness.wait == WAIT_ENDED);
     CHECK(audition_voice.note_on == 0);
     const size_t release = note_was_on ? 2 : 0;
     CHECK(harness.transfers.size() >= release + STORE_TRANSFERS);
@@ -702,7 +702,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     h.input = data;
     h.size = size < MAX_KEYS ? size : MAX_KEYS;
     h.served = 0;
-    h.wait = Wait::Command;
+    h.wait = WAIT_COMMAND;
     h.first_command = true;
     h.command = 0;
     h.entry_length = 0;

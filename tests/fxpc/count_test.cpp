@@ -54,7 +54,7 @@ TEST(InstructionCount, BlocksSumToEachInstruction) {
                                         'f',  0x0D, ']', ' ',  0x1B};
     const Counts blocks = count_run<InstructionCounter>(codes);
     const Counts steps = count_run<InstructionStepCounter>(codes);
-    ASSERT_EQ(blocks.result.end, PcEnd::Exit) << blocks.result.message;
+    ASSERT_EQ(blocks.result.end, PC_END_EXIT) << blocks.result.message;
     EXPECT_EQ(blocks.result.status, 0);
     EXPECT_EQ(blocks.waits, steps.waits);
     EXPECT_EQ(blocks.end, steps.end);

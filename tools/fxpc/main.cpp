@@ -62,7 +62,7 @@ std::vector<uint8_t> load_program(const std::string &path) {
 struct Command {
     std::string program;
     FxsimOptions options;
-    PcCpu cpu = PcCpu::I386;
+    PcCpu cpu = PC_CPU_386;
     std::string command_tail;
     uint64_t max_instructions = PC_DEFAULT_MAX_INSTRUCTIONS;
     const char *first_word = nullptr; // argv[1], where the program must be
@@ -78,7 +78,7 @@ const OptionRow fxpc_rows[] = {
          static const struct {
              const char *name;
              PcCpu cpu;
-         } cpus[] = {{"386", PcCpu::I386}, {"286", PcCpu::I286}, {"8086", PcCpu::I8086}};
+         } cpus[] = {{"386", PC_CPU_386}, {"286", PC_CPU_286}, {"8086", PC_CPU_8086}};
          for (const auto &cpu : cpus) {
              if (std::strcmp(value, cpu.name) == 0) {
                  command_of(record).cpu = cpu.cpu;
@@ -165,6 +165,8 @@ struct FxpcRun {
     OutputFile trace;
     OutputFile screen;
     EmulatedPc *pc = nullptr;
+    FxSettings registers; // what --registers gives
+    MemoryGrid grid;      // the PC's screen, read for each snapshot
 };
 
 void write_snapshot(void *context, const char *label) {
@@ -172,9 +174,8 @@ void write_snapshot(void *context, const char *label) {
     if (run->screen.file == nullptr) {
         return;
     }
-    static MemoryGrid grid;
-    run->pc->screen(&grid);
-    snapshot_write(run->screen.file, label, grid);
+    run->pc->screen(&run->grid);
+    snapshot_write(run->screen.file, label, run->grid);
     output_check(&run->screen);
 }
 
@@ -191,17 +192,17 @@ bool next_key(FxpcRun *run, uint8_t *code) {
 // The exit status of how the program ended, told on standard error when it is no exit
 // of the program's own.
 int ending_status(const PcResult &result, bool has_script) {
-    if (result.end == PcEnd::KeysEnded) {
+    if (result.end == PC_END_KEYS_ENDED) {
         std::fprintf(stderr, has_script ? "fxpc: the key script ended before ESC\n"
                                         : "fxpc: the program waits for a key and there is no "
                                           "key script (--keys)\n");
         return EXIT_SCRIPT_ENDED;
     }
-    if (result.end == PcEnd::Stopped) {
+    if (result.end == PC_END_STOPPED) {
         std::fprintf(stderr, "fxpc: %s\n", result.message.c_str());
         return EXIT_UNSUPPORTED;
     }
-    if (result.end == PcEnd::Signal) {
+    if (result.end == PC_END_SIGNAL) {
         return 128 + result.status;
     }
     return result.status;
@@ -240,11 +241,10 @@ int main(int argc, char **argv) {
     if (has_script && !run_script_load(options.keys_path, &run.script, &error)) {
         refuse(error);
     }
-    static FxSettings registers;
-    if (!run_registers_load(options, &registers, &error)) {
+    if (!run_registers_load(options, &run.registers, &error)) {
         refuse(error);
     }
-    if (!run_start(options, registers, &run.trace, &run.screen, &error)) {
+    if (!run_start(options, run.registers, &run.trace, &run.screen, &error)) {
         refuse(error);
     }
 

@@ -212,7 +212,7 @@ EmulatedPc::EmulatedPc(PcConfig config) : config_(std::move(config)), memory_(ME
                       NO_ACCESS_ADDRESS),
           "cannot hook memory");
     next_check_ = std::min(SIGNAL_CHECK_INSTRUCTIONS, config_.max_instructions);
-    if (config_.cpu != PcCpu::I386) {
+    if (config_.cpu != PC_CPU_386) {
         check(uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void *>(on_code_for_cpu), this,
                           1, 0),
               "cannot hook instructions");
@@ -238,14 +238,14 @@ PcResult EmulatedPc::run() {
             err = uc_emu_start(uc_, at, NO_END_ADDRESS, 0, left);
         }
         if (!ended_ && err == UC_ERR_OK) {
-            end(PcEnd::Stopped, 0,
+            end(PC_END_STOPPED, 0,
                 "the instruction limit of " + std::to_string(config_.max_instructions) +
                     " (--max-instructions) was reached at " + here());
         }
     }
     if (!ended_) {
         const std::string where = here();
-        result_.end = PcEnd::Stopped;
+        result_.end = PC_END_STOPPED;
         result_.message = err != UC_ERR_OK ? std::string("the processor stopped at ") + where +
                                                  ": " + uc_strerror(err)
                                            : "the processor stopped at " + where;
@@ -285,7 +285,7 @@ void EmulatedPc::on_interrupt(uc_engine *, uint32_t number, void *self) {
         pc->keyboard_bios();
         break;
     case 0x20:
-        pc->end(PcEnd::Exit, 0, "");
+        pc->end(PC_END_EXIT, 0, "");
         break;
     case 0x21:
         pc->dos();
@@ -377,17 +377,17 @@ void EmulatedPc::keyboard_bios() {
     // An ending signal is taken here, between the program's chip sequences, as fxsim
     // takes it.
     if (const int signal_number = pending_signal()) {
-        end(PcEnd::Signal, signal_number, "");
+        end(PC_END_SIGNAL, signal_number, "");
         return;
     }
     uint8_t code = 0;
     if (!config_.next_key(&code)) {
-        end(PcEnd::KeysEnded, 0, "");
+        end(PC_END_KEYS_ENDED, 0, "");
         return;
     }
     uint8_t scan_code = 0;
     if (code == 0 && !config_.next_key(&scan_code)) {
-        end(PcEnd::KeysEnded, 0, "");
+        end(PC_END_KEYS_ENDED, 0, "");
         return;
     }
     set_reg16(UC_X86_REG_AX, static_cast<uint16_t>(scan_code << 8 | code));
@@ -477,7 +477,7 @@ void EmulatedPc::dos() {
         return;
     }
     case 0x4C:
-        end(PcEnd::Exit, ax & 0xFF, "");
+        end(PC_END_EXIT, ax & 0xFF, "");
         return;
     default:
         unsupported(0x21, nullptr);
@@ -491,7 +491,7 @@ uint32_t EmulatedPc::on_in(uc_engine *, uint32_t port, int size, void *self) {
         return 0xFFFFFFFF;
     }
     if (size != 2) {
-        pc->end(PcEnd::Stopped, 0,
+        pc->end(PC_END_STOPPED, 0,
                 "unsupported " + std::to_string(8 * size) + "-bit in from port " + hex(port, 4) +
                     "h");
         return 0xFFFFFFFF;
@@ -505,7 +505,7 @@ void EmulatedPc::on_out(uc_engine *, uint32_t port, int size, uint32_t value, vo
         return;
     }
     if (size != 2) {
-        pc->end(PcEnd::Stopped, 0,
+        pc->end(PC_END_STOPPED, 0,
                 "unsupported " + std::to_string(8 * size) + "-bit out to port " + hex(port, 4) +
                     "h");
         return;
@@ -521,7 +521,7 @@ void EmulatedPc::on_code_for_cpu(uc_engine *, uint64_t address, uint32_t, void *
     if (pc->flags_pushed_) {
         const uint32_t top = (uint32_t{pc->reg16(UC_X86_REG_SS)} << 4) + pc->reg16(UC_X86_REG_SP);
         const uint16_t pushed = pc->word_at(top);
-        pc->set_word_at(top, pc->config_.cpu == PcCpu::I8086
+        pc->set_word_at(top, pc->config_.cpu == PC_CPU_8086
                                  ? static_cast<uint16_t>(pushed | 0xF000)
                                  : static_cast<uint16_t>(pushed & ~0x7000));
     }
@@ -557,7 +557,7 @@ void EmulatedPc::check_between_blocks(uint32_t instructions) {
             signal_deadline_ = instructions_ + SIGNAL_GRACE_INSTRUCTIONS;
         }
     } else if (instructions_ + instructions > signal_deadline_) {
-        end(PcEnd::Signal, signal_seen_, "");
+        end(PC_END_SIGNAL, signal_seen_, "");
         return;
     }
     next_check_ = std::min(
@@ -611,13 +611,13 @@ void EmulatedPc::unsupported(uint32_t number, const char *detail) {
     }
     const std::string function =
         detail != nullptr ? detail : "AH=" + hex(reg16(UC_X86_REG_AX) >> 8, 2) + "h";
-    end(PcEnd::Stopped, 0,
+    end(PC_END_STOPPED, 0,
         "unsupported int " + hex(number, 2) + "h " + function + " at " +
             hex(reg16(UC_X86_REG_CS), 4) + ":" + hex(at, 4));
 }
 
 void EmulatedPc::fault(const std::string &what) {
-    end(PcEnd::Stopped, 0, what + " at " + here());
+    end(PC_END_STOPPED, 0, what + " at " + here());
 }
 
 // CS:IP, the instruction that runs or raised the fault.

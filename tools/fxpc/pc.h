@@ -22,7 +22,7 @@ constexpr size_t PC_COM_LIMIT = 0x10000 - 0x100;
 constexpr size_t PC_TAIL_LIMIT = 126;
 
 // The processor the program sees when it tests FLAGS bits 12-15 (pushf after popf).
-enum class PcCpu { I8086, I286, I386 };
+enum PcCpu { PC_CPU_8086, PC_CPU_286, PC_CPU_386 };
 
 // The default instruction limit: some 5,000 times a run of FXEDIT.COM with a few keys
 // and 35 times the longest run in the tests; a program that never ends reaches it in
@@ -32,23 +32,23 @@ constexpr uint64_t PC_DEFAULT_MAX_INSTRUCTIONS = 1000000000;
 // --max-instructions: decimal digits only, 1 to UINT64_MAX.
 bool pc_parse_instruction_limit(const std::string &text, uint64_t *limit);
 
-enum class PcEnd {
-    Exit,      // int 21h AH=4Ch or int 20h; status is the exit status
-    KeysEnded, // a key wait found no key left
-    Stopped,   // a call or transfer the PC does not provide, a processor fault or the
-               // instruction limit; message names it and where
-    Signal,    // an ending signal (ending_signal); status is its number
+enum PcEnd {
+    PC_END_EXIT,       // int 21h AH=4Ch or int 20h; status is the exit status
+    PC_END_KEYS_ENDED, // a key wait found no key left
+    PC_END_STOPPED,    // a call or transfer the PC does not provide, a processor fault
+                       // or the instruction limit; message names it and where
+    PC_END_SIGNAL,     // an ending signal (ending_signal); status is its number
 };
 
 struct PcResult {
-    PcEnd end = PcEnd::Exit;
+    PcEnd end = PC_END_EXIT;
     int status = 0;
     std::string message;
 };
 
 struct PcConfig {
     std::vector<uint8_t> image; // the .COM, 1 to PC_COM_LIMIT bytes
-    PcCpu cpu = PcCpu::I386;
+    PcCpu cpu = PC_CPU_386;
     uint8_t normal_color = 0x07; // the attribute of the blank screen at start
     // A key wait (int 16h): the next key code, false when there is none.
     std::function<bool(uint8_t *code)> next_key;

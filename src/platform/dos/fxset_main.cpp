@@ -70,12 +70,18 @@ const char *open_failure(uint32_t error) {
     }
 }
 
-// One byte more than a settings file may hold, so that a larger one shows.
-char file_text[FX_SETTINGS_MAX_BYTES + 1];
+// FXSET.COM's run: the command tail's words and the settings file's bytes, one byte
+// more than a settings file may hold, so that a larger one shows. Static storage: both
+// are larger than a DOS stack should carry.
+struct FxsetDosRun {
+    FxsetTail tail;
+    char file_text[FX_SETTINGS_MAX_BYTES + 1];
+};
+FxsetDosRun run;
 
 // Open read-only (3Dh), read (3Fh) until the buffer is full or the file ends, close (3Eh).
 FxsetFile read_file(const char *name) {
-    FxsetFile file = {file_text, 0, nullptr};
+    FxsetFile file = {run.file_text, 0, nullptr};
     uint32_t ax = 0x3D00;
     if (!dos_call(&ax, 0, 0, name)) {
         file.failure = open_failure(ax & 0xFFFF);
@@ -84,14 +90,14 @@ FxsetFile read_file(const char *name) {
     const uint32_t handle = ax & 0xFFFF;
     for (;;) {
         ax = 0x3F00;
-        const uint32_t room = static_cast<uint32_t>(sizeof file_text - file.length);
-        if (!dos_call(&ax, handle, room, file_text + file.length)) {
+        const uint32_t room = static_cast<uint32_t>(sizeof run.file_text - file.length);
+        if (!dos_call(&ax, handle, room, run.file_text + file.length)) {
             file.failure = open_failure(ax & 0xFFFF);
             break;
         }
         const uint32_t got = ax & 0xFFFF;
         file.length += got;
-        if (got == 0 || file.length == sizeof file_text) {
+        if (got == 0 || file.length == sizeof run.file_text) {
             break;
         }
     }
@@ -121,13 +127,12 @@ const char usage[] =
 } // namespace
 
 int main() {
-    static FxsetTail tail;
     FxsetArgsError error;
     FxsetArgs args;
     const uint8_t *prefix = program_prefix();
-    if (!fxset_split_tail(reinterpret_cast<const char *>(prefix + 0x81), prefix[0x80], &tail,
+    if (!fxset_split_tail(reinterpret_cast<const char *>(prefix + 0x81), prefix[0x80], &run.tail,
                           &error) ||
-        !fxset_parse_args(tail.count, tail.words, &args, &error)) {
+        !fxset_parse_args(run.tail.count, run.tail.words, &args, &error)) {
         write_err("FXSET: ");
         write_err(error.message);
         write_err("\n");

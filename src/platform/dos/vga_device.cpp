@@ -83,19 +83,36 @@ void use_cells(uint16_t segment) {
     __asm__ volatile("movw %0, %%fs" : : "r"(segment));
 }
 
-// Every cell stored is (cell & cell_kept) | cell_set: unchanged on a colour display. A
-// monochrome one shows foreground 1 underlined and a background other than 0 or 7 as it
-// pleases, so there start makes every attribute normal (07) or bright (0F), blinking off.
-uint16_t cell_kept = 0xFFFF;
-uint16_t cell_set;
+// The DOS screen's state for the run; the grid below holds its cells when the mode has
+// fewer rows than the console asked for.
+struct VgaScreen {
+    // Every cell stored is (cell & cell_kept) | cell_set: unchanged on a colour display.
+    // A monochrome one shows foreground 1 underlined and a background other than 0 or 7
+    // as it pleases, so there start makes every attribute normal (07) or bright (0F),
+    // blinking off.
+    uint16_t cell_kept;
+    uint16_t cell_set;
+    // Mode 7 and the text memory at B000 on a monochrome adapter (mode 7 at the start,
+    // or the equipment word's display bits), as start finds it.
+    uint8_t text_mode;
+    uint16_t text_segment;
+    bool grid_in_use;  // select_rows: the grid's view is shown
+    uint8_t view_top;  // the grid row on the first line
+    uint8_t view_body; // the lines above the bottom one
+    // The scan code of a key without a character, given at the next call; 0x100 marks
+    // it held, since Ctrl-Break comes as scan code 0.
+    uint16_t held_scan_code;
+};
+
+VgaScreen vga_screen = {0xFFFF, 0, 3, COLOR_TEXT_SEGMENT, false, 0, 0, 0};
 
 uint16_t shown_cell(uint16_t cell) {
-    return (cell & cell_kept) | cell_set;
+    return (cell & vga_screen.cell_kept) | vga_screen.cell_set;
 }
 
 // The same rule for an attribute alone.
 uint8_t shown_attribute(uint8_t attribute) {
-    return static_cast<uint8_t>((attribute & cell_kept >> 8) | cell_set >> 8);
+    return static_cast<uint8_t>((attribute & vga_screen.cell_kept >> 8) | vga_screen.cell_set >> 8);
 }
 
 // The string stores' way in and out: ES at the cells (the compiler otherwise keeps it equal
@@ -176,11 +193,6 @@ void place_cursor(uint8_t x, uint8_t y) {
         static_cast<uint16_t>(static_cast<uint8_t>(y - 1) << 8 | static_cast<uint8_t>(x - 1)), 0);
 }
 
-// Mode 7 and the text memory at B000 on a monochrome adapter (mode 7 at the start, or
-// the equipment word's display bits), as start finds it.
-uint8_t text_mode = 3;
-uint16_t text_segment = COLOR_TEXT_SEGMENT;
-
 // GS reaches the BIOS data area for the whole run, FS the cells from select_rows on. ES
 // stays equal to DS: the compiler's string instructions store through ES.
 void start(ConsoleStart *state) {
@@ -200,10 +212,10 @@ void start(ConsoleStart *state) {
         state->attribute = 0x07;
     }
     if (mode == 7 || (bios_data_byte<BIOS_EQUIPMENT>() & 0x30) == 0x30) {
-        text_mode = 7;
-        text_segment = MONO_TEXT_SEGMENT;
-        cell_kept = 0x08FF;
-        cell_set = 0x0700;
+        vga_screen.text_mode = 7;
+        vga_screen.text_segment = MONO_TEXT_SEGMENT;
+        vga_screen.cell_kept = 0x08FF;
+        vga_screen.cell_set = 0x0700;
     }
 }
 
@@ -217,26 +229,23 @@ void start(ConsoleStart *state) {
 alignas(16)
     __attribute__((section(".noinit.grid"))) uint16_t grid[CONSOLE_COLUMNS * CONSOLE_MAX_ROWS];
 constexpr unsigned STATUS_ROW = CONSOLE_MAX_ROWS - 1; // from 0
-bool grid_in_use;                                     // select_rows: the view is shown
-uint8_t view_top;                                     // the grid row on the first line
-uint8_t view_body;                                    // the lines above the bottom one
 
 __attribute__((noinline)) void show_grid() {
     const uint8_t column = bios_data_byte<BIOS_CURSOR>();
     const uint8_t row = bios_data_byte<BIOS_CURSOR + 1>();
-    uint8_t line = view_body;
+    uint8_t line = vga_screen.view_body;
     if (row != STATUS_ROW) {
-        if (row < view_top) {
-            view_top = row;
-        } else if (row >= view_top + view_body) {
-            view_top = static_cast<uint8_t>(row - view_body + 1);
+        if (row < vga_screen.view_top) {
+            vga_screen.view_top = row;
+        } else if (row >= vga_screen.view_top + vga_screen.view_body) {
+            vga_screen.view_top = static_cast<uint8_t>(row - vga_screen.view_body + 1);
         }
-        line = static_cast<uint8_t>(row - view_top);
+        line = static_cast<uint8_t>(row - vga_screen.view_top);
     }
     // The body's rows, then the status row right after them.
-    uint16_t from =
-        static_cast<uint16_t>(reinterpret_cast<uintptr_t>(grid) + view_top * (CONSOLE_COLUMNS * 2));
-    uint16_t count = static_cast<uint16_t>(view_body * CONSOLE_COLUMNS);
+    uint16_t from = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(grid) +
+                                          vga_screen.view_top * (CONSOLE_COLUMNS * 2));
+    uint16_t count = static_cast<uint16_t>(vga_screen.view_body * CONSOLE_COLUMNS);
     __asm__ volatile("pushw %%es\n\t"
                      "movw %w2, %%es\n\t"
                      "xorw %%di, %%di\n\t"
@@ -246,31 +255,27 @@ __attribute__((noinline)) void show_grid() {
                      "rep movsw\n\t"
                      "popw %%es"
                      : "+S"(from), "+c"(count)
-                     : "r"(text_segment), "i"(grid + STATUS_ROW * CONSOLE_COLUMNS),
+                     : "r"(vga_screen.text_segment), "i"(grid + STATUS_ROW * CONSOLE_COLUMNS),
                        "i"(CONSOLE_COLUMNS)
                      : "edi", "memory");
     place_cursor(static_cast<uint8_t>(column + 1), static_cast<uint8_t>(line + 1));
 }
 
-// The scan code of a key without a character, given at the next call; 0x100 marks it
-// held, since Ctrl-Break comes as scan code 0.
-uint16_t held_scan_code;
-
 // Ctrl-C and Ctrl-Break are keys like any other: nothing here asks DOS, which would act
 // on them.
 uint16_t get_key() {
-    if (grid_in_use) {
+    if (vga_screen.grid_in_use) {
         show_grid();
     }
-    const uint16_t held = held_scan_code;
+    const uint16_t held = vga_screen.held_scan_code;
     if (held != 0) {
-        held_scan_code = 0;
+        vga_screen.held_scan_code = 0;
         return held & 0xFF;
     }
     const uint16_t key = keyboard_bios();
     const uint8_t character = static_cast<uint8_t>(key);
     if (character == 0 || (character == 0xE0 && key > 0xFF)) {
-        held_scan_code = static_cast<uint16_t>(0x100 | key >> 8);
+        vga_screen.held_scan_code = static_cast<uint16_t>(0x100 | key >> 8);
         return 0;
     }
     return character;
@@ -282,15 +287,15 @@ uint16_t get_key() {
 // is drawn straight into the text memory. A BIOS clears only as much as the previous
 // mode showed, so every cell is blanked here.
 void select_rows(uint8_t rows) {
-    video_bios(text_mode, 0, 0);
+    video_bios(vga_screen.text_mode, 0, 0);
     if (rows > 25) {
         video_bios(0x1112, 0, 0);
     }
     const uint8_t shown = screen_rows();
-    view_body = static_cast<uint8_t>(shown - 1);
+    vga_screen.view_body = static_cast<uint8_t>(shown - 1);
     const bool in_grid = shown < rows;
-    grid_in_use = in_grid;
-    uint16_t segment = text_segment;
+    vga_screen.grid_in_use = in_grid;
+    uint16_t segment = vga_screen.text_segment;
     if (in_grid) {
         __asm__("movw %%ds, %0" : "=r"(segment));
         segment = static_cast<uint16_t>(

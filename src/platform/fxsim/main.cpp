@@ -32,6 +32,7 @@ struct FxsimRun {
     // next, at once, as from the keyboard.
     bool scan_code_next = false;
     int ending_signal = 0; // headless: the signal that ended the run
+    FxSettings registers;  // what --registers gives
 };
 
 FxsimRun run;
@@ -123,13 +124,12 @@ int main(int argc, char **argv) {
     } else if (!term_device_check("fxsim")) {
         return TERM_DEVICE_UNUSABLE;
     }
-    static FxSettings registers;
-    if (!run_registers_load(options, &registers, &error)) {
+    if (!run_registers_load(options, &run.registers, &error)) {
         refuse(error);
     }
     // At the terminal the editor never waits for a file: what it cannot take yet is held.
     run.trace.run_waits = run.screen.run_waits = run.headless;
-    if (!run_start(options, registers, &run.trace, &run.screen, &error)) {
+    if (!run_start(options, run.registers, &run.trace, &run.screen, &error)) {
         refuse(error);
     }
 

@@ -46,8 +46,8 @@ bool run_registers_load(const FxsimOptions &options, FxSettings *registers, std:
         return false;
     }
     // One byte more than a file may hold, so that a larger one is seen as such.
-    static char text[FX_SETTINGS_MAX_BYTES + 1];
-    const size_t length = std::fread(text, 1, sizeof text, file);
+    std::vector<char> text(FX_SETTINGS_MAX_BYTES + 1);
+    const size_t length = std::fread(text.data(), 1, text.size(), file);
     const int read_error = std::ferror(file) != 0 ? errno : 0;
     std::fclose(file);
     if (read_error != 0) {
@@ -55,7 +55,7 @@ bool run_registers_load(const FxsimOptions &options, FxSettings *registers, std:
         return false;
     }
     FxSettingsError broken;
-    if (!fx_settings_read(text, length, registers, &broken)) {
+    if (!fx_settings_read(text.data(), length, registers, &broken)) {
         *error = name + (broken.line != 0 ? " line " + std::to_string(broken.line) : "") + ": " +
                  broken.message;
         return false;

@@ -29,10 +29,10 @@ bool take_file(void *record, const char *word, std::string *error) {
 
 const OptionRow option_rows[] = {
     {"-c, --chorus", "/c", "TYPE", "a chorus type, by its number or its name",
-     take_choice<ChooseChorus>},
-    {"-r, --reverb", "/r", "TYPE", "a reverb type", take_choice<ChooseReverb>},
-    {"-b, --bass", "/b", "LEVEL", "the bass level (the treble stays)", take_choice<ChooseBass>},
-    {"-t, --treble", "/t", "LEVEL", "the treble level (the bass stays)", take_choice<ChooseTreble>},
+     take_choice<CHOOSE_CHORUS>},
+    {"-r, --reverb", "/r", "TYPE", "a reverb type", take_choice<CHOOSE_REVERB>},
+    {"-b, --bass", "/b", "LEVEL", "the bass level (the treble stays)", take_choice<CHOOSE_BASS>},
+    {"-t, --treble", "/t", "LEVEL", "the treble level (the bass stays)", take_choice<CHOOSE_TREBLE>},
     {"--force", nullptr, nullptr,
      "go on while /proc/ioports gives the chip's ports to another driver",
      [](void *record, const char *, const char *, std::string *) {
