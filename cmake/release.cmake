@@ -122,14 +122,16 @@ set(FXEDIT_DEB_NAME fxedit_${PROJECT_VERSION})
 
 # ---- DOS: fxedit-VERSION-dos.zip -------------------------------------------------------
 # FXEDIT.TXT, the DOS user's manual, is docs/manual.md without its Linux part, as pandoc
-# writes plain text and iconv code page 437 (cmake/dos_manual.cmake). Without pandoc
-# (Debian's pandoc; .ci/run installs it) neither the manual nor the zip is made.
+# writes plain text and iconv code page 437 (cmake/dos_manual.cmake); LICENSE.TXT is
+# LICENSE in code page 437 and CR LF (cmake/dos_text.cmake). Without pandoc (Debian's
+# pandoc; .ci/run installs it) neither the manual nor the zip is made.
 find_program(FXEDIT_PANDOC pandoc)
 find_program(FXEDIT_ICONV iconv)
 mark_as_advanced(FXEDIT_PANDOC FXEDIT_ICONV)
 set(FXEDIT_MANUAL ${PROJECT_SOURCE_DIR}/docs/manual.md)
 set(FXEDIT_DOS_MANUAL_FILTER ${PROJECT_SOURCE_DIR}/docs/dos/fxedit-txt.lua)
 set(FXEDIT_DOS_MANUAL_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/dos_manual.cmake)
+set(FXEDIT_DOS_TEXT_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/dos_text.cmake)
 
 if(TARGET fxedit_com AND TARGET fxsim_com AND TARGET fxset_com AND
    (NOT FXEDIT_PANDOC OR NOT FXEDIT_ICONV))
@@ -147,7 +149,15 @@ elseif(TARGET fxedit_com AND TARGET fxsim_com AND TARGET fxset_com)
             -DMANUAL=${FXEDIT_MANUAL} -DFILTER=${FXEDIT_DOS_MANUAL_FILTER}
             -DVERSION=${PROJECT_VERSION} -DOUT=${stage}/FXEDIT.TXT -P ${FXEDIT_DOS_MANUAL_SCRIPT}
     DEPENDS ${FXEDIT_MANUAL} ${FXEDIT_DOS_MANUAL_FILTER} ${FXEDIT_DOS_MANUAL_SCRIPT}
+            ${FXEDIT_DOS_TEXT_SCRIPT}
     COMMENT "DOS: FXEDIT.TXT from docs/manual.md"
+    VERBATIM)
+  # The licence, as DOS shows text.
+  add_custom_command(OUTPUT ${stage}/LICENSE.TXT
+    COMMAND ${CMAKE_COMMAND} -DICONV=${FXEDIT_ICONV} -DFROM=${FXEDIT_LICENSE}
+            -DTO=${stage}/LICENSE.TXT -P ${FXEDIT_DOS_TEXT_SCRIPT}
+    DEPENDS ${FXEDIT_LICENSE} ${FXEDIT_DOS_TEXT_SCRIPT}
+    COMMENT "DOS: LICENSE.TXT from LICENSE"
     VERBATIM)
   add_custom_command(OUTPUT ${FXEDIT_DOS_ZIP}
     COMMAND ${CMAKE_COMMAND} -E copy ${fxedit_com_file} ${stage}/FXEDIT.COM
@@ -155,10 +165,10 @@ elseif(TARGET fxedit_com AND TARGET fxsim_com AND TARGET fxset_com)
     COMMAND ${CMAKE_COMMAND} -E copy ${fxset_com_file} ${stage}/FXSET.COM
     COMMAND ${CMAKE_COMMAND} -E rm -f ${FXEDIT_DOS_ZIP}
     COMMAND ${CMAKE_COMMAND} -E tar cf ${FXEDIT_DOS_ZIP} --format=zip
-            FXEDIT.COM FXSIM.COM FXSET.COM FXEDIT.TXT
+            FXEDIT.COM FXSIM.COM FXSET.COM FXEDIT.TXT LICENSE.TXT
     WORKING_DIRECTORY ${stage}
     DEPENDS ${fxedit_com_file} ${fxsim_com_file} ${fxset_com_file} fxedit_com fxsim_com
-            fxset_com ${stage}/FXEDIT.TXT
+            fxset_com ${stage}/FXEDIT.TXT ${stage}/LICENSE.TXT
     COMMENT "DOS: fxedit-${PROJECT_VERSION}-dos.zip"
     VERBATIM)
   add_custom_target(dos_zip ALL DEPENDS ${FXEDIT_DOS_ZIP})
