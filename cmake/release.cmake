@@ -10,9 +10,30 @@ if(TARGET fxedit)
   list(APPEND FXEDIT_MAN_PAGES fxedit.1 fxset.1)
 endif()
 set(FXEDIT_MAN_DIR ${PROJECT_BINARY_DIR}/man)
+# Installed pages are compressed as Debian installs them: gzip -9n, the most compression
+# and no name or time stamp in the header, so that the same page gives the same bytes.
+# gzip is on every Debian system; without it the pages are installed as they are.
+find_program(FXEDIT_GZIP gzip)
+mark_as_advanced(FXEDIT_GZIP)
+# fxedit_gzip(<file>): <file>.gz beside <file>, made again whenever <file> is newer.
+function(fxedit_gzip file)
+  if(NOT EXISTS ${file}.gz OR ${file} IS_NEWER_THAN ${file}.gz)
+    execute_process(COMMAND ${FXEDIT_GZIP} -9n -c ${file} OUTPUT_FILE ${file}.gz
+                    RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      file(REMOVE ${file}.gz)
+      message(FATAL_ERROR "gzip -9n failed on ${file}")
+    endif()
+  endif()
+endfunction()
 foreach(page IN LISTS FXEDIT_MAN_PAGES)
   configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page}.in ${FXEDIT_MAN_DIR}/${page} @ONLY)
-  install(FILES ${FXEDIT_MAN_DIR}/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  if(FXEDIT_GZIP)
+    fxedit_gzip(${FXEDIT_MAN_DIR}/${page})
+    install(FILES ${FXEDIT_MAN_DIR}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  else()
+    install(FILES ${FXEDIT_MAN_DIR}/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
 endforeach()
 install(TARGETS fxsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET fxedit)
@@ -27,11 +48,43 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/manual.md ${PROJECT_SOURCE_DIR}/docs/re
 install(FILES ${PROJECT_SOURCE_DIR}/docs/editor-screen.png
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
+# The licence, LICENSE, as share/doc/fxedit/copyright in Debian's machine-readable format
+# (MIT is "Expat" there), made from LICENSE itself so that the two cannot part: its
+# copyright line gives the Copyright field, the text after it the licence's.
+set(FXEDIT_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${FXEDIT_LICENSE})
+file(READ ${FXEDIT_LICENSE} licence)
+if(NOT licence MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(.+)$")
+  message(FATAL_ERROR "${FXEDIT_LICENSE} has no line \"Copyright (c) YEARS HOLDER\" "
+                      "followed by a blank line and the licence's text")
+endif()
+set(licence_copyright "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" licence_text)
+# Each line of the text one blank in, a blank line as " .".
+string(REPLACE "\n" "\n " licence_text " ${licence_text}")
+string(REPLACE "\n \n" "\n .\n" licence_text "${licence_text}")
+set(FXEDIT_DEB_COPYRIGHT ${PROJECT_BINARY_DIR}/debian/copyright)
+file(CONFIGURE OUTPUT ${FXEDIT_DEB_COPYRIGHT} CONTENT
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ${PROJECT_NAME}
+
+Files: *
+Copyright: ${licence_copyright}
+License: Expat
+${licence_text}
+" @ONLY)
+install(FILES ${FXEDIT_DEB_COPYRIGHT} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 # ---- Linux: the Debian package (cmake --build BUILD --target package) --------------------
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME fxedit)
+# Debian wants a maintainer with a mail address. The project has none of its own yet, so
+# the default is a placeholder in example.org (kept for examples); whoever publishes a
+# package sets theirs.
+set(FXEDIT_DEB_MAINTAINER "The fxedit developers <fxedit@example.org>" CACHE STRING
+    "The Debian package's maintainer: NAME <ADDRESS>")
 set(CPACK_PACKAGE_VENDOR "The fxedit developers")
-set(CPACK_PACKAGE_CONTACT "The fxedit developers")
+set(CPACK_PACKAGE_CONTACT "${FXEDIT_DEB_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "full-screen editor for the EMU8000 effects processor (chorus, reverb, EQ)")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -43,6 +96,17 @@ chip's effects to a settings file and applies a file or factory types.")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Debian ships executables stripped (their symbols go to -dbgsym packages).
+set(CPACK_STRIP_FILES ON)
+# A package that is its own upstream (native: no Debian revision in its version) carries
+# its history as share/doc/fxedit/changelog.gz; cmake/debian/changelog.in is that history,
+# its newest entry the project's version (release.deb_package checks it).
+set(FXEDIT_DEB_CHANGELOG ${PROJECT_BINARY_DIR}/debian/changelog)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${FXEDIT_DEB_CHANGELOG} @ONLY)
+if(FXEDIT_GZIP)
+  fxedit_gzip(${FXEDIT_DEB_CHANGELOG})
+  install(FILES ${FXEDIT_DEB_CHANGELOG}.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 # The dependencies (ncurses, the C and C++ libraries) as dpkg-shlibdeps finds them in the
 # executables; stated by hand where it is missing.
 find_program(FXEDIT_DPKG_SHLIBDEPS dpkg-shlibdeps)
@@ -58,14 +122,16 @@ set(FXEDIT_DEB_NAME fxedit_${PROJECT_VERSION})
 
 # ---- DOS: fxedit-VERSION-dos.zip -------------------------------------------------------
 # FXEDIT.TXT, the DOS user's manual, is docs/manual.md without its Linux part, as pandoc
-# writes plain text and iconv code page 437 (cmake/dos_manual.cmake). Without pandoc
-# (Debian's pandoc; .ci/run installs it) neither the manual nor the zip is made.
+# writes plain text and iconv code page 437 (cmake/dos_manual.cmake); LICENSE.TXT is
+# LICENSE in code page 437 and CR LF (cmake/dos_text.cmake). Without pandoc (Debian's
+# pandoc; .ci/run installs it) neither the manual nor the zip is made.
 find_program(FXEDIT_PANDOC pandoc)
 find_program(FXEDIT_ICONV iconv)
 mark_as_advanced(FXEDIT_PANDOC FXEDIT_ICONV)
 set(FXEDIT_MANUAL ${PROJECT_SOURCE_DIR}/docs/manual.md)
 set(FXEDIT_DOS_MANUAL_FILTER ${PROJECT_SOURCE_DIR}/docs/dos/fxedit-txt.lua)
 set(FXEDIT_DOS_MANUAL_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/dos_manual.cmake)
+set(FXEDIT_DOS_TEXT_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/dos_text.cmake)
 
 if(TARGET fxedit_com AND TARGET fxsim_com AND TARGET fxset_com AND
    (NOT FXEDIT_PANDOC OR NOT FXEDIT_ICONV))
@@ -83,7 +149,15 @@ elseif(TARGET fxedit_com AND TARGET fxsim_com AND TARGET fxset_com)
             -DMANUAL=${FXEDIT_MANUAL} -DFILTER=${FXEDIT_DOS_MANUAL_FILTER}
             -DVERSION=${PROJECT_VERSION} -DOUT=${stage}/FXEDIT.TXT -P ${FXEDIT_DOS_MANUAL_SCRIPT}
     DEPENDS ${FXEDIT_MANUAL} ${FXEDIT_DOS_MANUAL_FILTER} ${FXEDIT_DOS_MANUAL_SCRIPT}
+            ${FXEDIT_DOS_TEXT_SCRIPT}
     COMMENT "DOS: FXEDIT.TXT from docs/manual.md"
+    VERBATIM)
+  # The licence, as DOS shows text.
+  add_custom_command(OUTPUT ${stage}/LICENSE.TXT
+    COMMAND ${CMAKE_COMMAND} -DICONV=${FXEDIT_ICONV} -DFROM=${FXEDIT_LICENSE}
+            -DTO=${stage}/LICENSE.TXT -P ${FXEDIT_DOS_TEXT_SCRIPT}
+    DEPENDS ${FXEDIT_LICENSE} ${FXEDIT_DOS_TEXT_SCRIPT}
+    COMMENT "DOS: LICENSE.TXT from LICENSE"
     VERBATIM)
   add_custom_command(OUTPUT ${FXEDIT_DOS_ZIP}
     COMMAND ${CMAKE_COMMAND} -E copy ${fxedit_com_file} ${stage}/FXEDIT.COM
@@ -91,10 +165,10 @@ elseif(TARGET fxedit_com AND TARGET fxsim_com AND TARGET fxset_com)
     COMMAND ${CMAKE_COMMAND} -E copy ${fxset_com_file} ${stage}/FXSET.COM
     COMMAND ${CMAKE_COMMAND} -E rm -f ${FXEDIT_DOS_ZIP}
     COMMAND ${CMAKE_COMMAND} -E tar cf ${FXEDIT_DOS_ZIP} --format=zip
-            FXEDIT.COM FXSIM.COM FXSET.COM FXEDIT.TXT
+            FXEDIT.COM FXSIM.COM FXSET.COM FXEDIT.TXT LICENSE.TXT
     WORKING_DIRECTORY ${stage}
     DEPENDS ${fxedit_com_file} ${fxsim_com_file} ${fxset_com_file} fxedit_com fxsim_com
-            fxset_com ${stage}/FXEDIT.TXT
+            fxset_com ${stage}/FXEDIT.TXT ${stage}/LICENSE.TXT
     COMMENT "DOS: fxedit-${PROJECT_VERSION}-dos.zip"
     VERBATIM)
   add_custom_target(dos_zip ALL DEPENDS ${FXEDIT_DOS_ZIP})

@@ -31,8 +31,9 @@ Bytes read_file_program(const std::string &name) {
                   0x72, 0x19, 0x89, 0xC1, 0x53, 0xBB, 0x01, 0x00, 0xB4, 0x40, 0xCD,
                   0x21, 0x5B, 0xB4, 0x3E, 0xCD, 0x21, 0x72, 0x08, 0xB4, 0x3E, 0xCD,
                   0x21, 0xB4, 0x4C, 0xCD, 0x21, 0xB4, 0x4C, 0x04, 0x80, 0xCD, 0x21};
-    // Byte by byte: GCC 12 takes a range insert here for a copy past the array's end.
-    for (const char c : name) {
+    // One byte at a time: GCC 12 at -O2 takes insert() of the name's range for a copy
+    // past the end of the code (-Warray-bounds), a false alarm.
+    for (char c : name) {
         code.push_back(static_cast<uint8_t>(c));
     }
     code.push_back(0);

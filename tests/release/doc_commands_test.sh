@@ -12,7 +12,7 @@ rm -rf "$work" && mkdir -p "$work"
 declare -A not_run=(
     ['cmake -S . -B build && cmake --build build -j 4 --target fxsim && ./build/fxsim']='release.readme_first_command runs it on a copy of the tree, in tmux'
     ['apt-get install g++ cmake libncurses-dev']='installs packages as root'
-    ['cmake -S . -B build/test -DFXEDIT_WERROR=ON -DFXEDIT_SANITIZE=ON -DFXEDIT_TESTS=ON -DFXEDIT_BENCHMARKS=ON && cmake --build build/test -j 4 && ctest --test-dir build/test --output-on-failure']='the test command: this test run is it'
+    ['cmake -S . -B build/test -DFXEDIT_WERROR=ON -DFXEDIT_SANITIZE=ON -DFXEDIT_TESTS=ON -DFXEDIT_BENCHMARKS=ON && cmake --build build/test -j 4 && ctest --test-dir build/test -j 8 --output-on-failure']='the test command: this test run is it'
     ['cmake -S . -B build/rel -DCMAKE_BUILD_TYPE=Release -DFXEDIT_TESTS=OFF -DFXEDIT_BENCHMARKS=OFF']='installs as root; release.install and release.deb_package install into a scratch root'
     ['cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DFXEDIT_TESTS=OFF -DFXEDIT_BENCHMARKS=ON']='a Release build of its own, minutes; the test command builds the benchmarks'
     ['fxset > myhall.fx                save what the chip holds']='needs the card and root'

@@ -1,6 +1,8 @@
 // The DOS zip as a user gets it: unpacked with CMake's own tar, its names, the
-// executables the build made, and FXEDIT.TXT as DOS shows it (code page 437, CR LF, 79
-// columns) saying what the user's manual, docs/manual.md, says to DOS users.
+// executables the build made, the licence, and FXEDIT.TXT as DOS shows it (code page
+// 437, CR LF, 79 columns) saying what the user's manual, docs/manual.md, says to DOS
+// users and nothing it marks for other readers; and the filter that leaves that out, on
+// small manuals of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,7 +142,8 @@ class DosZip : public ::testing::Test {
 };
 
 TEST_F(DosZip, HoldsTheExecutablesAndTheManualUnderDosNames) {
-    EXPECT_EQ(names, (std::set<std::string>{"FXEDIT.COM", "FXSIM.COM", "FXSET.COM", "FXEDIT.TXT"}));
+    EXPECT_EQ(names, (std::set<std::string>{"FXEDIT.COM", "FXSIM.COM", "FXSET.COM", "FXEDIT.TXT",
+                                            "LICENSE.TXT"}));
     for (const std::string &name : names) {
         const size_t dot = name.find('.');
         ASSERT_NE(dot, std::string::npos) << name;
@@ -258,10 +261,89 @@ TEST_F(DosZip, TheManualSaysWhatTheSourceTellsDosUsersAndLeavesLinuxOut) {
          {"0 done", "1 the card was not found", "254 too little memory", "255 the CPU is older"}) {
         EXPECT_NE(text.find(status), std::string::npos) << status;
     }
-    // The source's Linux part is there, and none of it reaches the DOS manual.
+    // The source's Linux part is there, and none of it reaches the DOS manual: neither
+    // the Linux programs nor the files of the source tree.
     ASSERT_FALSE(section("On Linux").empty());
-    for (const char *linux_only : {"ON LINUX", "/proc/ioports", "IN THE TERMINAL", "ncurses"}) {
+    for (const char *linux_only : {"ON LINUX", "Linux", "POSIX", "/proc/ioports", "IN THE TERMINAL",
+                                   "terminal", "ncurses", "fxsim", "fxset", "docs/", ".md"}) {
         EXPECT_EQ(text.find(linux_only), std::string::npos) << linux_only;
+    }
+}
+
+TEST_F(DosZip, TheManualNamesTheLicenceBesideIt) {
+    const std::string text = flowing();
+    EXPECT_NE(text.find("MIT licence"), std::string::npos);
+    EXPECT_NE(text.find("LICENSE.TXT"), std::string::npos);
+}
+
+// LICENSE.TXT is LICENSE as DOS shows text: the same characters, each line ended CR LF.
+TEST_F(DosZip, TheLicenceIsLicenseInCrLf) {
+    const std::string licence = read_file(dir.path + "/LICENSE.TXT");
+    const std::string source_licence = read_file(LICENSE_PATH);
+    ASSERT_NE(source_licence.find("MIT License"), std::string::npos);
+    std::string expected;
+    for (char c : source_licence) {
+        expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    EXPECT_TRUE(licence == expected) << licence;
+    for (unsigned char c : licence) {
+        EXPECT_TRUE(c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F)) << "byte " << int(c);
+    }
+}
+
+// The filter, through the script the build runs, on manuals of a few lines: what is
+// marked for other readers is left out, and a marker without its partner stops the build.
+TEST(DosManualFilter, LeavesOutWhatIsMarkedAndRefusesAnUnpairedMarker) {
+    if (std::string(PANDOC).empty()) {
+        GTEST_SKIP() << "pandoc is not installed";
+    }
+    const struct {
+        const char *name;
+        const char *markdown;
+        bool made;
+        const char *kept;
+        const char *left_out;
+    } cases[] = {
+        {"blocks", "Kept.\n\n<!-- linux-only -->\nGone.\n\n<!-- /linux-only -->\n\nAlso kept.\n",
+         true, "Kept.\r\n\r\nAlso kept.\r\n", "Gone"},
+        {"words", "Before<!-- source-only --> gone<!-- /source-only -->, after.\n", true,
+         "Before, after.\r\n", "gone"},
+        {"a table row",
+         "| program | on |\n|--|--|\n| `FXSET.COM` | DOS |\n"
+         "| <!-- linux-only -->`fxset` | Linux |\n",
+         true, "FXSET.COM", "Linux"},
+        {"another comment", "Kept<!-- a note -->.\n", true, "Kept.", "note"},
+        {"an unclosed block", "Kept.\n\n<!-- linux-only -->\nGone.\n", false, "", ""},
+        {"an unclosed run", "Kept<!-- source-only --> gone.\n", false, "", ""},
+        {"a closing marker alone", "Kept.<!-- /linux-only -->\n", false, "", ""},
+        {"nested markers",
+         "<!-- linux-only -->\n\n<!-- source-only -->\n\nX\n\n<!-- /source-only -->\n\n"
+         "<!-- /linux-only -->\n",
+         false, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir work{"fxedit-dos-manual"};
+        write_file(work.path + "/manual.md", c.markdown);
+        const std::string out = work.path + "/FXEDIT.TXT";
+        const std::string command =
+            shell_quote(CMAKE_COMMAND) + " -DPANDOC=" + shell_quote(PANDOC) +
+            " -DICONV=" + shell_quote(ICONV) +
+            " -DMANUAL=" + shell_quote(work.path + "/manual.md") +
+            " -DFILTER=" + shell_quote(DOS_MANUAL_FILTER) +
+            " -DVERSION=1 -DOUT=" + shell_quote(out) + " -P " + shell_quote(DOS_MANUAL_SCRIPT) +
+            " > " + shell_quote(work.path + "/log") + " 2>&1";
+        const int status = std::system(command.c_str());
+        const std::string log = read_file(work.path + "/log");
+        if (!c.made) {
+            EXPECT_NE(status, 0) << log;
+            EXPECT_NE(log.find("FXEDIT.TXT: <!--"), std::string::npos) << log;
+            continue;
+        }
+        ASSERT_EQ(status, 0) << log;
+        const std::string text = read_file(out);
+        EXPECT_NE(text.find(c.kept), std::string::npos) << text;
+        EXPECT_EQ(text.find(c.left_out), std::string::npos) << text;
     }
 }
 

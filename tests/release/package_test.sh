@@ -5,10 +5,16 @@
 #          a user looks for them, and the installed fxsim tells its version.
 #        package_test.sh deb BUILD_DIR WORK_DIR VERSION
 #          cpack makes the Debian package, dpkg-deb -x unpacks it into a scratch root:
-#          its fields, its dependencies, its files, and the installed fxsim tells its
+#          its fields, its dependencies, its files, the licence as Debian's copyright
+#          file, the changelog of this version, and the installed fxsim tells its
 #          version.
 #          Exits 77 (skipped) without dpkg-deb.
-# CMAKE and CPACK name the build's own cmake and cpack (default: the ones on PATH).
+#        package_test.sh lintian DEB_WORK_DIR WORK_DIR
+#          lintian on the package the deb form left in DEB_WORK_DIR: no error.
+#          Exits 77 (skipped) without lintian.
+# install and deb: the manual pages are compressed as Debian installs them (gzip -9n).
+# CMAKE and CPACK name the build's own cmake and cpack (default: the ones on PATH);
+# LICENSE the source's LICENSE.
 set -u
 mode=$1 build=$2 work=$3 version=${4:-}
 cmake=${CMAKE:-cmake} cpack=${CPACK:-cpack}
@@ -19,17 +25,26 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # The files an installation under ROOT/PREFIX must hold.
 check_tree() {
     local prefix=$1 file
-    local files=(bin/fxsim share/man/man1/fxsim.1 share/doc/fxedit/README.md
-                 share/doc/fxedit/docs/editor-screen.png)
+    local pages=(fxsim.1) page
+    local files=(bin/fxsim share/doc/fxedit/README.md share/doc/fxedit/docs/editor-screen.png
+                 share/doc/fxedit/copyright)
     case "$(uname -m)" in
-        x86_64|i?86) files+=(bin/fxedit share/man/man1/fxedit.1 bin/fxset share/man/man1/fxset.1) ;;
+        x86_64|i?86) files+=(bin/fxedit bin/fxset); pages+=(fxedit.1 fxset.1) ;;
     esac
+    for page in "${pages[@]}"; do
+        files+=("share/man/man1/$page.gz")
+    done
     for file in "${files[@]}"; do
         [ -f "$prefix/$file" ] || fail "$file is not installed"
+    done
+    for page in "${pages[@]}"; do
+        [ ! -e "$prefix/share/man/man1/$page" ] || fail "man1/$page is installed uncompressed"
+        check_gzip "$prefix/share/man/man1/$page.gz" "$build/man/$page"
     done
     for file in bin/fxsim bin/fxedit bin/fxset; do
         [ ! -e "$prefix/$file" ] || [ -x "$prefix/$file" ] || fail "$file is not executable"
     done
+    check_copyright "$prefix/share/doc/fxedit/copyright"
     # The README's picture lies where the README's link looks for it.
     grep -q '(docs/editor-screen.png)' "$prefix/share/doc/fxedit/README.md" ||
         fail "the installed README does not show docs/editor-screen.png"
@@ -41,6 +56,41 @@ check_tree() {
         [ "$(cat "$work/version.out")" = "$program $version" ] ||
             fail "the installed $program --version printed '$(cat "$work/version.out")', not '$program $version'"
     done
+}
+
+# FILE.gz as gzip -9n makes it from ORIGINAL: the same bytes inside, the most compression
+# (XFL 2) and neither a name nor a time stamp in the header, so the same page gives the
+# same package.
+check_gzip() {
+    local gz=$1 original=$2 header
+    [ -f "$gz" ] || return
+    cmp -s <(gzip -dc "$gz") "$original" || fail "$gz does not hold $original"
+    header=$(od -An -tx1 -N10 "$gz" | tr -d ' \n')
+    # ID1 ID2 CM=8, FLG (no FNAME 08, no FCOMMENT 10), MTIME 0, XFL 2 (-9).
+    [ "${header:0:6}" = 1f8b08 ] || fail "$gz is no gzip file"
+    (( (0x${header:6:2} & 0x18) == 0 )) || fail "$gz keeps a file name in its header (gzip -n)"
+    [ "${header:8:8}" = 00000000 ] || fail "$gz keeps a time stamp in its header (gzip -n)"
+    [ "${header:16:2}" = 02 ] || fail "$gz is not compressed with gzip -9"
+}
+
+# The copyright file in Debian's machine-readable format: the MIT licence of LICENSE,
+# word for word, under the name Debian gives it.
+check_copyright() {
+    local copyright=$1 licence=${LICENSE:-}
+    [ -f "$copyright" ] || return
+    head -n 1 "$copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "the copyright file does not start with the machine-readable Format line"
+    grep -qx 'Files: \*' "$copyright" || fail "the copyright file has no Files: * paragraph"
+    grep -qx 'Copyright: [0-9-]* the fxedit developers' "$copyright" ||
+        fail "the copyright file does not name the fxedit developers"
+    grep -qx 'License: Expat' "$copyright" || fail "the copyright file's licence is not Expat (MIT)"
+    if [ -n "$licence" ]; then
+        # The licence's text as LICENSE has it after its copyright line.
+        local text
+        text=$(sed -n '/^License: Expat$/,$p' "$copyright" | tail -n +2 | sed 's/^ //; s/^\.$//')
+        [ "$text" = "$(sed '1,/^Copyright (c)/d' "$licence" | sed '1{/^$/d}')" ] ||
+            fail "the copyright file's licence text is not LICENSE's"
+    fi
 }
 
 case $mode in
@@ -66,9 +116,26 @@ deb)
     done
     dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x failed"
     check_tree "$work/root/usr"
+    # A native package's history, its newest entry this version.
+    doc=$work/root/usr/share/doc/fxedit
+    [ -f "$doc/changelog.gz" ] || fail "the package has no share/doc/fxedit/changelog.gz"
+    check_gzip "$doc/changelog.gz" "$build/debian/changelog"
+    [ "$(gzip -dc "$doc/changelog.gz" 2>/dev/null | head -n 1)" = "fxedit ($version) unstable; urgency=medium" ] ||
+        fail "the changelog's newest entry is not fxedit ($version)"
+    ;;
+lintian)
+    # The package the deb form made in DEB_WORK_DIR (the test's fixture).
+    command -v lintian >/dev/null || { echo "SKIP: lintian is not installed"; exit 77; }
+    deb_work=$2
+    deb=$(ls "$deb_work"/out/fxedit_*.deb 2>/dev/null | head -1)
+    [ -n "$deb" ] || { echo "FAIL: no fxedit_*.deb in $deb_work/out"; exit 1; }
+    # Errors fail; warnings and notes are shown (docs/developer.md lists those left).
+    lintian --display-info "$deb" > "$work/lintian.log" 2>&1
+    grep -v '^running with root privileges' "$work/lintian.log"
+    ! grep -q '^E: ' "$work/lintian.log" || fail "lintian finds errors in the package"
     ;;
 *)
-    echo "usage: package_test.sh install|deb BUILD_DIR WORK_DIR [VERSION]"; exit 2 ;;
+    echo "usage: package_test.sh install|deb BUILD_DIR WORK_DIR [VERSION] | lintian DEB_WORK_DIR WORK_DIR"; exit 2 ;;
 esac
 [ $failures -eq 0 ] && echo "$mode: all checks passed"
 exit $((failures > 0))
