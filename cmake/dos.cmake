@@ -236,16 +236,19 @@ if(FXEDIT_DOS_BUILD)
     ${FXEDIT_SOURCE_ROOT}/src/platform/x86/port_io.cpp
     ${FXEDIT_DOS_DIR}/vga_device.cpp
     ${FXEDIT_DOS_DIR}/stdout_write.cpp
+    ${FXEDIT_DOS_DIR}/dos_error.cpp
     ${FXEDIT_DOS_DIR}/main.cpp)
   fxedit_add_dos_com(fxsim_com FXSIM.COM LTO NEAR_CALLS SOURCES
     ${FXEDIT_CORE_SOURCES}
     ${FXEDIT_SIM_SOURCES}
     ${FXEDIT_DOS_DIR}/vga_device.cpp
     ${FXEDIT_DOS_DIR}/stdout_write.cpp
+    ${FXEDIT_DOS_DIR}/dos_error.cpp
     ${FXEDIT_DOS_DIR}/sim_main.cpp)
   fxedit_add_dos_com(fxset_com FXSET.COM LTO SOURCES
     ${FXEDIT_CORE_SOURCES}
     ${FXEDIT_SOURCE_ROOT}/src/platform/x86/port_io.cpp
     ${FXEDIT_DOS_DIR}/stdout_write.cpp
+    ${FXEDIT_DOS_DIR}/dos_error.cpp
     ${FXEDIT_DOS_DIR}/fxset_main.cpp)
 endif()

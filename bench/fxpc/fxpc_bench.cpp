@@ -101,7 +101,7 @@ template <class Counter> Run run(const std::vector<uint8_t> &image, const std::s
         }
         return true;
     };
-    config.write_stdout = [](const uint8_t *, size_t) {};
+    config.write_stdout = [](const uint8_t *, size_t size) { return PcWritten{size, false}; };
     EmulatedPc pc(std::move(config));
     counter = std::make_unique<Counter>(pc.engine());
     result.result = pc.run();

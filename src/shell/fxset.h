@@ -6,7 +6,13 @@
 
 #include "shell/fxset_args.h"
 
-enum FxsetStatus { FXSET_DONE = 0, FXSET_NOT_DETECTED = 1, FXSET_REFUSED = 2 };
+// FXSET_OUTPUT_FAILED is the platform's: a write of standard output failed.
+enum FxsetStatus {
+    FXSET_DONE = 0,
+    FXSET_NOT_DETECTED = 1,
+    FXSET_REFUSED = 2,
+    FXSET_OUTPUT_FAILED = 3
+};
 
 // Where the run's text goes, a NUL-terminated piece at a time, with "\n" line ends: out
 // the settings text and the line of what the chip now holds, err the reason for a

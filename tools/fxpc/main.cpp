@@ -1,6 +1,8 @@
 // fxpc: a DOS .COM in an emulated PC against the simulated chip, with fxsim's headless
 // options, key scripts, trace and snapshots, so that FXEDIT.COM and fxsim can be held
 // to the same transfers and screens.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +36,9 @@ const char fxpc_usage_cpu[] =
     "  --cpu 8086|286|386           the processor the program finds (default 386)\n"
     "  --args TEXT                  the command tail (at most 126 characters); the program\n"
     "                               reads files of this directory, none outside it\n"
-    "  --max-instructions N         stop after N instructions (default 1000000000)\n";
+    "  --max-instructions N         stop after N instructions (default 1000000000)\n"
+    "  --dos-fault FAULT            the DOS disk fails: full:BYTES, not-ready,\n"
+    "                               write-protected, write-fault or general-failure\n";
 
 [[noreturn]] void refuse(const std::string &reason) {
     std::fprintf(stderr, "fxpc: %s\n", reason.c_str());
@@ -81,6 +85,7 @@ struct Command {
     PcCpu cpu = PcCpu::I386;
     std::string command_tail;
     uint64_t max_instructions = PC_DEFAULT_MAX_INSTRUCTIONS;
+    PcDisk disk;
 };
 
 [[noreturn]] void print_version() {
@@ -119,12 +124,14 @@ Command command_line(int argc, char **argv) {
     option_args.insert(option_args.end(), argv + 2, argv + argc);
     std::string cpu_name = "386";
     std::string max_instructions = std::to_string(PC_DEFAULT_MAX_INSTRUCTIONS);
+    std::string dos_fault;
     std::string error;
     if (!fxsim_parse_options(static_cast<int>(option_args.size()), option_args.data(),
                              &command.options, &error,
                              {{"--cpu", &cpu_name},
                               {"--args", &command.command_tail},
-                              {"--max-instructions", &max_instructions}})) {
+                              {"--max-instructions", &max_instructions},
+                              {"--dos-fault", &dos_fault}})) {
         refuse(error + " (fxpc --help lists the options)");
     }
     if (command.options.help) {
@@ -138,6 +145,11 @@ Command command_line(int argc, char **argv) {
     if (!pc_parse_instruction_limit(max_instructions, &command.max_instructions)) {
         refuse("--max-instructions must be a whole number from 1 to " + std::to_string(UINT64_MAX) +
                ", not " + message_quote(max_instructions));
+    }
+    if (!dos_fault.empty() && !pc_parse_disk_fault(dos_fault, &command.disk)) {
+        refuse("--dos-fault must be full:BYTES, not-ready, write-protected, write-fault or "
+               "general-failure, not " +
+               message_quote(dos_fault));
     }
     if (command.command_tail.size() > PC_TAIL_LIMIT) {
         refuse("--args holds at most 126 characters, the most a command tail can");
@@ -244,11 +256,12 @@ int main(int argc, char **argv) {
     config.normal_color = options.normal_color;
     config.next_key = [](uint8_t *code) { return next_key(&run, code); };
     config.write_stdout = [](const uint8_t *data, size_t size) {
-        std::fwrite(data, 1, size, stdout);
+        return pc_write_descriptor(STDOUT_FILENO, data, size);
     };
     config.write_stderr = [](const uint8_t *data, size_t size) {
-        std::fwrite(data, 1, size, stderr);
+        return pc_write_descriptor(STDERR_FILENO, data, size);
     };
+    config.disk = command.disk;
     config.ending_signal = term_signals_caught;
     term_signals_hold();
     EmulatedPc pc(std::move(config));

@@ -1,20 +1,51 @@
 // FXSET.COM: FXSET on the real chip, from the DOS command line or AUTOEXEC.BAT. The
 // arguments come from the command tail in the program segment prefix, the settings file
 // through DOS's handle calls; the settings text and the result go to standard output
-// (handle 1, which follows a redirection), refusals to standard error (handle 2).
+// (handle 1, which follows a redirection), refusals to standard error (handle 2). Every
+// write of standard output is checked: after the first that fails nothing more goes
+// there, and the run ends with one line saying why and status 3.
 #include <stdint.h>
 
-#include "console/format.h"
 #include "fx/fx_settings.h"
+#include "platform/dos/dos_error.h"
 #include "shell/fxset.h"
 #include "shell/fxset_args.h"
 
 namespace {
 
-// int 21h AH=40h: CX bytes at DS:DX to handle BX.
+// A DOS call that sets the carry flag on failure, with AX then the error code: AX in
+// and out, BX, CX and DX in. True when the carry flag came back clear.
+bool dos_call(uint32_t *ax, uint32_t bx, uint32_t cx, const void *dx) {
+    bool failed;
+    __asm__ volatile("int $0x21"
+                     : "+a"(*ax), "=@ccc"(failed)
+                     : "b"(bx), "c"(cx), "d"(dx)
+                     : "memory");
+    return !failed;
+}
+
+// Why standard output failed: null while every write went through.
+const char *stdout_failure;
+
+// int 21h AH=40h: length bytes at data to the handle. On standard output DOS takes
+// fewer bytes than asked when the disk is full, or sets the carry flag.
 void dos_write(uint32_t handle, const char *data, uint32_t length) {
-    uint32_t a = 0x4000;
-    __asm__ volatile("int $0x21" : "+a"(a) : "b"(handle), "c"(length), "d"(data) : "cc", "memory");
+    if (handle == 1 && stdout_failure != nullptr) {
+        return;
+    }
+    uint32_t ax = 0x4000;
+    const bool done = dos_call(&ax, handle, length, data);
+    if (handle != 1) {
+        return;
+    }
+    if (!done) {
+        stdout_failure = dos_error_text(dos_failure(static_cast<uint16_t>(ax)));
+        if (stdout_failure == nullptr) {
+            stdout_failure = "write fault";
+        }
+    } else if ((ax & 0xFFFF) < length) {
+        stdout_failure = "disk full";
+    }
 }
 
 // "\n" goes out as carriage return and line feed.
@@ -45,29 +76,38 @@ void write_err(const char *text) {
 
 const FxsetOutput output = {write_out, write_err};
 
-// A DOS call that sets the carry flag on failure, with AX then the error code: AX in
-// and out, BX, CX and DX in. True when the carry flag came back clear.
-bool dos_call(uint32_t *ax, uint32_t bx, uint32_t cx, const void *dx) {
-    bool failed;
-    __asm__ volatile("int $0x21"
-                     : "+a"(*ax), "=@ccc"(failed)
-                     : "b"(bx), "c"(cx), "d"(dx)
-                     : "memory");
-    return !failed;
-}
-
-const char *open_failure(uint32_t error) {
-    static char text[32];
-    switch (error) {
-    case 2:
-    case 3:
-        return "not found";
-    case 5:
-        return "access denied";
-    default:
-        format_to_buffer(text, sizeof text, "cannot be read (DOS error %u)", unsigned(error));
-        return text;
+// A file that could not be opened or read: a critical error's meaning, or DOS's error.
+const char *read_failure(uint16_t returned) {
+    static const char prefix[] = "cannot be read (DOS error ";
+    static char text[sizeof prefix + 6];
+    const uint16_t error = dos_failure(returned);
+    const char *meaning = dos_error_text(error);
+    if (meaning != nullptr) {
+        return meaning;
     }
+    if (error == 2 || error == 3) {
+        return "not found";
+    }
+    if (error == 5) {
+        return "access denied";
+    }
+    char *at = text;
+    for (const char *from = prefix; *from != '\0'; ++from) {
+        *at++ = *from;
+    }
+    char digits[5];
+    uint8_t count = 0;
+    uint16_t rest = error;
+    do {
+        digits[count++] = static_cast<char>('0' + rest % 10);
+        rest = static_cast<uint16_t>(rest / 10);
+    } while (rest != 0);
+    while (count != 0) {
+        *at++ = digits[--count];
+    }
+    *at++ = ')';
+    *at = '\0';
+    return text;
 }
 
 // One byte more than a settings file may hold, so that a larger one shows.
@@ -78,7 +118,7 @@ FxsetFile read_file(const char *name) {
     FxsetFile file = {file_text, 0, nullptr};
     uint32_t ax = 0x3D00;
     if (!dos_call(&ax, 0, 0, name)) {
-        file.failure = open_failure(ax & 0xFFFF);
+        file.failure = read_failure(static_cast<uint16_t>(ax));
         return file;
     }
     const uint32_t handle = ax & 0xFFFF;
@@ -86,7 +126,7 @@ FxsetFile read_file(const char *name) {
         ax = 0x3F00;
         const uint32_t room = static_cast<uint32_t>(sizeof file_text - file.length);
         if (!dos_call(&ax, handle, room, file_text + file.length)) {
-            file.failure = open_failure(ax & 0xFFFF);
+            file.failure = read_failure(static_cast<uint16_t>(ax));
             break;
         }
         const uint32_t got = ax & 0xFFFF;
@@ -116,7 +156,17 @@ const char usage[] =
     "  FXSET > MYHALL.FX          save what the chip holds\n"
     "  FXSET MYHALL.FX            set what the file gives\n"
     "  FXSET /R \"Hall 2\" /B +4    a reverb type and a bass level\n"
-    "A type is its number or its name; /? this text.\n";
+    "A type is its number or its name; /? this text.\n"
+    "Exit status: 0 done, 1 no chip, 2 refused, 3 standard output failed.\n";
+
+// The run's status, unless a write of standard output failed.
+int checked(FxsetStatus status) {
+    if (stdout_failure == nullptr) {
+        return status;
+    }
+    dos_report("FXSET: standard output: ", stdout_failure);
+    return FXSET_OUTPUT_FAILED;
+}
 
 } // namespace
 
@@ -136,11 +186,11 @@ int main() {
     if (args.help) {
         write_out(usage);
         fxset_write_types(output);
-        return FXSET_DONE;
+        return checked(FXSET_DONE);
     }
     FxsetFile file = {nullptr, 0, nullptr};
     if (args.file != nullptr) {
         file = read_file(args.file);
     }
-    return fxset_run("FXSET", args, file, output);
+    return checked(fxset_run("FXSET", args, file, output));
 }
