@@ -57,6 +57,9 @@ constexpr uint16_t CRITICAL_RETURN_SEGMENT = 0xF000;
 constexpr uint16_t CRITICAL_RETURN_OFFSET = 0x0100;
 constexpr uint8_t CRITICAL_RETURN_INT = 0xE4;
 constexpr uint32_t VECTOR_24 = 0x24 * 4;
+// DOS's own int 24h handler, which would ask "Abort, Retry, Fail?": fxpc cannot, so a
+// critical error that finds the vector still there ends the run.
+constexpr uint16_t DOS_CRITICAL_HANDLER = 0x0110; // in CRITICAL_RETURN_SEGMENT
 // The critical errors' codes, as DOS gives them in DI, and what Fail makes the call return.
 enum : uint8_t {
     CRITICAL_WRITE_PROTECTED = 0x00,
@@ -227,6 +230,8 @@ EmulatedPc::EmulatedPc(PcConfig config) : config_(std::move(config)), memory_(ME
     for (size_t i = 0; i < config_.image.size(); ++i) {
         byte_at(PSP + ENTRY + static_cast<uint32_t>(i)) = config_.image[i];
     }
+    set_word_at(VECTOR_24, DOS_CRITICAL_HANDLER);
+    set_word_at(VECTOR_24 + 2, CRITICAL_RETURN_SEGMENT);
     byte_at((uint32_t{CRITICAL_RETURN_SEGMENT} << 4) + CRITICAL_RETURN_OFFSET) = 0xCD;
     byte_at((uint32_t{CRITICAL_RETURN_SEGMENT} << 4) + CRITICAL_RETURN_OFFSET + 1) =
         CRITICAL_RETURN_INT;
@@ -616,10 +621,11 @@ bool EmulatedPc::disk_fails(bool writing) {
 void EmulatedPc::critical_error(uint8_t code, bool writing, bool fail_sets_carry) {
     const uint16_t offset = word_at(VECTOR_24);
     const uint16_t segment = word_at(VECTOR_24 + 2);
-    if (segment == 0 && offset == 0) {
+    if (segment == CRITICAL_RETURN_SEGMENT && offset == DOS_CRITICAL_HANDLER) {
         end(PcEnd::Stopped, 0,
             "a critical error (code " + hex(code, 2) +
-                "h) with no int 24h handler: DOS would ask \"Abort, Retry, Fail?\"");
+                "h) and the program has no int 24h handler: DOS would ask \"Abort, Retry, "
+                "Fail?\"");
         return;
     }
     critical_ = CriticalCall{true,
