@@ -14,6 +14,7 @@ set(FXEDIT_DOS AUTO CACHE STRING "Build FXEDIT.COM and FXSIM.COM: AUTO, ON or OF
 get_filename_component(FXEDIT_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 set(FXEDIT_DOS_DIR ${FXEDIT_SOURCE_ROOT}/src/platform/dos)
 set(FXEDIT_DOS_CHECK_386 ${CMAKE_CURRENT_LIST_DIR}/dos_check_386.sh)
+set(FXEDIT_DOS_CHECK_NEAR_CALLS ${CMAKE_CURRENT_LIST_DIR}/dos_check_near_calls.sh)
 set(FXEDIT_DOS_SIZE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/dos_size.cmake)
 # A change of this file or of the flags below rebuilds every DOS object.
 set(FXEDIT_DOS_CMAKE ${CMAKE_CURRENT_LIST_FILE})
@@ -165,7 +166,8 @@ function(fxedit_add_dos_com target com_name)
   if(dos_NEAR_CALLS)
     set(machine_flags ${FXEDIT_DOS_NEAR_CALLS_CXX_FLAGS})
     list(APPEND asm_flags -DFXEDIT_NEAR_CALLS)
-    set(near_calls_depends ${FXEDIT_DOS_NEAR_CALLS_DIR}/as ${FXEDIT_DOS_NEAR_CALLS_SCRIPT})
+    set(near_calls_depends ${FXEDIT_DOS_NEAR_CALLS_DIR}/as ${FXEDIT_DOS_NEAR_CALLS_SCRIPT}
+                           ${FXEDIT_DOS_CHECK_NEAR_CALLS})
   endif()
   set(cxx_flags ${machine_flags})
   if(dos_LTO)
@@ -209,6 +211,11 @@ function(fxedit_add_dos_com target com_name)
   get_filename_component(stem ${com_name} NAME_WE)
   set(com ${CMAKE_CURRENT_BINARY_DIR}/${com_name})
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${stem}.elf)
+  # The near-call build checked on what it made: the linked program.
+  set(near_calls_check)
+  if(dos_NEAR_CALLS)
+    set(near_calls_check COMMAND bash ${FXEDIT_DOS_CHECK_NEAR_CALLS} ${CMAKE_OBJDUMP} ${elf})
+  endif()
   set(map ${CMAKE_CURRENT_BINARY_DIR}/${stem}.map)
   set(goal)
   if(dos_SIZE_GOAL)
@@ -220,6 +227,7 @@ function(fxedit_add_dos_com target com_name)
             -Wl,--no-warn-rwx-segments,--fatal-warnings -Wl,-T,${script},-Map,${map}
             -o ${elf} ${objects}
     COMMAND bash ${FXEDIT_DOS_CHECK_386} ${CMAKE_OBJDUMP} ${elf}
+    ${near_calls_check}
     COMMAND ${CMAKE_OBJCOPY} -O binary ${elf} ${com}
     COMMAND ${CMAKE_COMMAND} -DCOM=${com} ${goal} -P ${FXEDIT_DOS_SIZE_SCRIPT}
     DEPENDS ${objects} ${script} ${FXEDIT_DOS_CHECK_386} ${FXEDIT_DOS_SIZE_SCRIPT}
