@@ -91,33 +91,45 @@ void put(void *context, char c) {
     }
 }
 
-bool fail(FxsetArgsError *error, const char *format, ...) __attribute__((format(printf, 2, 3)));
-
-bool fail(FxsetArgsError *error, const char *format, ...) {
+// The error's message from its pieces, up to the null that ends them. False, for the
+// caller to return.
+bool fail(FxsetArgsError *error, const char *const *pieces) {
     MessageSink sink = {error->message, error->message + sizeof error->message - 1};
-    va_list args;
-    va_start(args, format);
-    format_to_sink(put, &sink, format, args);
-    va_end(args);
+    const FormatOut out = {put, &sink};
+    for (; *pieces != nullptr; ++pieces) {
+        format_text(out, *pieces);
+    }
     *sink.at = '\0';
     return false;
 }
 
 const char *const choice_things[] = {"chorus type", "reverb type", "bass level", "treble level"};
 
-// Takes the type or level of a choice; the switch as the user wrote it names it in an
-// error.
-bool choose(FxsetArgs *args, Choice choice, const char *value, const char *word,
-            FxsetArgsError *error) {
+// A switch as given: what it chooses, the switch as the user wrote it (which names it in
+// an error), and the type or level after it (null when there is none).
+struct Given {
+    Choice choice;
+    const char *word;
+    const char *value;
+};
+
+// Takes the type or level of a choice.
+bool choose(FxsetArgs *args, const Given &given, FxsetArgsError *error) {
+    const Choice choice = given.choice;
+    const char *const word = given.word;
+    const char *const value = given.value;
     uint8_t *const slots[] = {&args->chorus, &args->reverb, &args->bass, &args->treble};
     uint8_t *slot = slots[choice];
     const bool level = choice == ChooseBass || choice == ChooseTreble;
     const unsigned none = level ? unsigned{FX_EQ_NO_LEVEL} : unsigned{FX_TYPE_CUSTOM};
     if (*slot != none) {
-        return fail(error, "%s: the %s is given twice", word, choice_things[choice]);
+        const char *const pieces[] = {word, ": the ", choice_things[choice], " is given twice",
+                                      nullptr};
+        return fail(error, pieces);
     }
     if (value == nullptr) {
-        return fail(error, "%s needs a %s", word, choice_things[choice]);
+        const char *const pieces[] = {word, " needs a ", choice_things[choice], nullptr};
+        return fail(error, pieces);
     }
     if (level) {
         *slot = fx_eq_level_named(value);
@@ -125,8 +137,11 @@ bool choose(FxsetArgs *args, Choice choice, const char *value, const char *word,
         *slot = type_named(value, choice == ChooseChorus ? fx_chorus_name : fx_reverb_name);
     }
     if (*slot == none) {
-        return fail(error, "not a %s: \"%s\" (%s)", choice_things[choice], value,
-                    level ? levels : "1 to 8 or a name");
+        const char *const pieces[] = {"not a ", choice_things[choice],
+                                      ": \"",   value,
+                                      "\" (",   level ? levels : "1 to 8 or a name",
+                                      ")",      nullptr};
+        return fail(error, pieces);
     }
     return true;
 }
@@ -148,11 +163,13 @@ bool fxset_parse_args(int count, const char *const *words, FxsetDialect dialect,
                                                    choice_of(word, dialect) != NoChoice)));
         if (!is_switch) {
             if (word[0] == '\0') {
-                return fail(error, "an empty file name");
+                const char *const pieces[] = {"an empty file name", nullptr};
+                return fail(error, pieces);
             }
             if (args->file != nullptr) {
-                return fail(error, "one settings file only, not \"%s\" and \"%s\"", args->file,
-                            word);
+                const char *const pieces[] = {
+                    "one settings file only, not \"", args->file, "\" and \"", word, "\"", nullptr};
+                return fail(error, pieces);
             }
             args->file = word;
             continue;
@@ -190,9 +207,11 @@ bool fxset_parse_args(int count, const char *const *words, FxsetDialect dialect,
             }
             const Choice choice = flag == nullptr ? choice_of(name, dialect) : NoChoice;
             if (choice == NoChoice || (word[length] != '=' && word[length] != '\0')) {
-                return fail(error, "unknown option \"%s\" (see %s)", word, "--help");
+                const char *const pieces[] = {"unknown option \"", word, "\" (see --help)",
+                                              nullptr};
+                return fail(error, pieces);
             }
-            if (!choose(args, choice, value, name, error)) {
+            if (!choose(args, Given{choice, name, value}, error)) {
                 return false;
             }
             i += value_inline ? 0 : 1;
@@ -200,10 +219,11 @@ bool fxset_parse_args(int count, const char *const *words, FxsetDialect dialect,
         }
         const Choice choice = choice_of(word, dialect);
         if (choice == NoChoice) {
-            return fail(error, "unknown option \"%s\" (see %s)", word,
-                        linux_words ? "--help" : "/?");
+            const char *const pieces[] = {"unknown option \"", word,
+                                          linux_words ? "\" (see --help)" : "\" (see /?)", nullptr};
+            return fail(error, pieces);
         }
-        if (!choose(args, choice, value, word, error)) {
+        if (!choose(args, Given{choice, word, value}, error)) {
             return false;
         }
         ++i;
@@ -214,7 +234,9 @@ bool fxset_parse_args(int count, const char *const *words, FxsetDialect dialect,
 bool fxset_split_tail(const char *tail, size_t length, FxsetTail *split, FxsetArgsError *error) {
     split->count = 0;
     if (length > FXSET_TAIL_MAX) {
-        return fail(error, "the command line is longer than %u characters", FXSET_TAIL_MAX);
+        static_assert(FXSET_TAIL_MAX == 127, "the message's number");
+        const char *const pieces[] = {"the command line is longer than 127 characters", nullptr};
+        return fail(error, pieces);
     }
     char *out = split->storage;
     bool quoted = false;
@@ -243,7 +265,8 @@ bool fxset_split_tail(const char *tail, size_t length, FxsetTail *split, FxsetAr
     }
     if (quoted) {
         split->count = 0;
-        return fail(error, "a double quote is not closed");
+        const char *const pieces[] = {"a double quote is not closed", nullptr};
+        return fail(error, pieces);
     }
     return true;
 }
