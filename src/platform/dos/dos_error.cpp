@@ -13,7 +13,8 @@ void write_error(const char *text) {
     __asm__ volatile("int $0x21" : "+a"(ax) : "b"(2), "c"(length), "d"(text) : "cc", "memory");
 }
 
-// The critical errors a user meets with a disk, by their DOS error codes.
+// The critical errors a user meets with a disk, by their DOS error codes; any other is
+// told as DOS's general failure (1Fh), which saves FXEDIT.COM the bytes of a text each.
 struct DosErrorText {
     uint8_t code;
     char text[16];
@@ -23,7 +24,6 @@ const DosErrorText dos_error_texts[] = {
     {0x13, "write protected"},
     {0x15, "drive not ready"},
     {0x1D, "write fault"},
-    {0x1F, "general failure"},
 };
 
 } // namespace
@@ -40,7 +40,7 @@ const char *dos_error_text(uint16_t code) {
             return row.text;
         }
     }
-    return code > 0x13 ? "disk error" : nullptr;
+    return "general failure";
 }
 
 void dos_report(const char *what, const char *text) {

@@ -7,13 +7,16 @@
 // error, set by the start-up's int 24h handler; 0 while there has been none.
 extern "C" volatile uint8_t dos_critical_error;
 
+// The first DOS error code that stands for a critical error (13h, write protected).
+enum : uint16_t { DOS_CRITICAL_ERRORS = 0x13 };
+
 // The error a failed call stands for: the critical error behind it when there was one
 // (which is then cleared), otherwise the code the call returned.
 uint16_t dos_failure(uint16_t returned);
 
-// What a user is told for a disk's error: "write protected", "drive not ready", "write
-// fault", "general failure", or "disk error" for any other code from 13h on (read fault,
-// sector not found, ...); null for a code below it.
+// What a user is told for a critical error, by its DOS error code (13h on): "write
+// protected", "drive not ready", "write fault", or "general failure" for any other
+// (general failure itself, read fault, sector not found, ...).
 const char *dos_error_text(uint16_t code);
 
 // One line on standard error (handle 2): what failed ("FXSET: standard output: "), then

@@ -39,10 +39,8 @@ void dos_write(uint32_t handle, const char *data, uint32_t length) {
         return;
     }
     if (!done) {
-        stdout_failure = dos_error_text(dos_failure(static_cast<uint16_t>(ax)));
-        if (stdout_failure == nullptr) {
-            stdout_failure = "write fault";
-        }
+        const uint16_t error = dos_failure(static_cast<uint16_t>(ax));
+        stdout_failure = error >= DOS_CRITICAL_ERRORS ? dos_error_text(error) : "write fault";
     } else if ((ax & 0xFFFF) < length) {
         stdout_failure = "disk full";
     }
@@ -81,9 +79,8 @@ const char *read_failure(uint16_t returned) {
     static const char prefix[] = "cannot be read (DOS error ";
     static char text[sizeof prefix + 6];
     const uint16_t error = dos_failure(returned);
-    const char *meaning = dos_error_text(error);
-    if (meaning != nullptr) {
-        return meaning;
+    if (error >= DOS_CRITICAL_ERRORS) {
+        return dos_error_text(error);
     }
     if (error == 2 || error == 3) {
         return "not found";
