@@ -6,6 +6,7 @@
 // there, and the run ends with one line saying why and status 3.
 #include <stdint.h>
 
+#include "console/format.h"
 #include "fx/fx_settings.h"
 #include "platform/dos/dos_error.h"
 #include "shell/fxset.h"
@@ -75,9 +76,20 @@ void write_err(const char *text) {
 const FxsetOutput output = {write_out, write_err};
 
 // A file that could not be opened or read: a critical error's meaning, or DOS's error.
+// The text of read_failure's last resort, filled a piece at a time, NUL-ended.
+struct TextSink {
+    char *at;
+};
+
+void put_text(void *context, char c) {
+    TextSink &sink = *static_cast<TextSink *>(context);
+    *sink.at++ = c;
+    *sink.at = '\0';
+}
+
 const char *read_failure(uint16_t returned) {
-    static const char prefix[] = "cannot be read (DOS error ";
-    static char text[sizeof prefix + 6];
+    // DOS's error codes are below 100h: three digits at most.
+    static char text[sizeof "cannot be read (DOS error 255)"];
     const uint16_t error = dos_failure(returned);
     if (error >= DOS_CRITICAL_ERRORS) {
         return dos_error_text(error);
@@ -88,22 +100,11 @@ const char *read_failure(uint16_t returned) {
     if (error == 5) {
         return "access denied";
     }
-    char *at = text;
-    for (const char *from = prefix; *from != '\0'; ++from) {
-        *at++ = *from;
-    }
-    char digits[5];
-    uint8_t count = 0;
-    uint16_t rest = error;
-    do {
-        digits[count++] = static_cast<char>('0' + rest % 10);
-        rest = static_cast<uint16_t>(rest / 10);
-    } while (rest != 0);
-    while (count != 0) {
-        *at++ = digits[--count];
-    }
-    *at++ = ')';
-    *at = '\0';
+    TextSink sink = {text};
+    const FormatOut out = {put_text, &sink};
+    format_text(out, "cannot be read (DOS error ");
+    format_number(out, static_cast<uint8_t>(error), FORMAT_DECIMAL);
+    format_text(out, ")");
     return text;
 }
 
