@@ -239,7 +239,7 @@ function(fxedit_add_dos_com target com_name)
 endfunction()
 
 if(FXEDIT_DOS_BUILD)
-  fxedit_add_dos_com(fxedit_com FXEDIT.COM LTO NEAR_CALLS SIZE_GOAL 8192 SOURCES
+  fxedit_add_dos_com(fxedit_com FXEDIT.COM LTO NEAR_CALLS SIZE_GOAL 7168 SOURCES
     ${FXEDIT_CORE_SOURCES}
     ${FXEDIT_SOURCE_ROOT}/src/platform/x86/port_io.cpp
     ${FXEDIT_DOS_DIR}/vga_device.cpp
