@@ -95,10 +95,10 @@ PcWritten pc_write_descriptor(int descriptor, const uint8_t *data, size_t size) 
 
 bool pc_parse_disk_fault(const std::string &text, PcDisk *disk) {
     static const std::pair<const char *, PcDiskFault> named[] = {
-        {"not-ready", PcDiskFault::NotReady},
-        {"write-protected", PcDiskFault::WriteProtected},
-        {"write-fault", PcDiskFault::WriteFault},
-        {"general-failure", PcDiskFault::GeneralFailure},
+        {"not-ready", PC_DISK_NOT_READY},
+        {"write-protected", PC_DISK_WRITE_PROTECTED},
+        {"write-fault", PC_DISK_WRITE_FAULT},
+        {"general-failure", PC_DISK_GENERAL_FAILURE},
     };
     for (const auto &[name, fault] : named) {
         if (text == name) {
@@ -112,7 +112,7 @@ bool pc_parse_disk_fault(const std::string &text, PcDisk *disk) {
         text.find_first_not_of("0123456789", full.size()) != std::string::npos) {
         return false;
     }
-    *disk = PcDisk{PcDiskFault::Full, std::stoull(text.substr(full.size()))};
+    *disk = PcDisk{PC_DISK_FULL, std::stoull(text.substr(full.size()))};
     return true;
 }
 
@@ -573,7 +573,7 @@ PcWritten EmulatedPc::write_standard(uint16_t handle, const uint8_t *data, size_
     if (handle == 1 && disk_fails(true)) {
         return PcWritten{0, true};
     }
-    if (handle == 1 && config_.disk.fault == PcDiskFault::Full) {
+    if (handle == 1 && config_.disk.fault == PC_DISK_FULL) {
         size = static_cast<size_t>(std::min<uint64_t>(size, config_.disk.room - disk_used_));
         disk_used_ += size;
     }
@@ -592,16 +592,16 @@ PcWritten EmulatedPc::write_standard(uint16_t handle, const uint8_t *data, size_
 bool EmulatedPc::disk_fails(bool writing) {
     uint8_t code = 0;
     switch (config_.disk.fault) {
-    case PcDiskFault::NotReady:
+    case PC_DISK_NOT_READY:
         code = CRITICAL_NOT_READY;
         break;
-    case PcDiskFault::GeneralFailure:
+    case PC_DISK_GENERAL_FAILURE:
         code = CRITICAL_GENERAL_FAILURE;
         break;
-    case PcDiskFault::WriteProtected:
+    case PC_DISK_WRITE_PROTECTED:
         code = CRITICAL_WRITE_PROTECTED;
         break;
-    case PcDiskFault::WriteFault:
+    case PC_DISK_WRITE_FAULT:
         code = CRITICAL_WRITE_FAULT;
         break;
     default:

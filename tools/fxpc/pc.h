@@ -60,18 +60,18 @@ PcWritten pc_write_descriptor(int descriptor, const uint8_t *data, size_t size);
 
 // A fault of the disk that holds standard output (redirected to a file) and the files the
 // program opens, for the tests of how a program takes DOS's failures (--dos-fault).
-enum class PcDiskFault {
-    None,
-    Full,           // standard output takes disk_room bytes, then fewer than asked
-    NotReady,       // every file call and write of standard output: drive not ready
-    WriteProtected, // every write of standard output: write protected
-    WriteFault,     // every write of standard output: write fault
-    GeneralFailure, // every file call and write of standard output: general failure
+enum PcDiskFault {
+    PC_DISK_SOUND,
+    PC_DISK_FULL,            // standard output takes room bytes, then fewer than asked
+    PC_DISK_NOT_READY,       // every file call and write of standard output: drive not ready
+    PC_DISK_WRITE_PROTECTED, // every write of standard output: write protected
+    PC_DISK_WRITE_FAULT,     // every write of standard output: write fault
+    PC_DISK_GENERAL_FAILURE, // every file call and write of standard output: general failure
 };
 
 struct PcDisk {
-    PcDiskFault fault = PcDiskFault::None;
-    uint64_t room = 0; // for Full
+    PcDiskFault fault = PC_DISK_SOUND;
+    uint64_t room = 0; // for PC_DISK_FULL
 };
 
 // --dos-fault: full:BYTES, not-ready, write-protected, write-fault or general-failure.
@@ -155,7 +155,7 @@ class EmulatedPc {
     PcResult result_;
     bool flags_pushed_ = false; // the instruction before was pushf (--cpu 8086 or 286)
     DosFiles files_;            // int 21h's open, read and close
-    uint64_t disk_used_ = 0;    // bytes standard output took, for PcDiskFault::Full
+    uint64_t disk_used_ = 0;    // bytes standard output took, for PC_DISK_FULL
     // The DOS call whose critical error the program's int 24h handler is answering.
     struct CriticalCall {
         bool active = false;
