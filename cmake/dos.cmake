@@ -14,6 +14,7 @@ set(FXEDIT_DOS AUTO CACHE STRING "Build FXEDIT.COM and FXSIM.COM: AUTO, ON or OF
 get_filename_component(FXEDIT_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 set(FXEDIT_DOS_DIR ${FXEDIT_SOURCE_ROOT}/src/platform/dos)
 set(FXEDIT_DOS_CHECK_386 ${CMAKE_CURRENT_LIST_DIR}/dos_check_386.sh)
+set(FXEDIT_DOS_CHECK_NEAR_CALLS ${CMAKE_CURRENT_LIST_DIR}/dos_check_near_calls.sh)
 set(FXEDIT_DOS_SIZE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/dos_size.cmake)
 # A change of this file or of the flags below rebuilds every DOS object.
 set(FXEDIT_DOS_CMAKE ${CMAKE_CURRENT_LIST_FILE})
@@ -165,7 +166,8 @@ function(fxedit_add_dos_com target com_name)
   if(dos_NEAR_CALLS)
     set(machine_flags ${FXEDIT_DOS_NEAR_CALLS_CXX_FLAGS})
     list(APPEND asm_flags -DFXEDIT_NEAR_CALLS)
-    set(near_calls_depends ${FXEDIT_DOS_NEAR_CALLS_DIR}/as ${FXEDIT_DOS_NEAR_CALLS_SCRIPT})
+    set(near_calls_depends ${FXEDIT_DOS_NEAR_CALLS_DIR}/as ${FXEDIT_DOS_NEAR_CALLS_SCRIPT}
+                           ${FXEDIT_DOS_CHECK_NEAR_CALLS})
   endif()
   set(cxx_flags ${machine_flags})
   if(dos_LTO)
@@ -209,6 +211,11 @@ function(fxedit_add_dos_com target com_name)
   get_filename_component(stem ${com_name} NAME_WE)
   set(com ${CMAKE_CURRENT_BINARY_DIR}/${com_name})
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${stem}.elf)
+  # The near-call build checked on what it made: the linked program.
+  set(near_calls_check)
+  if(dos_NEAR_CALLS)
+    set(near_calls_check COMMAND bash ${FXEDIT_DOS_CHECK_NEAR_CALLS} ${CMAKE_OBJDUMP} ${elf})
+  endif()
   set(map ${CMAKE_CURRENT_BINARY_DIR}/${stem}.map)
   set(goal)
   if(dos_SIZE_GOAL)
@@ -220,6 +227,7 @@ function(fxedit_add_dos_com target com_name)
             -Wl,--no-warn-rwx-segments,--fatal-warnings -Wl,-T,${script},-Map,${map}
             -o ${elf} ${objects}
     COMMAND bash ${FXEDIT_DOS_CHECK_386} ${CMAKE_OBJDUMP} ${elf}
+    ${near_calls_check}
     COMMAND ${CMAKE_OBJCOPY} -O binary ${elf} ${com}
     COMMAND ${CMAKE_COMMAND} -DCOM=${com} ${goal} -P ${FXEDIT_DOS_SIZE_SCRIPT}
     DEPENDS ${objects} ${script} ${FXEDIT_DOS_CHECK_386} ${FXEDIT_DOS_SIZE_SCRIPT}
@@ -231,21 +239,24 @@ function(fxedit_add_dos_com target com_name)
 endfunction()
 
 if(FXEDIT_DOS_BUILD)
-  fxedit_add_dos_com(fxedit_com FXEDIT.COM LTO NEAR_CALLS SIZE_GOAL 8192 SOURCES
+  fxedit_add_dos_com(fxedit_com FXEDIT.COM LTO NEAR_CALLS SIZE_GOAL 7168 SOURCES
     ${FXEDIT_CORE_SOURCES}
     ${FXEDIT_SOURCE_ROOT}/src/platform/x86/port_io.cpp
     ${FXEDIT_DOS_DIR}/vga_device.cpp
     ${FXEDIT_DOS_DIR}/stdout_write.cpp
+    ${FXEDIT_DOS_DIR}/dos_error.cpp
     ${FXEDIT_DOS_DIR}/main.cpp)
   fxedit_add_dos_com(fxsim_com FXSIM.COM LTO NEAR_CALLS SOURCES
     ${FXEDIT_CORE_SOURCES}
     ${FXEDIT_SIM_SOURCES}
     ${FXEDIT_DOS_DIR}/vga_device.cpp
     ${FXEDIT_DOS_DIR}/stdout_write.cpp
+    ${FXEDIT_DOS_DIR}/dos_error.cpp
     ${FXEDIT_DOS_DIR}/sim_main.cpp)
-  fxedit_add_dos_com(fxset_com FXSET.COM LTO SOURCES
+  fxedit_add_dos_com(fxset_com FXSET.COM LTO NEAR_CALLS SIZE_GOAL 7168 SOURCES
     ${FXEDIT_CORE_SOURCES}
     ${FXEDIT_SOURCE_ROOT}/src/platform/x86/port_io.cpp
     ${FXEDIT_DOS_DIR}/stdout_write.cpp
+    ${FXEDIT_DOS_DIR}/dos_error.cpp
     ${FXEDIT_DOS_DIR}/fxset_main.cpp)
 endif()

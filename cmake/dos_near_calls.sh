@@ -15,6 +15,12 @@
 # keeps its 32-bit form. A file without .code16gcc (hand-written assembler, the compile
 # step's LTO objects) goes through unchanged.
 #
+# Each function rewritten is marked by a local symbol at its address,
+# fxedit_near_call.NAME, which costs the program nothing (a symbol, no byte):
+# cmake/dos_check_near_calls.sh holds the linked program to the marks, so that code which
+# never came through here (an object assembled another way) fails the build rather than
+# returning through a 32-bit ret.
+#
 # FXEDIT_DOS_AS: the assembler to run in the end (g++ -print-prog-name=as).
 set -euo pipefail
 
@@ -60,6 +66,9 @@ function refuse(why) {
 }
 /^[[:space:]]*\.cfi_/ { next }
 /^[[:space:]]*\.code16gcc/ { sub(/\.code16gcc/, ".code16"); print; next }
+/^[[:space:]]*\.type[[:space:]]/ && /@function/ {
+    name = $2; sub(/,$/, "", name); functions[++function_count] = name
+}
 /^[^[:space:].][^:]*:/ { function_name = $0; sub(/:.*/, "", function_name) }
 /^\t[a-z]/ {
     # Every operand on the CFA register at or above the return address slot.
@@ -78,7 +87,10 @@ function refuse(why) {
     if ($1 == "leave") { sub(/leave/, "leavel") }
 }
 { print }
-END { exit failed }
+END {
+    for (i = 1; i <= function_count; i++) print "\t.set\tfxedit_near_call." functions[i] ", " functions[i]
+    exit failed
+}
 ' "$source" > "$rewritten"
 
 args[$source_index]=$rewritten

@@ -103,3 +103,28 @@ TEST(Format, BufferTruncatesLikeSnprintf) {
 }
 
 } // namespace
+
+// The pieces a message is composed from without a variadic call: each number style
+// against the printf conversion it stands for, and texts as they stand.
+TEST(Format, PiecesAgreeWithSnprintf) {
+    const struct {
+        FormatNumber style;
+        const char *conversion;
+    } styles[] = {{FORMAT_DECIMAL, "%lu"}, {FORMAT_HEX4, "%04lx"}, {FORMAT_HEX8, "%08lx"}};
+    std::string text;
+    const FormatOut out = {[](void *context, char c) { *static_cast<std::string *>(context) += c; },
+                           &text};
+    for (const auto &style : styles) {
+        for (const uint32_t value : {0u, 7u, 0x1fu, 127u, 0xb000u, 0xffffu, 0x10000u, UINT32_MAX}) {
+            SCOPED_TRACE(testing::Message() << style.conversion << " with " << value);
+            text.clear();
+            format_number(out, value, style.style);
+            EXPECT_EQ(text, host(style.conversion, static_cast<unsigned long>(value)));
+        }
+    }
+    text.clear();
+    for (const char *piece : {"FX Processor set: ", "", "line ", "\r\n"}) {
+        format_text(out, piece);
+    }
+    EXPECT_EQ(text, "FX Processor set: line \r\n");
+}

@@ -1,7 +1,8 @@
 // fxpc_bench: the x86 instructions FXEDIT.COM executes in the emulated PC, on the
 // simulated chip at 0x620, from one key wait to the next (one editor pass) for a few
 // keys, and for a whole run, beside the port transfers of the same stretch, and the
-// size of FXEDIT.COM; each figure that has a goal beside its goal and the bar to beat.
+// sizes of FXEDIT.COM and FXSET.COM; each figure that has a goal beside its goal and the
+// bar to beat.
 // An editor pass writes all 47 registers: 98 port writes, the floor no change may cut.
 //
 // Counted per translation block with the block's instruction count from Unicorn, and
@@ -32,7 +33,13 @@ constexpr Goal PLUS_GOAL = {1600, 1200};
 constexpr Goal AUDITION_GOAL = {1200, 900};
 constexpr Goal START_GOAL = {46000, 20000};
 constexpr Goal ESC_GOAL = {6500, 5000};
-constexpr Goal SIZE_GOAL = {7168, 6144};
+constexpr Goal SIZE_GOAL = {7168, 6144}; // each of FXEDIT.COM and FXSET.COM
+
+std::vector<uint8_t> read_program(const char *path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+}
 
 // The goal column: "goal N, bar M" and how the figure stands against them.
 void print_goal(uint64_t figure, Goal goal) {
@@ -101,7 +108,7 @@ template <class Counter> Run run(const std::vector<uint8_t> &image, const std::s
         }
         return true;
     };
-    config.write_stdout = [](const uint8_t *, size_t) {};
+    config.write_stdout = [](const uint8_t *, size_t size) { return PcWritten{size, false}; };
     EmulatedPc pc(std::move(config));
     counter = std::make_unique<Counter>(pc.engine());
     result.result = pc.run();
@@ -133,12 +140,14 @@ void print_row(const char *what, const Mark &mark, Goal goal) {
 } // namespace
 
 int main() {
-    std::ifstream file(FXEDIT_COM_PATH, std::ios::binary);
-    const std::vector<uint8_t> image((std::istreambuf_iterator<char>(file)),
-                                     std::istreambuf_iterator<char>());
-    if (image.empty()) {
-        std::fprintf(stderr, "fxpc_bench: cannot read %s\n", FXEDIT_COM_PATH);
-        return 1;
+    const std::vector<uint8_t> image = read_program(FXEDIT_COM_PATH);
+    const std::vector<uint8_t> fxset = read_program(FXSET_COM_PATH);
+    for (const auto &[program, path] :
+         {std::pair{&image, FXEDIT_COM_PATH}, {&fxset, FXSET_COM_PATH}}) {
+        if (program->empty()) {
+            std::fprintf(stderr, "fxpc_bench: cannot read %s\n", path);
+            return 1;
+        }
     }
     // Key waits: 0 start, 1 Down, 2 +, 3 Enter, 4 '1', 5 'f', 6 Enter, 7 ], 8 c, 9 Esc.
     const std::string keys = "down + enter \"1f\" enter ] c esc";
@@ -176,6 +185,8 @@ int main() {
     print_row("the whole run", counted.end, NO_GOAL);
     std::printf("\n%-44s %8zu bytes      ", "FXEDIT.COM", image.size());
     print_goal(image.size(), SIZE_GOAL);
+    std::printf("%-44s %8zu bytes      ", "FXSET.COM", fxset.size());
+    print_goal(fxset.size(), SIZE_GOAL);
     std::printf("\nthe block count equals the count taken one instruction at a time\n");
     return 0;
 }

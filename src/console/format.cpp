@@ -77,6 +77,27 @@ void format_to_sink(FormatSink sink, void *context, const char *format, va_list 
     }
 }
 
+void format_text(const FormatOut &out, const char *text) {
+    while (*text != '\0') {
+        out.sink(out.context, *text++);
+    }
+}
+
+void format_number(const FormatOut &out, uint32_t value, FormatNumber style) {
+    const uint32_t base = style == FORMAT_DECIMAL ? 10 : 16;
+    char digits[10]; // a number's digits, filled from the end
+    char *first = digits + sizeof digits;
+    unsigned length = 0;
+    do {
+        *--first = "0123456789abcdef"[value % base];
+        value /= base;
+        ++length;
+    } while (value != 0 || length < style);
+    while (first != digits + sizeof digits) {
+        out.sink(out.context, *first++);
+    }
+}
+
 namespace {
 
 struct BufferSink {

@@ -4,8 +4,22 @@
 #pragma once
 #include <stdarg.h>
 #include <stddef.h>
+#include <stdint.h>
 
 typedef void (*FormatSink)(void *context, char c);
+
+// A message composed from pieces, as the DOS build's near calls need it: no variadic
+// call, at most three arguments a call. The pieces go to a sink and its context.
+struct FormatOut {
+    FormatSink sink;
+    void *context;
+};
+// The text as it stands.
+void format_text(const FormatOut &out, const char *text);
+// How format_number writes: in decimal (%u), or in lower-case hexadecimal zero-padded to
+// 4 or 8 digits (%04x, %08lx).
+enum FormatNumber : uint8_t { FORMAT_DECIMAL = 0, FORMAT_HEX4 = 4, FORMAT_HEX8 = 8 };
+void format_number(const FormatOut &out, uint32_t value, FormatNumber style);
 
 void format_to_sink(FormatSink sink, void *context, const char *format, va_list args);
 

@@ -39,7 +39,7 @@ Field next_field(Line &line) {
 }
 
 // The field's number when it is 1 to max_digits hex digits.
-bool read_hex(Field field, size_t max_digits, uint32_t *value) {
+bool read_hex(const Field &field, size_t max_digits, uint32_t *value) {
     if (field.length == 0 || field.length > max_digits) {
         return false;
     }
@@ -55,7 +55,7 @@ bool read_hex(Field field, size_t max_digits, uint32_t *value) {
     return true;
 }
 
-bool all_hex(Field field) {
+bool all_hex(const Field &field) {
     for (size_t i = 0; i < field.length; ++i) {
         if (hex_digit(field.text[i]) < 0) {
             return false;
@@ -64,72 +64,92 @@ bool all_hex(Field field) {
     return true;
 }
 
+// The refusal's message, filled a piece at a time; it always ends with a NUL.
+struct MessageSink {
+    char *at;
+    char *last;
+};
+
+void put_message(void *context, char c) {
+    MessageSink &sink = *static_cast<MessageSink *>(context);
+    if (sink.at != sink.last) {
+        *sink.at++ = c;
+        *sink.at = '\0';
+    }
+}
+
 struct Reader {
     FxSettings *settings;
     FxSettingsError *error;
     unsigned given_on[FX_REGISTER_COUNT]; // the line that gave each row, 0 for none
+    unsigned line;                        // being read; 0 for the file as a whole
+    MessageSink message;
+    FormatOut out; // the refusal's further pieces, after refuse or refuse_register
 };
 
-bool refuse(Reader &reader, unsigned line, const char *format, ...)
-    __attribute__((format(printf, 3, 4)));
-
-bool refuse(Reader &reader, unsigned line, const char *format, ...) {
-    reader.error->line = line;
-    va_list args;
-    va_start(args, format);
-    struct Sink {
-        char *at;
-        char *last;
-        static void put(void *context, char c) {
-            Sink &sink = *static_cast<Sink *>(context);
-            if (sink.at != sink.last) {
-                *sink.at++ = c;
-            }
-        }
-    } sink = {reader.error->message, reader.error->message + sizeof reader.error->message - 1};
-    format_to_sink(Sink::put, &sink, format, args);
-    *sink.at = '\0';
-    va_end(args);
+// Refuses the line being read: the message's first piece. False, for the caller to return.
+bool refuse(Reader &reader, const char *text) {
+    reader.error->line = reader.line;
+    reader.message = {reader.error->message,
+                      reader.error->message + sizeof reader.error->message - 1};
+    reader.error->message[0] = '\0';
+    format_text(reader.out, text);
     return false;
 }
 
-bool read_line(Reader &reader, Line line, unsigned number) {
+// refuse, naming a register: the text, then its id as four hex digits.
+bool refuse_register(Reader &reader, const char *text, uint32_t id) {
+    refuse(reader, text);
+    format_number(reader.out, id, FORMAT_HEX4);
+    return false;
+}
+
+bool read_line(Reader &reader, Line &line, unsigned number) {
+    reader.line = number;
     const Field id_field = next_field(line);
     if (id_field.length == 0) {
         return true; // blank, or a comment only
     }
     uint32_t id = 0;
     if (id_field.length != 4 || !read_hex(id_field, 4, &id)) {
-        return refuse(reader, number, "a register id must be four hex digits");
+        return refuse(reader, "a register id must be four hex digits");
     }
     uint8_t row = 0;
     while (row < FX_REGISTER_COUNT && FxRegisterTable[row].id != id) {
         ++row;
     }
     if (row == FX_REGISTER_COUNT) {
-        return refuse(reader, number, "unknown register %04x", static_cast<unsigned>(id));
+        return refuse_register(reader, "unknown register ", id);
     }
-    const unsigned id_shown = static_cast<unsigned>(id);
     if (reader.given_on[row] != 0) {
-        return refuse(reader, number, "register %04x already given on line %u", id_shown,
-                      reader.given_on[row]);
+        refuse_register(reader, "register ", id);
+        format_text(reader.out, " already given on line ");
+        format_number(reader.out, reader.given_on[row], FORMAT_DECIMAL);
+        return false;
     }
     const Field value_field = next_field(line);
     if (value_field.length == 0) {
-        return refuse(reader, number, "register %04x has no value", id_shown);
+        refuse_register(reader, "register ", id);
+        format_text(reader.out, " has no value");
+        return false;
     }
     if (!all_hex(value_field)) {
-        return refuse(reader, number, "the value of register %04x is not hexadecimal", id_shown);
+        refuse_register(reader, "the value of register ", id);
+        format_text(reader.out, " is not hexadecimal");
+        return false;
     }
     const size_t digits = FxRegisterTable[row].width / 4;
     uint32_t value = 0;
     if (!read_hex(value_field, digits, &value)) {
-        return refuse(reader, number, "the value of register %04x has more than %u digits",
-                      id_shown, static_cast<unsigned>(digits));
+        refuse_register(reader, "the value of register ", id);
+        format_text(reader.out, " has more than ");
+        format_number(reader.out, static_cast<uint32_t>(digits), FORMAT_DECIMAL);
+        format_text(reader.out, " digits");
+        return false;
     }
     skip_blanks(line);
     if (line.at != line.end && *line.at != '#') {
-        return refuse(reader, number, "unexpected text after the value");
+        return refuse(reader, "unexpected text after the value");
     }
     reader.given_on[row] = number;
     reader.settings->given[row] = true;
@@ -153,15 +173,20 @@ bool fx_settings_read(const char *text, size_t length, FxSettings *settings,
     Reader reader;
     reader.settings = settings;
     reader.error = error;
+    reader.line = 0;
+    reader.out = {put_message, &reader.message};
     clear(reader);
     if (length > FX_SETTINGS_MAX_BYTES) {
-        return refuse(reader, 0, "larger than %u bytes", FX_SETTINGS_MAX_BYTES);
+        refuse(reader, "larger than ");
+        format_number(reader.out, FX_SETTINGS_MAX_BYTES, FORMAT_DECIMAL);
+        format_text(reader.out, " bytes");
+        return false;
     }
     // Windows editors may put a byte-order mark before the text: UTF-8's is skipped, and
     // UTF-16's (either order) shows text this reader cannot take.
     if (length >= 2 &&
         ((text[0] == '\xff' && text[1] == '\xfe') || (text[0] == '\xfe' && text[1] == '\xff'))) {
-        return refuse(reader, 0, "UTF-16 text: save the file as plain text");
+        return refuse(reader, "UTF-16 text: save the file as plain text");
     }
     if (length >= 3 && text[0] == '\xef' && text[1] == '\xbb' && text[2] == '\xbf') {
         text += 3;
@@ -184,7 +209,8 @@ bool fx_settings_read(const char *text, size_t length, FxSettings *settings,
         if (line_end != start && line_end[-1] == '\r') {
             --line_end;
         }
-        if (!read_line(reader, Line{start, line_end}, number)) {
+        Line line = {start, line_end};
+        if (!read_line(reader, line, number)) {
             clear(reader);
             return false;
         }

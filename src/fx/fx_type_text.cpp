@@ -5,11 +5,11 @@
 
 namespace {
 
-// Copies the form, putting `first` in place of each \1 and `second` in place of \2, and
-// a NUL after it; returns where the NUL is.
-char *fill(char *at, const char *form, const char *first, const char *second) {
+// Copies the form, putting names[0] in place of each \1 and names[1] in place of \2, and
+// a NUL after it; returns where the NUL is. names may be null for a form without either.
+char *fill(char *at, const char *form, const char *const *names) {
     for (; *form != '\0'; ++form) {
-        const char *from = *form == '\1' ? first : *form == '\2' ? second : nullptr;
+        const char *from = *form == '\1' ? names[0] : *form == '\2' ? names[1] : nullptr;
         if (from == nullptr) {
             *at++ = *form;
         } else {
@@ -32,20 +32,21 @@ const char *fx_type_prefix(FxGroup group) {
 
 size_t fx_type_name(const FxValues &values, FxGroup group, char *text) {
     const char *form = "\1";
-    const char *first = fx_group_type_name(group, group == FX_EQ ? uint8_t{FX_TYPE_CUSTOM}
-                                                                 : fx_group_type(values, group));
-    const char *second = nullptr;
+    const char *names[2] = {fx_group_type_name(group, group == FX_EQ
+                                                          ? uint8_t{FX_TYPE_CUSTOM}
+                                                          : fx_group_type(values, group)),
+                            nullptr};
     FxEqPair pair;
     if (group == FX_EQ && fx_eq_pair(values, &pair)) {
         form = "bass \1 dB, treble \2 dB";
-        first = fx_eq_level_label(pair.bass);
-        second = fx_eq_level_label(pair.treble);
+        names[0] = fx_eq_level_label(pair.bass);
+        names[1] = fx_eq_level_label(pair.treble);
     }
-    return static_cast<size_t>(fill(text, form, first, second) - text);
+    return static_cast<size_t>(fill(text, form, names) - text);
 }
 
 size_t fx_type_text(const FxValues &values, FxGroup group, char (&text)[FX_TYPE_TEXT_WIDTH + 1]) {
-    char *at = fill(text, fx_type_prefix(group), nullptr, nullptr);
+    char *at = fill(text, fx_type_prefix(group), nullptr);
     return static_cast<size_t>(at - text) + fx_type_name(values, group, at);
 }
 

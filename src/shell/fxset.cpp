@@ -35,31 +35,34 @@ void put(void *context, char c) {
     }
 }
 
-void say(LineSink &sink, const char *format, ...) __attribute__((format(printf, 2, 3)));
-
-void say(LineSink &sink, const char *format, ...) {
-    va_list args;
-    va_start(args, format);
-    format_to_sink(put, &sink, format, args);
-    va_end(args);
+// The sink's pieces, as the formatter's own functions write them.
+FormatOut pieces(LineSink &sink) {
+    return FormatOut{put, &sink};
 }
 
-// The file's rows, when it keeps every rule; otherwise one line on err.
+// The file's rows, when it keeps every rule; otherwise one line on err: the program, the
+// file (and the line), why.
 bool check_file(const char *program, const FxsetArgs &args, const FxsetFile &file,
                 FxSettings *settings, LineSink &err) {
-    if (file.failure != nullptr) {
-        say(err, "%s: %s: %s\n", program, args.file, file.failure);
-        return false;
-    }
+    const FormatOut out = pieces(err);
     FxSettingsError error;
-    if (fx_settings_read(file.text, file.length, settings, &error)) {
-        return true;
+    const char *why = file.failure;
+    if (why == nullptr) {
+        if (fx_settings_read(file.text, file.length, settings, &error)) {
+            return true;
+        }
+        why = error.message;
     }
-    if (error.line == 0) {
-        say(err, "%s: %s: %s\n", program, args.file, error.message);
-    } else {
-        say(err, "%s: %s, line %u: %s\n", program, args.file, error.line, error.message);
+    format_text(out, program);
+    format_text(out, ": ");
+    format_text(out, args.file);
+    if (file.failure == nullptr && error.line != 0) {
+        format_text(out, ", line ");
+        format_number(out, error.line, FORMAT_DECIMAL);
     }
+    format_text(out, ": ");
+    format_text(out, why);
+    format_text(out, "\n");
     return false;
 }
 
@@ -105,31 +108,39 @@ FxsetStatus fxset_run(const char *program, const FxsetArgs &args, const FxsetFil
     }
     apply(args, has_file ? &fxset_file_settings : nullptr);
     fx_store_all();
-    say(out, "FX Processor set: ");
+    format_text(pieces(out), "FX Processor set: ");
     fx_type_summary(fx_values, put, &out);
     put(&out, '\n');
     return FXSET_DONE;
 }
 
 void fxset_write_types(const FxsetOutput &output) {
-    LineSink out = {output.out, 0, {}};
+    LineSink sink = {output.out, 0, {}};
+    const FormatOut out = pieces(sink);
     // Two columns, the second where the longest chorus name leaves room.
-    say(out, "Chorus types:                 Reverb types:\n");
+    format_text(out, "Chorus types:                 Reverb types:\n");
     for (uint8_t type = 1; type <= FX_CHORUS_TYPES; ++type) {
         const char *chorus = fx_chorus_name(type);
-        say(out, "  %u ", type);
+        format_text(out, "  ");
+        format_number(out, type, FORMAT_DECIMAL);
+        format_text(out, " ");
         size_t width = 4;
         for (; chorus[width - 4] != '\0'; ++width) {
-            put(&out, chorus[width - 4]);
+            put(&sink, chorus[width - 4]);
         }
         for (; width < 30; ++width) {
-            put(&out, ' ');
+            put(&sink, ' ');
         }
-        say(out, "  %u %s\n", type, fx_reverb_name(type));
+        format_text(out, "  ");
+        format_number(out, type, FORMAT_DECIMAL);
+        format_text(out, " ");
+        format_text(out, fx_reverb_name(type));
+        format_text(out, "\n");
     }
-    say(out, "Bass and treble levels (dB):");
+    format_text(out, "Bass and treble levels (dB):");
     for (uint8_t level = 0; level < FX_EQ_LEVELS; ++level) {
-        say(out, " %s", fx_eq_level_label(level));
+        format_text(out, " ");
+        format_text(out, fx_eq_level_label(level));
     }
-    put(&out, '\n');
+    put(&sink, '\n');
 }

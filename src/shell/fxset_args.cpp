@@ -84,14 +84,14 @@ void put(void *context, char c) {
     }
 }
 
-bool fail(FxsetArgsError *error, const char *format, ...) __attribute__((format(printf, 2, 3)));
-
-bool fail(FxsetArgsError *error, const char *format, ...) {
+// The error's message from its pieces, up to the null that ends them. False, for the
+// caller to return.
+bool fail(FxsetArgsError *error, const char *const *pieces) {
     MessageSink sink = {error->message, error->message + sizeof error->message - 1};
-    va_list args;
-    va_start(args, format);
-    format_to_sink(put, &sink, format, args);
-    va_end(args);
+    const FormatOut out = {put, &sink};
+    for (; *pieces != nullptr; ++pieces) {
+        format_text(out, *pieces);
+    }
     *sink.at = '\0';
     return false;
 }
@@ -112,10 +112,13 @@ bool fxset_choose(FxsetArgs *args, FxsetChoice choice, const char *value, const 
     const bool level = choice == CHOOSE_BASS || choice == CHOOSE_TREBLE;
     const unsigned none = level ? unsigned{FX_EQ_NO_LEVEL} : unsigned{FX_TYPE_CUSTOM};
     if (*slot != none) {
-        return fail(error, "%s: the %s is given twice", word, choice_things[choice]);
+        const char *const pieces[] = {word, ": the ", choice_things[choice], " is given twice",
+                                      nullptr};
+        return fail(error, pieces);
     }
     if (value == nullptr) {
-        return fail(error, "%s needs a %s", word, choice_things[choice]);
+        const char *const pieces[] = {word, " needs a ", choice_things[choice], nullptr};
+        return fail(error, pieces);
     }
     if (level) {
         *slot = fx_eq_level_named(value);
@@ -123,18 +126,24 @@ bool fxset_choose(FxsetArgs *args, FxsetChoice choice, const char *value, const 
         *slot = type_named(value, choice == CHOOSE_CHORUS ? fx_chorus_name : fx_reverb_name);
     }
     if (*slot == none) {
-        return fail(error, "not a %s: \"%s\" (%s)", choice_things[choice], value,
-                    level ? levels : "1 to 8 or a name");
+        const char *const pieces[] = {"not a ", choice_things[choice],
+                                      ": \"",   value,
+                                      "\" (",   level ? levels : "1 to 8 or a name",
+                                      ")",      nullptr};
+        return fail(error, pieces);
     }
     return true;
 }
 
 bool fxset_take_file(FxsetArgs *args, const char *word, FxsetArgsError *error) {
     if (word[0] == '\0') {
-        return fail(error, "an empty file name");
+        const char *const pieces[] = {"an empty file name", nullptr};
+        return fail(error, pieces);
     }
     if (args->file != nullptr) {
-        return fail(error, "one settings file only, not \"%s\" and \"%s\"", args->file, word);
+        const char *const pieces[] = {
+            "one settings file only, not \"", args->file, "\" and \"", word, "\"", nullptr};
+        return fail(error, pieces);
     }
     args->file = word;
     return true;
@@ -156,7 +165,8 @@ bool fxset_parse_args(int count, const char *const *words, FxsetArgs *args, Fxse
         }
         const FxsetChoice choice = choice_of(word);
         if (choice == NO_CHOICE) {
-            return fail(error, "unknown option \"%s\" (see /?)", word);
+            const char *const pieces[] = {"unknown option \"", word, "\" (see /?)", nullptr};
+            return fail(error, pieces);
         }
         if (!fxset_choose(args, choice, i + 1 < count ? words[i + 1] : nullptr, word, error)) {
             return false;
@@ -169,7 +179,9 @@ bool fxset_parse_args(int count, const char *const *words, FxsetArgs *args, Fxse
 bool fxset_split_tail(const char *tail, size_t length, FxsetTail *split, FxsetArgsError *error) {
     split->count = 0;
     if (length > FXSET_TAIL_MAX) {
-        return fail(error, "the command line is longer than %u characters", FXSET_TAIL_MAX);
+        static_assert(FXSET_TAIL_MAX == 127, "the message's number");
+        const char *const pieces[] = {"the command line is longer than 127 characters", nullptr};
+        return fail(error, pieces);
     }
     char *out = split->storage;
     bool quoted = false;
@@ -198,7 +210,8 @@ bool fxset_split_tail(const char *tail, size_t length, FxsetTail *split, FxsetAr
     }
     if (quoted) {
         split->count = 0;
-        return fail(error, "a double quote is not closed");
+        const char *const pieces[] = {"a double quote is not closed", nullptr};
+        return fail(error, pieces);
     }
     return true;
 }

@@ -7,7 +7,10 @@
 #     than its reserve, and links a plain program;
 #   - the near-call assembler refuses every function that finds something through the
 #     return address's size (stack arguments, variadic ones, the return address), and
-#     makes the calls and returns of the rest 16-bit.
+#     makes the calls and returns of the rest 16-bit;
+#   - the check of a linked near-call program refuses a 32-bit call or return left in it
+#     and code that did not come through the near-call assembler, and passes a program
+#     that did.
 # Usage: toolchain_test.sh CXX OBJDUMP LD SOURCE_ROOT WORK_DIR -- DOS_CXX_FLAGS... --
 #        NEAR_CALLS_CXX_FLAGS...
 set -u
@@ -31,6 +34,7 @@ fi
 shift
 near_flags=("$@")
 scan=$root/cmake/dos_check_386.sh
+near_check=$root/cmake/dos_check_near_calls.sh
 script=$root/src/platform/dos/com.ld
 
 failures=0
@@ -144,9 +148,56 @@ for row in "${near_cases[@]}"; do
     fi
 done
 
+# verdict|how the program's object is made|its source|what the check must say
+#   near: C++ through the near-call assembler; plain: C++ with the 32-bit calls; as: the
+#   assembler source as it stands, not through the near-call assembler.
+image_cases=(
+    "passed|near|int g(int); int main() { return g(2); } int g(int n) { return n * 3; }|"
+    "refused|near|void f() { __asm__ volatile(\"calll _Z1fv\"); } int main() { f(); return 0; }|a 32-bit near call or return"
+    "refused|near|int main() { __asm__ volatile(\"retl\"); return 0; }|a 32-bit near call or return"
+    "refused|plain|int g(int); int main() { return g(2); } int g(int n) { return n * 3; }|a 32-bit near call or return"
+    "refused|as|.code16\n.text\n.globl main\n.type main, @function\nmain:\n\txorw %ax, %ax\n\tret|not made by the near-call assembler"
+)
+case_number=0
+for row in "${image_cases[@]}"; do
+    IFS='|' read -r verdict kind source expected <<<"$row"
+    case_number=$((case_number + 1))
+    base=$work/image$case_number
+    : >"$base.log"
+    case $kind in
+    near | plain)
+        printf '%s\n' "$source" >"$base.cpp"
+        if [ "$kind" = near ]; then compile_flags=("${near_flags[@]}"); else compile_flags=("${flags[@]}"); fi
+        "$cxx" "${compile_flags[@]}" -fno-inline -c "$base.cpp" -o "$base.o" >>"$base.log" 2>&1
+        ;;
+    as)
+        printf '%b\n' "$source" >"$base.s"
+        "$cxx" -m16 -c "$base.s" -o "$base.o" >>"$base.log" 2>&1
+        ;;
+    esac
+    status=$?
+    if [ $status -ne 0 ] ||
+        ! "$cxx" -m16 -DFXEDIT_NEAR_CALLS -c "$root/src/platform/dos/start.S" -o "$base.start.o" >>"$base.log" 2>&1 ||
+        ! "$ld" -m elf_i386 -nostdlib --gc-sections --orphan-handling=error \
+            --no-warn-rwx-segments -T "$script" -o "$base.elf" "$base.start.o" "$base.o" \
+            >>"$base.log" 2>&1; then
+        fail "image case $case_number ($source) does not build: $(cat "$base.log")"
+        continue
+    fi
+    bash "$near_check" "$objdump" "$base.elf" >"$base.out" 2>&1
+    status=$?
+    if [ "$verdict" = passed ] && [ $status -ne 0 ]; then
+        fail "the near-call check refused image case $case_number ($source): $(cat "$base.out")"
+    elif [ "$verdict" = refused ] && [ $status -ne 1 ]; then
+        fail "the near-call check passed image case $case_number ($source); status $status"
+    elif [ "$verdict" = refused ] && ! grep -q -- "$expected" "$base.out"; then
+        fail "image case $case_number ($source) was refused without '$expected': $(cat "$base.out")"
+    fi
+done
+
 if [ $failures -gt 0 ]; then
     echo "DOS toolchain test FAILED: $failures problem(s)"
     exit 1
 fi
 echo "DOS toolchain test passed: ${#scan_cases[@]} scan cases, ${#link_cases[@]} link cases," \
-    "${#near_cases[@]} near-call cases"
+    "${#near_cases[@]} near-call cases, ${#image_cases[@]} near-call image cases"

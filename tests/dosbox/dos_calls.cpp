@@ -88,35 +88,50 @@ unsigned parse_hex(const char *text) {
     return value;
 }
 
-uint16_t exec_with_int16(const char *path, void (*handler)()) {
-    // A copy of this program's environment, an empty command tail, the two FCBs of this
+uint16_t exec_hooked(const char *path, const char *arguments, uint8_t vector, void (*handler)(),
+                     uint16_t *old_vector) {
+    // A copy of this program's environment, the command tail, the two FCBs of this
     // program's prefix.
     static ExecBlock block = {0, 0, 0, 0x5C, 0, 0x6C, 0};
-    static char empty_tail[2] = {0, '\r'};
+    static char exec_tail[128];
+    uint8_t length = 0;
+    while (arguments[length] != 0 && length < 126) {
+        exec_tail[1 + length] = arguments[length];
+        ++length;
+    }
+    exec_tail[0] = static_cast<char>(length);
+    exec_tail[1 + length] = '\r';
     const uint16_t segment = data_segment();
-    block.tail_offset = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(empty_tail));
+    block.tail_offset = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(exec_tail));
     block.tail_segment = block.fcb1_segment = block.fcb2_segment = segment;
-    // AX=3516h gives the vector in ES:BX, AX=2516h takes one in DS:DX.
+    // AH=35h gives the vector in ES:BX, AH=25h takes one in DS:DX.
+    uint16_t offset = 0, old_segment = 0;
     asm volatile("pushw %%es\n\t"
                  "int $0x21\n\t"
-                 "movw %%bx, dos_old16\n\t"
-                 "movw %%es, dos_old16 + 2\n\t"
+                 "movw %%es, %1\n\t"
                  "popw %%es"
-                 :
-                 : "a"(uint16_t{0x3516})
-                 : "ebx", "memory");
+                 : "=b"(offset), "=r"(old_segment)
+                 : "a"(uint16_t{static_cast<uint16_t>(0x3500 | vector)})
+                 : "memory");
+    old_vector[0] = offset;
+    old_vector[1] = old_segment;
     asm volatile("int $0x21"
                  :
-                 : "a"(uint16_t{0x2516}),
+                 : "a"(uint16_t{static_cast<uint16_t>(0x2500 | vector)}),
                    "d"(static_cast<uint16_t>(reinterpret_cast<uintptr_t>(handler)))
                  : "memory");
     const uint16_t error = exec(path, &block);
     asm volatile("pushw %%ds\n\t"
-                 "ldsw dos_old16, %%dx\n\t"
+                 "movw %2, %%ds\n\t"
                  "int $0x21\n\t"
                  "popw %%ds"
                  :
-                 : "a"(uint16_t{0x2516})
-                 : "edx", "memory");
+                 : "a"(uint16_t{static_cast<uint16_t>(0x2500 | vector)}), "d"(old_vector[0]),
+                   "r"(old_vector[1])
+                 : "memory");
     return error;
+}
+
+uint16_t exec_with_int16(const char *path, void (*handler)()) {
+    return exec_hooked(path, "", 0x16, handler, dos_old16);
 }

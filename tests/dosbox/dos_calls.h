@@ -1,5 +1,6 @@
-// The DOS calls of the DOSBox test programs (MEMRUN.COM, SNAPKEYS.COM): each reads its
-// command tail and runs a program with its own int 16h handler in front of the BIOS's.
+// The DOS calls of the DOSBox test programs (MEMRUN.COM, SNAPKEYS.COM, CRITRUN.COM): each
+// reads its command tail and runs a program with its own handler in front of the BIOS's
+// int 16h or DOS's int 21h.
 #pragma once
 #include <stdint.h>
 
@@ -46,6 +47,13 @@ unsigned split_tail(char **words, unsigned most);
 
 // A hexadecimal number of digits of either case, nothing else in the text.
 unsigned parse_hex(const char *text);
+
+// Runs the program at PATH with the command tail ARGUMENTS (at most 126 characters) and
+// interrupt VECTOR pointed at HANDLER, which is in this segment; the vector found is kept
+// in OLD_VECTOR (offset, segment) for the handler and put back after. Returns 0 when it
+// ran, DOS's error code when EXEC failed.
+uint16_t exec_hooked(const char *path, const char *arguments, uint8_t vector, void (*handler)(),
+                     uint16_t *old_vector);
 
 // Runs the program at PATH with an empty command tail and int 16h pointed at HANDLER,
 // which is in this segment, and puts the vector back after. Returns 0 when it ran,

@@ -330,6 +330,59 @@ TEST(DosboxStartUp, NotDetectedRestoresVectorsAndGraphicsModeGivesNormalColor07)
     EXPECT_EQ(fxsim.attribute, "07") << "the second register row at the key wait";
 }
 
+// A disk that fails under each program's file calls (CRITRUN.COM raises the critical
+// error through the program's int 24h vector, as DOS does): the program's own handler
+// answers Fail, so DOS never asks "Abort, Retry, Fail?"; the program says what failed
+// in one line on standard error and ends with 2 for the file it reads and 3 for its
+// output; and 1Bh, 23h and 24h are as they were. A program without a handler of its own
+// is ended there as an Abort ends it, which leaves 1Bh pointing into freed memory.
+TEST(DosboxStartUp, ACriticalErrorIsFailedToldAndLeavesTheVectors) {
+    SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    dosbox.copy_in(FXEDIT_COM_PATH, "FXEDIT.COM");
+    dosbox.copy_in(FXSET_COM_PATH, "FXSET.COM");
+    dosbox.copy_in(CRITRUN_COM_PATH, "CRITRUN.COM");
+    dosbox.put("HALL.FX", "2403 001f\r\n");
+    const struct {
+        const char *line; // after CRITRUN.COM, its report redirected to the file
+        const char *file;
+        const char *exit;  // two hex digits
+        const char *error; // the program's line on standard error
+    } cases[] = {
+        {"3D 02 FXSET.COM HALL.FX", "OPEN.TXT", "02", "FXSET: HALL.FX: drive not ready\r\n"},
+        {"3F 0C FXSET.COM HALL.FX", "READ.TXT", "02", "FXSET: HALL.FX: general failure\r\n"},
+        {"40 00 FXSET.COM /?", "HELP.TXT", "03", "FXSET: standard output: write protected\r\n"},
+        {"02 00 FXEDIT.COM", "EDIT.TXT", "03", "FXEDIT: standard output: write protected\r\n"},
+    };
+    std::vector<std::string> lines;
+    for (const auto &c : cases) {
+        lines.push_back(std::string("CRITRUN.COM ") + c.line + " > " + c.file);
+    }
+    ASSERT_TRUE(dosbox.run(lines)) << dosbox.log();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string report = dosbox.get(c.file);
+        const size_t at = report.find("answer ");
+        ASSERT_NE(at, std::string::npos) << report;
+        std::istringstream words(report.substr(at));
+        std::string answer_word, answer, exit_word, exit, before_word, after_word;
+        std::string before[3], after[3];
+        words >> answer_word >> answer >> exit_word >> exit >> before_word >> before[0] >>
+            before[1] >> before[2] >> after_word >> after[0] >> after[1] >> after[2];
+        EXPECT_EQ(answer, "03") << "the program's handler did not answer Fail";
+        EXPECT_EQ(exit, c.exit);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(after[i], before[i]) << "vector "
+                                           << (i == 0   ? "1Bh"
+                                               : i == 1 ? "23h"
+                                                        : "24h");
+        }
+        const size_t line_end = report.find("\r\n", at);
+        ASSERT_NE(line_end, std::string::npos);
+        EXPECT_EQ(report.substr(line_end + 2), c.error);
+    }
+}
+
 // SNAPKEYS.COM serves a key alike to both peeks and to the read that takes it: a
 // character with its scan code, a grey key as 00h to the standard functions and E0h to
 // the enhanced ones, other keys without a character as 00h to both. A snap is taken at

@@ -37,7 +37,7 @@ template <class Counter> Counts count_run(const std::vector<uint8_t> &codes) {
         *code = codes[next++];
         return true;
     };
-    config.write_stdout = [](const uint8_t *, size_t) {};
+    config.write_stdout = [](const uint8_t *, size_t size) { return PcWritten{size, false}; };
     EmulatedPc pc(std::move(config));
     counter = std::make_unique<Counter>(pc.engine());
     counts.result = pc.run();

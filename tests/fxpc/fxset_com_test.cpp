@@ -1,7 +1,8 @@
 // FXSET.COM in the emulated PC on the simulated chip, held to the same run of the core
 // on the host: the same exit status, output (CR LF in DOS) and port transfers, for
 // showing, applying a file, types or both; a bad file refused with its line and not one
-// transfer; no chip; and a round trip through what FXSET.COM stores.
+// transfer; no chip; a round trip through what FXSET.COM stores; and the DOS failures of
+// standard output and of the file, told in one line with their own status.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -82,12 +83,13 @@ std::string host_show() {
 class FxsetCom : public ::testing::Test {
   protected:
     // FXSET.COM with the tail, run in the directory that holds the files.
-    ToolRun com(const std::string &tail, const std::vector<std::string> &more = {}) {
+    ToolRun com(const std::string &tail, const std::vector<std::string> &more = {},
+                const char *program = FXSET_COM_PATH, const char *redirect = "") {
         std::vector<std::string> shell = {"-c",
-                                          "cd \"$0\" && exec \"$@\"",
+                                          std::string("cd \"$0\" && exec \"$@\"") + redirect,
                                           dir.path,
                                           FXPC_PATH,
-                                          FXSET_COM_PATH,
+                                          program,
                                           "--args",
                                           tail,
                                           "--trace",
@@ -210,6 +212,58 @@ TEST_F(FxsetCom, WhatAShowGivesComesBack) {
         }
     }
     EXPECT_EQ(host_show(), shown);
+}
+
+// A disk that fails under standard output or the file: one line on standard error saying
+// what failed and why, status 3 for the output and 2 for the file; nothing more written
+// after the failure; a show still makes no port write.
+TEST_F(FxsetCom, ADosFailureIsToldWithItsStatus) {
+    write_file(dir.file("MY.FX"), "2403 1234\r\n");
+    const ToolRun show = com("");
+    ASSERT_EQ(show.status, 0);
+    const struct {
+        const char *tail;
+        const char *fault;
+        int status;
+        const char *err;
+    } cases[] = {
+        {"", "full:300", 3, "FXSET: standard output: disk full\r\n"},
+        {" /?", "full:10", 3, "FXSET: standard output: disk full\r\n"},
+        {"", "write-protected", 3, "FXSET: standard output: write protected\r\n"},
+        {"", "not-ready", 3, "FXSET: standard output: drive not ready\r\n"},
+        {"", "write-fault", 3, "FXSET: standard output: write fault\r\n"},
+        {" /R 3", "general-failure", 3, "FXSET: standard output: general failure\r\n"},
+        {" MY.FX", "not-ready", 2, "FXSET: MY.FX: drive not ready\r\n"},
+        {" MY.FX /C 2", "general-failure", 2, "FXSET: MY.FX: general failure\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.tail) + " " + c.fault);
+        const ToolRun run = com(c.tail, {"--dos-fault", c.fault});
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        const std::string full = "full:";
+        const size_t room = full.compare(0, 5, c.fault, 5) == 0 ? std::stoul(c.fault + 5) : 0;
+        EXPECT_EQ(run.out.size(), room) << "written after the disk was full";
+        if (c.status == 2) {
+            EXPECT_EQ(run.trace, "") << "the chip reached for a file not read";
+        } else if (c.tail[0] == '\0') {
+            EXPECT_EQ(run.trace, show.trace) << "the show's transfers changed";
+        }
+    }
+    // The set is stored whole before its line fails.
+    const ToolRun set = com(" /R 3", {"--dos-fault", "write-fault"});
+    EXPECT_EQ(set.trace, com(" /R 3").trace);
+
+    // A host output that is full reaches the program as a short write.
+    const ToolRun dev_full = com("", {}, FXSET_COM_PATH, " > /dev/full");
+    EXPECT_EQ(dev_full.status, 3);
+    EXPECT_EQ(dev_full.err, "FXSET: standard output: disk full\r\n");
+
+    // The editor's one output, its error message, through DOS's character output.
+    const ToolRun editor =
+        com("", {"--chip", "none", "--dos-fault", "write-protected"}, FXEDIT_COM_PATH);
+    EXPECT_EQ(editor.status, 3);
+    EXPECT_EQ(editor.err, "FXEDIT: standard output: write protected\r\n");
 }
 
 } // namespace

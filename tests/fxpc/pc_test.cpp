@@ -643,3 +643,44 @@ TEST(Help, ListsFxsimsOptionsAndCpu) {
 }
 
 } // namespace
+
+// A disk fault (--dos-fault) raised as DOS raises a critical error: through the program's
+// int 24h vector. Fail makes the call return the carry flag and error 53h; any other
+// answer, or no handler of the program's own, ends the run naming it.
+TEST(CriticalError, GoesToTheProgramsHandler) {
+    // Handle 1 written (one byte of the program itself), then an exit with AL as the call
+    // left it. With a handler: the vector set to the code after the exit, which answers
+    // with AL.
+    const Bytes write_and_exit = {0xBB, 0x01, 0x00, 0xB9, 0x01, 0x00, 0xBA, 0x00, 0x01,
+                                  0xB4, 0x40, 0xCD, 0x21, 0xB4, 0x4C, 0xCD, 0x21};
+    const auto with_handler = [&](uint8_t answer) {
+        Bytes code = {0x31, 0xC0, 0x8E, 0xC0,                   // es = 0
+                      0x26, 0xC7, 0x06, 0x90, 0x00, 0x21, 0x01, // [es:90h] = 0121h
+                      0x26, 0x8C, 0x0E, 0x92, 0x00};            // [es:92h] = cs
+        code.insert(code.end(), write_and_exit.begin(), write_and_exit.end());
+        code.insert(code.end(), {0xB0, answer, 0xCF}); // mov al, answer; iret
+        return code;
+    };
+    const struct {
+        const char *name;
+        Bytes code;
+        int status;
+        const char *err;
+    } cases[] = {
+        {"fail", with_handler(3), 0x53, ""},
+        {"abort", with_handler(2), 5,
+         "fxpc: the int 24h handler answered Abort to a critical error; fxpc takes only Fail\n"},
+        {"no handler", write_and_exit, 5,
+         "fxpc: a critical error (code 00h) and the program has no int 24h handler: DOS would "
+         "ask \"Abort, Retry, Fail?\"\n"},
+    };
+    TempDir dir("fxpc-test");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run =
+            run_raw(FXPC_PATH, {write_com(dir, "T.COM", c.code), "--dos-fault", "write-protected"});
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+}

@@ -1,6 +1,8 @@
 // fxpc: a DOS .COM in an emulated PC against the simulated chip, with fxsim's headless
 // options, key scripts, trace and snapshots, so that FXEDIT.COM and fxsim can be held
 // to the same transfers and screens.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +67,7 @@ struct Command {
     PcCpu cpu = PC_CPU_386;
     std::string command_tail;
     uint64_t max_instructions = PC_DEFAULT_MAX_INSTRUCTIONS;
+    PcDisk disk;
     const char *first_word = nullptr; // argv[1], where the program must be
 };
 
@@ -102,6 +105,18 @@ const OptionRow fxpc_rows[] = {
          }
          *error = "--max-instructions must be a whole number from 1 to " +
                   std::to_string(UINT64_MAX) + ", not " + message_quote(value);
+         return false;
+     }},
+    {"--dos-fault", nullptr, "FAULT",
+     "the DOS disk fails: full:BYTES, not-ready, write-protected, write-fault or "
+     "general-failure",
+     [](void *record, const char *, const char *value, std::string *error) {
+         if (pc_parse_disk_fault(value, &command_of(record).disk)) {
+             return true;
+         }
+         *error = "--dos-fault must be full:BYTES, not-ready, write-protected, write-fault or "
+                  "general-failure, not " +
+                  message_quote(value);
          return false;
      }},
 };
@@ -251,11 +266,12 @@ int main(int argc, char **argv) {
     config.normal_color = options.normal_color;
     config.next_key = [](uint8_t *code) { return next_key(&run, code); };
     config.write_stdout = [](const uint8_t *data, size_t size) {
-        std::fwrite(data, 1, size, stdout);
+        return pc_write_descriptor(STDOUT_FILENO, data, size);
     };
     config.write_stderr = [](const uint8_t *data, size_t size) {
-        std::fwrite(data, 1, size, stderr);
+        return pc_write_descriptor(STDERR_FILENO, data, size);
     };
+    config.disk = command.disk;
     config.ending_signal = term_signals_caught;
     term_signals_hold();
     EmulatedPc pc(std::move(config));

@@ -1,5 +1,8 @@
 #include "pc.h"
 
+#include <errno.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -48,11 +51,72 @@ constexpr uint64_t SIGNAL_GRACE_INSTRUCTIONS = 1 << 22;
 // The linear address the memory hooks cover: beyond memory, so that they never run.
 constexpr uint64_t NO_ACCESS_ADDRESS = 0xFFFFFFFF;
 
+// The program's int 24h handler returns to an int of fxpc's own in the BIOS's segment,
+// which finishes the DOS call it interrupted.
+constexpr uint16_t CRITICAL_RETURN_SEGMENT = 0xF000;
+constexpr uint16_t CRITICAL_RETURN_OFFSET = 0x0100;
+constexpr uint8_t CRITICAL_RETURN_INT = 0xE4;
+constexpr uint32_t VECTOR_24 = 0x24 * 4;
+// DOS's own int 24h handler, which would ask "Abort, Retry, Fail?": fxpc cannot, so a
+// critical error that finds the vector still there ends the run.
+constexpr uint16_t DOS_CRITICAL_HANDLER = 0x0110; // in CRITICAL_RETURN_SEGMENT
+// The critical errors' codes, as DOS gives them in DI, and what Fail makes the call return.
+enum : uint8_t {
+    CRITICAL_WRITE_PROTECTED = 0x00,
+    CRITICAL_NOT_READY = 0x02,
+    CRITICAL_WRITE_FAULT = 0x0A,
+    CRITICAL_GENERAL_FAILURE = 0x0C,
+};
+constexpr uint16_t DOS_FAIL_ON_INT_24 = 0x53;
+
 std::string hex(uint64_t value, int digits) {
     char text[24];
     std::snprintf(text, sizeof text, "%0*llX", digits, static_cast<unsigned long long>(value));
     return text;
 }
+
+} // namespace
+
+PcWritten pc_write_descriptor(int descriptor, const uint8_t *data, size_t size) {
+    PcWritten written;
+    while (written.count < size) {
+        const ssize_t done = ::write(descriptor, data + written.count, size - written.count);
+        if (done > 0) {
+            written.count += static_cast<size_t>(done);
+        } else if (done < 0 && errno == EINTR) {
+            continue;
+        } else {
+            written.failed = done < 0 && errno != ENOSPC && errno != EFBIG && errno != EDQUOT;
+            break;
+        }
+    }
+    return written;
+}
+
+bool pc_parse_disk_fault(const std::string &text, PcDisk *disk) {
+    static const std::pair<const char *, PcDiskFault> named[] = {
+        {"not-ready", PC_DISK_NOT_READY},
+        {"write-protected", PC_DISK_WRITE_PROTECTED},
+        {"write-fault", PC_DISK_WRITE_FAULT},
+        {"general-failure", PC_DISK_GENERAL_FAILURE},
+    };
+    for (const auto &[name, fault] : named) {
+        if (text == name) {
+            *disk = PcDisk{fault, 0};
+            return true;
+        }
+    }
+    const std::string full = "full:";
+    if (text.compare(0, full.size(), full) != 0 || text.size() == full.size() ||
+        text.size() > full.size() + 9 ||
+        text.find_first_not_of("0123456789", full.size()) != std::string::npos) {
+        return false;
+    }
+    *disk = PcDisk{PC_DISK_FULL, std::stoull(text.substr(full.size()))};
+    return true;
+}
+
+namespace {
 
 // int 21h's answer: the carry flag set on failure, clear on success.
 void set_carry(uc_engine *uc, bool carry) {
@@ -166,6 +230,11 @@ EmulatedPc::EmulatedPc(PcConfig config) : config_(std::move(config)), memory_(ME
     for (size_t i = 0; i < config_.image.size(); ++i) {
         byte_at(PSP + ENTRY + static_cast<uint32_t>(i)) = config_.image[i];
     }
+    set_word_at(VECTOR_24, DOS_CRITICAL_HANDLER);
+    set_word_at(VECTOR_24 + 2, CRITICAL_RETURN_SEGMENT);
+    byte_at((uint32_t{CRITICAL_RETURN_SEGMENT} << 4) + CRITICAL_RETURN_OFFSET) = 0xCD;
+    byte_at((uint32_t{CRITICAL_RETURN_SEGMENT} << 4) + CRITICAL_RETURN_OFFSET + 1) =
+        CRITICAL_RETURN_INT;
     // DOS pushes a zero word, so that a near return reaches the int 20h at offset 0.
     set_word_at(PSP + STACK_TOP, 0);
 
@@ -290,6 +359,13 @@ void EmulatedPc::on_interrupt(uc_engine *, uint32_t number, void *self) {
     case 0x21:
         pc->dos();
         break;
+    case CRITICAL_RETURN_INT:
+        if (!pc->critical_.active) {
+            pc->unsupported(number, nullptr);
+            break;
+        }
+        pc->critical_error_answered();
+        break;
     default:
         pc->unsupported(number, nullptr);
         break;
@@ -403,8 +479,8 @@ void EmulatedPc::dos() {
     switch (ah) {
     case 0x02: { // write the character in DL; AL comes back as it
         const uint8_t c = static_cast<uint8_t>(dx);
-        config_.write_stdout(&c, 1);
         set_reg16(UC_X86_REG_AX, static_cast<uint16_t>((ax & 0xFF00) | c));
+        write_standard(1, &c, 1);
         return;
     }
     case 0x09: { // write the string at DS:DX up to '$'
@@ -416,7 +492,7 @@ void EmulatedPc::dos() {
             }
             text.push_back(c);
         }
-        config_.write_stdout(text.data(), text.size());
+        write_standard(1, text.data(), text.size());
         return;
     }
     case 0x3D: { // open the file named at DS:DX, AL=0: to read
@@ -432,6 +508,9 @@ void EmulatedPc::dos() {
             }
             name += static_cast<char>(c);
         }
+        if (disk_fails(false)) {
+            return;
+        }
         uint16_t handle = 0;
         DosError error{};
         const bool opened = files_.open(name, &handle, &error);
@@ -444,6 +523,9 @@ void EmulatedPc::dos() {
         const uint16_t bx = reg16(UC_X86_REG_BX);
         if (!DosFiles::is_file_handle(bx)) {
             unsupported(0x21, ("AH=" + hex(ah, 2) + "h BX=" + hex(bx, 4) + "h").c_str());
+            return;
+        }
+        if (ah == 0x3F && disk_fails(false)) {
             return;
         }
         DosError error{};
@@ -468,12 +550,11 @@ void EmulatedPc::dos() {
         for (uint32_t i = 0; i < cx; ++i) {
             data[i] = byte_at(ds + ((dx + i) & 0xFFFF));
         }
-        const auto &write = bx == 1 ? config_.write_stdout : config_.write_stderr;
-        if (write) {
-            write(data.data(), data.size());
+        const PcWritten written = write_standard(bx, data.data(), cx);
+        if (!critical_.active) {
+            set_reg16(UC_X86_REG_AX, static_cast<uint16_t>(written.count));
+            set_carry(uc_, false);
         }
-        set_reg16(UC_X86_REG_AX, cx);
-        set_carry(uc_, false);
         return;
     }
     case 0x4C:
@@ -482,6 +563,113 @@ void EmulatedPc::dos() {
     default:
         unsupported(0x21, nullptr);
         return;
+    }
+}
+
+// A write to standard output or error, on the disk as --dos-fault has it: the bytes
+// taken, or a critical error raised (which finishes the call when it is answered).
+PcWritten EmulatedPc::write_standard(uint16_t handle, const uint8_t *data, size_t size) {
+    const bool handle_call = (reg16(UC_X86_REG_AX) >> 8) == 0x40;
+    if (handle == 1 && disk_fails(true)) {
+        return PcWritten{0, true};
+    }
+    if (handle == 1 && config_.disk.fault == PC_DISK_FULL) {
+        size = static_cast<size_t>(std::min<uint64_t>(size, config_.disk.room - disk_used_));
+        disk_used_ += size;
+    }
+    const auto &write = handle == 1 ? config_.write_stdout : config_.write_stderr;
+    PcWritten written{size, false};
+    if (write && size != 0) {
+        written = write(data, size);
+    }
+    if (written.failed) {
+        critical_error(CRITICAL_WRITE_FAULT, true, handle_call);
+    }
+    return written;
+}
+
+// Whether the disk's fault fails this call; if so, its critical error is raised.
+bool EmulatedPc::disk_fails(bool writing) {
+    uint8_t code = 0;
+    switch (config_.disk.fault) {
+    case PC_DISK_NOT_READY:
+        code = CRITICAL_NOT_READY;
+        break;
+    case PC_DISK_GENERAL_FAILURE:
+        code = CRITICAL_GENERAL_FAILURE;
+        break;
+    case PC_DISK_WRITE_PROTECTED:
+        code = CRITICAL_WRITE_PROTECTED;
+        break;
+    case PC_DISK_WRITE_FAULT:
+        code = CRITICAL_WRITE_FAULT;
+        break;
+    default:
+        return false;
+    }
+    if (!writing && (code == CRITICAL_WRITE_PROTECTED || code == CRITICAL_WRITE_FAULT)) {
+        return false;
+    }
+    const uint8_t function = static_cast<uint8_t>(reg16(UC_X86_REG_AX) >> 8);
+    critical_error(code, writing, function != 0x02 && function != 0x09);
+    return true;
+}
+
+// As DOS raises a critical error: int 24h through the vector table, AH the kind (a disk's
+// data area, Fail, Retry and Ignore allowed, bit 0 for a write), AL the drive (C:), DI the
+// error's code; its IRET comes back to CRITICAL_RETURN_INT.
+void EmulatedPc::critical_error(uint8_t code, bool writing, bool fail_sets_carry) {
+    const uint16_t offset = word_at(VECTOR_24);
+    const uint16_t segment = word_at(VECTOR_24 + 2);
+    if (segment == CRITICAL_RETURN_SEGMENT && offset == DOS_CRITICAL_HANDLER) {
+        end(PC_END_STOPPED, 0,
+            "a critical error (code " + hex(code, 2) +
+                "h) and the program has no int 24h handler: DOS would ask \"Abort, Retry, "
+                "Fail?\"");
+        return;
+    }
+    critical_ = CriticalCall{true,
+                             fail_sets_carry,
+                             fail_sets_carry ? DOS_FAIL_ON_INT_24 : reg16(UC_X86_REG_AX),
+                             reg16(UC_X86_REG_DI),
+                             reg16(UC_X86_REG_CS),
+                             reg16(UC_X86_REG_IP)};
+    uint64_t flags = 0;
+    uc_reg_read(uc_, UC_X86_REG_EFLAGS, &flags);
+    const uint32_t ss = uint32_t{reg16(UC_X86_REG_SS)} << 4;
+    uint16_t sp = reg16(UC_X86_REG_SP);
+    for (uint16_t word :
+         {static_cast<uint16_t>(flags), CRITICAL_RETURN_SEGMENT, CRITICAL_RETURN_OFFSET}) {
+        sp = static_cast<uint16_t>(sp - 2);
+        set_word_at(ss + sp, word);
+    }
+    set_reg16(UC_X86_REG_SP, sp);
+    set_reg16(UC_X86_REG_AX, static_cast<uint16_t>((0x38 | 0x06 | (writing ? 1 : 0)) << 8 | 2));
+    set_reg16(UC_X86_REG_DI, code);
+    set_reg16(UC_X86_REG_CS, segment);
+    set_reg16(UC_X86_REG_IP, offset);
+}
+
+// The handler's answer in AL: Fail finishes the call as DOS does; fxpc offers no other.
+void EmulatedPc::critical_error_answered() {
+    const uint8_t answer = static_cast<uint8_t>(reg16(UC_X86_REG_AX));
+    const CriticalCall call = critical_;
+    critical_.active = false;
+    if (answer != 3) {
+        static const char *const names[] = {"Ignore", "Retry", "Abort"};
+        end(PC_END_STOPPED, 0,
+            std::string("the int 24h handler answered ") +
+                (answer < 3 ? names[answer] : ("AL=" + hex(answer, 2) + "h").c_str()) +
+                " to a critical error; fxpc takes only Fail");
+        return;
+    }
+    // DOS gives the call back its registers but AX and the flags.
+    set_reg16(UC_X86_REG_DI, call.di);
+    set_reg16(UC_X86_REG_AX, call.ax);
+    set_reg16(UC_X86_REG_CS, call.cs);
+    set_reg16(UC_X86_REG_IP, call.ip);
+    if (call.fail_sets_carry) {
+        set_carry(uc_, true);
     }
 }
 

@@ -46,6 +46,37 @@ struct PcResult {
     std::string message;
 };
 
+// What a host output took of a write: count bytes (fewer than given when it is full), or,
+// when failed, none, as a device that DOS finds faulty.
+struct PcWritten {
+    size_t count = 0;
+    bool failed = false;
+};
+
+// A write to a host descriptor as a DOS handle's write: unbuffered, so that a full or
+// failing output shows at the write. A full one (ENOSPC, EFBIG, EDQUOT) takes what it
+// took; any other error fails the write.
+PcWritten pc_write_descriptor(int descriptor, const uint8_t *data, size_t size);
+
+// A fault of the disk that holds standard output (redirected to a file) and the files the
+// program opens, for the tests of how a program takes DOS's failures (--dos-fault).
+enum PcDiskFault {
+    PC_DISK_SOUND,
+    PC_DISK_FULL,            // standard output takes room bytes, then fewer than asked
+    PC_DISK_NOT_READY,       // every file call and write of standard output: drive not ready
+    PC_DISK_WRITE_PROTECTED, // every write of standard output: write protected
+    PC_DISK_WRITE_FAULT,     // every write of standard output: write fault
+    PC_DISK_GENERAL_FAILURE, // every file call and write of standard output: general failure
+};
+
+struct PcDisk {
+    PcDiskFault fault = PC_DISK_SOUND;
+    uint64_t room = 0; // for PC_DISK_FULL
+};
+
+// --dos-fault: full:BYTES, not-ready, write-protected, write-fault or general-failure.
+bool pc_parse_disk_fault(const std::string &text, PcDisk *disk);
+
 struct PcConfig {
     std::vector<uint8_t> image; // the .COM, 1 to PC_COM_LIMIT bytes
     PcCpu cpu = PC_CPU_386;
@@ -53,9 +84,14 @@ struct PcConfig {
     // A key wait (int 16h): the next key code, false when there is none.
     std::function<bool(uint8_t *code)> next_key;
     // What the program writes to standard output (int 21h on handle 1), as written.
-    std::function<void(const uint8_t *data, size_t size)> write_stdout;
+    std::function<PcWritten(const uint8_t *data, size_t size)> write_stdout;
     // What it writes to standard error (handle 2).
-    std::function<void(const uint8_t *data, size_t size)> write_stderr;
+    std::function<PcWritten(const uint8_t *data, size_t size)> write_stderr;
+    // The disk's fault, none by default. A critical error (drive not ready, write
+    // protected, write fault, general failure, and a host output that failed) goes to the
+    // program's int 24h handler as DOS calls it; Fail makes the call return the carry flag
+    // and error 53h, any other answer ends the run with a message naming it.
+    PcDisk disk;
     // The command tail in the prefix, at most PC_TAIL_LIMIT characters.
     std::string command_tail;
     // The run stops before instruction max_instructions + 1.
@@ -95,6 +131,10 @@ class EmulatedPc {
     void video_bios();
     void keyboard_bios();
     void dos();
+    PcWritten write_standard(uint16_t handle, const uint8_t *data, size_t size);
+    bool disk_fails(bool writing);
+    void critical_error(uint8_t code, bool writing, bool fail_sets_carry);
+    void critical_error_answered();
     void blank_text_memory(uint16_t cell);
     void end(PcEnd how, int status, const std::string &message);
     void unsupported(uint32_t number, const char *detail);
@@ -115,6 +155,15 @@ class EmulatedPc {
     PcResult result_;
     bool flags_pushed_ = false; // the instruction before was pushf (--cpu 8086 or 286)
     DosFiles files_;            // int 21h's open, read and close
+    uint64_t disk_used_ = 0;    // bytes standard output took, for PC_DISK_FULL
+    // The DOS call whose critical error the program's int 24h handler is answering.
+    struct CriticalCall {
+        bool active = false;
+        bool fail_sets_carry = false; // a handle call; a character output returns nothing
+        uint16_t ax = 0;              // AX as the call returns after Fail
+        uint16_t di = 0;
+        uint16_t cs = 0, ip = 0; // where the call returns
+    } critical_;
 
     BlockInstructions blocks_;
     uint64_t instructions_ = 0; // run, to the start of the block being run

@@ -1,20 +1,50 @@
 // FXSET.COM: FXSET on the real chip, from the DOS command line or AUTOEXEC.BAT. The
 // arguments come from the command tail in the program segment prefix, the settings file
 // through DOS's handle calls; the settings text and the result go to standard output
-// (handle 1, which follows a redirection), refusals to standard error (handle 2).
+// (handle 1, which follows a redirection), refusals to standard error (handle 2). Every
+// write of standard output is checked: after the first that fails nothing more goes
+// there, and the run ends with one line saying why and status 3.
 #include <stdint.h>
 
 #include "console/format.h"
 #include "fx/fx_settings.h"
+#include "platform/dos/dos_error.h"
 #include "shell/fxset.h"
 #include "shell/fxset_args.h"
 
 namespace {
 
-// int 21h AH=40h: CX bytes at DS:DX to handle BX.
+// A DOS call that sets the carry flag on failure, with AX then the error code: AX in
+// and out, BX, CX and DX in. True when the carry flag came back clear.
+bool dos_call(uint32_t *ax, uint32_t bx, uint32_t cx, const void *dx) {
+    bool failed;
+    __asm__ volatile("int $0x21"
+                     : "+a"(*ax), "=@ccc"(failed)
+                     : "b"(bx), "c"(cx), "d"(dx)
+                     : "memory");
+    return !failed;
+}
+
+// Why standard output failed: null while every write went through.
+const char *stdout_failure;
+
+// int 21h AH=40h: length bytes at data to the handle. On standard output DOS takes
+// fewer bytes than asked when the disk is full, or sets the carry flag.
 void dos_write(uint32_t handle, const char *data, uint32_t length) {
-    uint32_t a = 0x4000;
-    __asm__ volatile("int $0x21" : "+a"(a) : "b"(handle), "c"(length), "d"(data) : "cc", "memory");
+    if (handle == 1 && stdout_failure != nullptr) {
+        return;
+    }
+    uint32_t ax = 0x4000;
+    const bool done = dos_call(&ax, handle, length, data);
+    if (handle != 1) {
+        return;
+    }
+    if (!done) {
+        const uint16_t error = dos_failure(static_cast<uint16_t>(ax));
+        stdout_failure = error >= DOS_CRITICAL_ERRORS ? dos_error_text(error) : "write fault";
+    } else if ((ax & 0xFFFF) < length) {
+        stdout_failure = "disk full";
+    }
 }
 
 // "\n" goes out as carriage return and line feed.
@@ -45,29 +75,37 @@ void write_err(const char *text) {
 
 const FxsetOutput output = {write_out, write_err};
 
-// A DOS call that sets the carry flag on failure, with AX then the error code: AX in
-// and out, BX, CX and DX in. True when the carry flag came back clear.
-bool dos_call(uint32_t *ax, uint32_t bx, uint32_t cx, const void *dx) {
-    bool failed;
-    __asm__ volatile("int $0x21"
-                     : "+a"(*ax), "=@ccc"(failed)
-                     : "b"(bx), "c"(cx), "d"(dx)
-                     : "memory");
-    return !failed;
+// A file that could not be opened or read: a critical error's meaning, or DOS's error.
+// The text of read_failure's last resort, filled a piece at a time, NUL-ended.
+struct TextSink {
+    char *at;
+};
+
+void put_text(void *context, char c) {
+    TextSink &sink = *static_cast<TextSink *>(context);
+    *sink.at++ = c;
+    *sink.at = '\0';
 }
 
-const char *open_failure(uint32_t error) {
-    static char text[32];
-    switch (error) {
-    case 2:
-    case 3:
-        return "not found";
-    case 5:
-        return "access denied";
-    default:
-        format_to_buffer(text, sizeof text, "cannot be read (DOS error %u)", unsigned(error));
-        return text;
+const char *read_failure(uint16_t returned) {
+    // DOS's error codes are below 100h: three digits at most.
+    static char text[sizeof "cannot be read (DOS error 255)"];
+    const uint16_t error = dos_failure(returned);
+    if (error >= DOS_CRITICAL_ERRORS) {
+        return dos_error_text(error);
     }
+    if (error == 2 || error == 3) {
+        return "not found";
+    }
+    if (error == 5) {
+        return "access denied";
+    }
+    TextSink sink = {text};
+    const FormatOut out = {put_text, &sink};
+    format_text(out, "cannot be read (DOS error ");
+    format_number(out, static_cast<uint8_t>(error), FORMAT_DECIMAL);
+    format_text(out, ")");
+    return text;
 }
 
 // FXSET.COM's run: the command tail's words and the settings file's bytes, one byte
@@ -84,7 +122,7 @@ FxsetFile read_file(const char *name) {
     FxsetFile file = {run.file_text, 0, nullptr};
     uint32_t ax = 0x3D00;
     if (!dos_call(&ax, 0, 0, name)) {
-        file.failure = open_failure(ax & 0xFFFF);
+        file.failure = read_failure(static_cast<uint16_t>(ax));
         return file;
     }
     const uint32_t handle = ax & 0xFFFF;
@@ -92,7 +130,7 @@ FxsetFile read_file(const char *name) {
         ax = 0x3F00;
         const uint32_t room = static_cast<uint32_t>(sizeof run.file_text - file.length);
         if (!dos_call(&ax, handle, room, run.file_text + file.length)) {
-            file.failure = open_failure(ax & 0xFFFF);
+            file.failure = read_failure(static_cast<uint16_t>(ax));
             break;
         }
         const uint32_t got = ax & 0xFFFF;
@@ -122,7 +160,17 @@ const char usage[] =
     "  FXSET > MYHALL.FX          save what the chip holds\n"
     "  FXSET MYHALL.FX            set what the file gives\n"
     "  FXSET /R \"Hall 2\" /B +4    a reverb type and a bass level\n"
-    "A type is its number or its name; /? this text.\n";
+    "A type is its number or its name; /? this text.\n"
+    "Exit status: 0 done, 1 no chip, 2 refused, 3 standard output failed.\n";
+
+// The run's status, unless a write of standard output failed.
+int checked(FxsetStatus status) {
+    if (stdout_failure == nullptr) {
+        return status;
+    }
+    dos_report("FXSET: standard output: ", stdout_failure);
+    return FXSET_OUTPUT_FAILED;
+}
 
 } // namespace
 
@@ -141,11 +189,11 @@ int main() {
     if (args.help) {
         write_out(usage);
         fxset_write_types(output);
-        return FXSET_DONE;
+        return checked(FXSET_DONE);
     }
     FxsetFile file = {nullptr, 0, nullptr};
     if (args.file != nullptr) {
         file = read_file(args.file);
     }
-    return fxset_run("FXSET", args, file, output);
+    return checked(fxset_run("FXSET", args, file, output));
 }

@@ -1,5 +1,6 @@
 // FXSIM.COM: FXEDIT.COM with the simulated chip in place of the I/O ports, answering at
 // 0x620 in the standard layout, for trying the editor in DOS without the card.
+#include "platform/dos/dos_error.h"
 #include "platform/dos/vga_device.h"
 #include "shell/driver.h"
 #include "sim/sim_chip.h"
@@ -8,5 +9,6 @@ static_assert(RUN_DONE == 0 && RUN_NOT_DETECTED == 1, "the exit status is the ru
 
 int main() {
     sim_chip_power_up(&sim_bus.chip, true, 0x620, false, false);
-    return driver_run(&vga_device);
+    const int status = driver_run(&vga_device);
+    return dos_output_checked("FXSIM: standard output: ", status);
 }

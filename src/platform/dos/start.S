@@ -7,6 +7,7 @@
 // block DOS gave is too small for code, data and the stack (com.ld's __stack_reserve).
     .set    VECTOR_1B, 0x1B * 4
     .set    VECTOR_23, 0x23 * 4
+    .set    VECTOR_24, 0x24 * 4
 
     .code16
     .section .text.start, "ax"
@@ -52,9 +53,13 @@ _start:
     rep stosb
 
     // Ctrl-Break (int 1Bh) and Ctrl-C (int 23h) go to an IRET for the run: DOS would
-    // otherwise show ^C, or end a batch file, after the program has left. The vectors
-    // are written in the vector table itself, each by one instruction, so no interrupt
-    // finds half of one; the old ones wait on the stack.
+    // otherwise show ^C, or end a batch file, after the program has left. A critical error
+    // (int 24h: drive not ready, write protected...) is answered Fail, so that the DOS
+    // call returns an error the program reports, rather than DOS asking "Abort, Retry,
+    // Fail?" and, on Abort, ending the program with 1Bh still pointing into it. The
+    // vectors are written in the vector table itself, each by one instruction, so no
+    // interrupt finds half of one; the old ones wait on the stack, and every path out of
+    // main passes the restore below.
     push    $0
     pop     %fs
     push    %cs
@@ -64,6 +69,9 @@ _start:
     mov     %eax, %fs:VECTOR_1B
     pushl   %fs:VECTOR_23
     mov     %eax, %fs:VECTOR_23
+    mov     $answer_fail, %ax
+    pushl   %fs:VECTOR_24
+    mov     %eax, %fs:VECTOR_24
     movzwl  %sp, %esp
 #ifdef FXEDIT_NEAR_CALLS
     call    main                // compiled with 16-bit calls and returns
@@ -72,6 +80,7 @@ _start:
 #endif
     push    $0                  // main's devices may have changed FS
     pop     %fs
+    popl    %fs:VECTOR_24
     popl    %fs:VECTOR_23
     popl    %fs:VECTOR_1B
 exit:
@@ -79,6 +88,16 @@ exit:
     int     $0x21
 
 ignore_break:
+    iret
+
+// DOS calls int 24h with the critical error's code in DI's low byte (00h write
+// protected ... 0Ch general failure), DS not necessarily the program's. The code is kept
+// as the DOS error it stands for (13h on), the answer is Fail (AL=3).
+answer_fail:
+    mov     %di, %ax
+    add     $0x13, %al
+    mov     %al, %cs:dos_critical_error
+    mov     $3, %al
     iret
 
 // One line, "This program needs " and then the reason, and the start-up's own status.
@@ -97,6 +116,11 @@ refuse:
     int     $0x21               // AH=09h keeps AH
     mov     %bl, %al
     jmp     exit
+
+    .section .bss.dos_critical_error, "aw", @nobits
+    .globl  dos_critical_error
+dos_critical_error:
+    .skip   1
 
     .section .rodata.start_messages, "a"
 needs_text:

@@ -1,0 +1,58 @@
+// DOS's failures as the DOS programs report them.
+#include "platform/dos/dos_error.h"
+
+namespace {
+
+// int 21h AH=40h: the text up to its NUL to handle 2; a failure there has nowhere to go.
+void write_error(const char *text) {
+    uint32_t length = 0;
+    while (text[length] != '\0') {
+        ++length;
+    }
+    uint32_t ax = 0x4000;
+    __asm__ volatile("int $0x21" : "+a"(ax) : "b"(2), "c"(length), "d"(text) : "cc", "memory");
+}
+
+// The critical errors a user meets with a disk, by their DOS error codes; any other is
+// told as DOS's general failure (1Fh), which saves FXEDIT.COM the bytes of a text each.
+struct DosErrorText {
+    uint8_t code;
+    char text[16];
+};
+
+const DosErrorText dos_error_texts[] = {
+    {0x13, "write protected"},
+    {0x15, "drive not ready"},
+    {0x1D, "write fault"},
+};
+
+} // namespace
+
+uint16_t dos_failure(uint16_t returned) {
+    const uint8_t critical = dos_critical_error;
+    dos_critical_error = 0;
+    return critical != 0 ? critical : returned;
+}
+
+const char *dos_error_text(uint16_t code) {
+    for (const DosErrorText &row : dos_error_texts) {
+        if (row.code == code) {
+            return row.text;
+        }
+    }
+    return "general failure";
+}
+
+void dos_report(const char *what, const char *text) {
+    write_error(what);
+    write_error(text);
+    write_error("\r\n");
+}
+
+int dos_output_checked(const char *what, int status) {
+    if (dos_critical_error == 0) {
+        return status;
+    }
+    dos_report(what, dos_error_text(dos_critical_error));
+    return 3;
+}
