@@ -165,6 +165,7 @@ struct FxpcRun {
     OutputFile trace;
     OutputFile screen;
     EmulatedPc *pc = nullptr;
+    std::string card_path; // "" for none
 };
 
 void write_snapshot(void *context, const char *label) {
@@ -212,7 +213,7 @@ int ending_status(const PcResult &result, bool has_script) {
 int finish(FxpcRun *run, int status) {
     write_snapshot(run, "final");
     std::fflush(stdout);
-    return run_end("fxpc", &run->trace, &run->screen, status);
+    return run_end("fxpc", run->card_path, &run->trace, &run->screen, status);
 }
 
 } // namespace
@@ -227,7 +228,7 @@ int main(int argc, char **argv) {
     // Everything that can be refused is checked before the program runs, and the
     // outputs are opened last, so that a refused run leaves every file as it was.
     std::string error;
-    if (!run_files_checked(options, command.program.c_str(), &error)) {
+    if (!run_files_checked(options, {{"the program", command.program, false}}, &error)) {
         refuse(error);
     }
     PcConfig config;
@@ -247,6 +248,7 @@ int main(int argc, char **argv) {
     if (!run_start(options, registers, &run.trace, &run.screen, &error)) {
         refuse(error);
     }
+    run.card_path = options.card_path;
 
     config.normal_color = options.normal_color;
     config.next_key = [](uint8_t *code) { return next_key(&run, code); };
