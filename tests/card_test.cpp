@@ -167,6 +167,55 @@ TEST(Card, FxpcLeavesTheCardFxsimLeaves) {
 #endif
 }
 
+// fxsim --fxset is FXSET's own run: its words after --fxset, its outputs and statuses.
+TEST(Card, FxsetOnTheSimulatedChipHasFxsetsOutputsAndStatuses) {
+    TempDir dir;
+    const std::string card = dir.file("my.card");
+    write_file(card, hand_written);
+    const struct {
+        const char *name;
+        std::vector<std::string> before, after; // fxsim's words, FXSET's words
+        std::string out_path;                   // "" for a file read back
+        int status;
+        std::string out, err; // what each must hold
+    } cases[] = {
+        {"show", {"--card", card}, {}, "", 0, "# Chorus: custom, Reverb: custom, EQ: custom\n", ""},
+        {"a type by its number, in a switch of DOS's spelling",
+         {"--card", card},
+         {"/c", "3"},
+         "",
+         0,
+         "FX Processor set: Chorus: Chorus 3, Reverb: custom, EQ: custom\n",
+         ""},
+        {"no chip", {"--chip", "none"}, {}, "", 1, "", "ERROR: EMU8000 not detected!"},
+        {"fxsim's options are not FXSET's", {}, {"--chip", "none"}, "", 2, "", "\"--chip\""},
+        {"an unknown type", {}, {"-r", "hall9"}, "", 2, "", "hall9"},
+        {"standard output full",
+         {"--card", card},
+         {},
+         "/dev/full",
+         3,
+         "",
+         "fxsim: standard output: No space left on device\n"},
+        {"help", {}, {"--help"}, "", 0, "  -r, --reverb TYPE", ""},
+        {"help lists the types", {}, {"--help"}, "", 0, "  5 Hall 2\n", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.before;
+        args.push_back("--fxset");
+        args.insert(args.end(), c.after.begin(), c.after.end());
+        const std::string out = c.out_path.empty() ? dir.file("out") : c.out_path;
+        const int status = run_program(FXSIM_PATH, args, "/dev/null", out, dir.file("err"));
+        EXPECT_EQ(status, c.status) << read_file(dir.file("err"));
+        if (c.out_path.empty()) {
+            EXPECT_NE(read_file(out).find(c.out), std::string::npos) << read_file(out);
+        }
+        EXPECT_NE(read_file(dir.file("err")).find(c.err), std::string::npos)
+            << read_file(dir.file("err"));
+    }
+}
+
 // A run that never reached the chip leaves the card as it was, the same file, or does
 // not make it.
 TEST(Card, ARunThatNeverReachedTheChipLeavesTheCardAlone) {
