@@ -165,7 +165,6 @@ struct FxpcRun {
     OutputFile trace;
     OutputFile screen;
     EmulatedPc *pc = nullptr;
-    std::string card_path; // "" for none
 };
 
 void write_snapshot(void *context, const char *label) {
@@ -210,10 +209,10 @@ int ending_status(const PcResult &result, bool has_script) {
 
 // The final snapshot, the program's standard output flushed, then the ending fxsim's
 // runs share.
-int finish(FxpcRun *run, int status) {
+int finish(FxpcRun *run, const FxsimOptions &options, int status) {
     write_snapshot(run, "final");
     std::fflush(stdout);
-    return run_end("fxpc", run->card_path, &run->trace, &run->screen, status);
+    return run_end("fxpc", options.card_path, &run->trace, &run->screen, status);
 }
 
 } // namespace
@@ -248,7 +247,6 @@ int main(int argc, char **argv) {
     if (!run_start(options, registers, &run.trace, &run.screen, &error)) {
         refuse(error);
     }
-    run.card_path = options.card_path;
 
     config.normal_color = options.normal_color;
     config.next_key = [](uint8_t *code) { return next_key(&run, code); };
@@ -262,5 +260,5 @@ int main(int argc, char **argv) {
     term_signals_hold();
     EmulatedPc pc(std::move(config));
     run.pc = &pc;
-    return finish(&run, ending_status(pc.run(), has_script));
+    return finish(&run, options, ending_status(pc.run(), has_script));
 }

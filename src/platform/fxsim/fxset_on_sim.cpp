@@ -48,14 +48,20 @@ int refused(const std::string &reason) {
     return FXSET_REFUSED;
 }
 
-// The settings file FXSET applies, read as fxset reads it.
-FxsetFile file_read(const char *path) {
-    static SettingsText text;
-    FxsetFile file = {text.bytes, 0, nullptr};
-    if (settings_text_read(path, &text) != SETTINGS_READ_DONE) {
+// What FXSET's run on the simulated chip holds from its set-up to its end.
+struct FxsetOnSim {
+    FxSettings registers; // what --registers or --card gives
+    SettingsText file_text;
+    OutputFile trace, screen;
+};
+
+// The settings file FXSET applies, read into text as fxset reads it.
+FxsetFile file_read(const char *path, SettingsText *text) {
+    FxsetFile file = {text->bytes, 0, nullptr};
+    if (settings_text_read(path, text) != SETTINGS_READ_DONE) {
         file.failure = std::strerror(errno);
     }
-    file.length = text.length;
+    file.length = text->length;
     return file;
 }
 
@@ -101,21 +107,20 @@ int fxset_on_sim(const FxsimOptions &options, int count, const char *const *word
     if (!run_files_checked(options, inputs, &error)) {
         return refused(error);
     }
-    static FxSettings registers;
-    if (!run_registers_load(options, &registers, &error)) {
+    FxsetOnSim run;
+    if (!run_registers_load(options, &run.registers, &error)) {
         return refused(error);
     }
     FxsetFile file = {nullptr, 0, nullptr};
     if (args.file != nullptr) {
-        file = file_read(args.file);
+        file = file_read(args.file, &run.file_text);
     }
-    static OutputFile trace, screen;
-    if (!run_start(options, registers, &trace, &screen, &error)) {
+    if (!run_start(options, run.registers, &run.trace, &run.screen, &error)) {
         return refused(error);
     }
     // The ending signals wait until the 47 registers are stored and the card written.
     term_signals_hold();
-    const int status = run_end("fxsim", options.card_path, &trace, &screen,
+    const int status = run_end("fxsim", options.card_path, &run.trace, &run.screen,
                                fxset_run("fxsim", args, file, output));
     if (status == HEADLESS_EXIT_WRITE_FAILED) {
         stdout_checked(status);

@@ -19,8 +19,7 @@ SettingsReadFailure settings_text_read(const std::string &path, SettingsText *te
 
 bool settings_file_load(const std::string &path, const std::string &name, FxSettings *settings,
                         std::string *error) {
-    // Held for the run: larger than a stack frame should carry.
-    static SettingsText text;
+    SettingsText text;
     const SettingsReadFailure failure = settings_text_read(path, &text);
     if (failure != SETTINGS_READ_DONE) {
         *error = (failure == SETTINGS_OPEN_FAILED ? "cannot open " : "cannot read ") + name + ": " +
