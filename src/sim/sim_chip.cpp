@@ -9,7 +9,7 @@ enum : uint16_t { EMPTY_BUS = 0xFFFF };
 enum : uint16_t { PTR_TOGGLE_READS = 3 };
 
 // Which data port a port address is, or SIM_PORTS for PTR and SIM_PORTS + 1 for none.
-unsigned port_slot(const SimChip *chip, uint16_t port) {
+unsigned slot_of(const SimChip *chip, uint16_t port) {
     if (!chip->present) {
         return SIM_PORTS + 1;
     }
@@ -33,6 +33,15 @@ unsigned port_slot(const SimChip *chip, uint16_t port) {
         return SIM_PORTS;
     }
     return SIM_PORTS + 1;
+}
+
+// The slot a transfer at port reaches; one of the chip's six ports marks it reached.
+unsigned port_slot(SimChip *chip, uint16_t port) {
+    const unsigned slot = slot_of(chip, port);
+    if (slot <= SIM_PORTS) {
+        chip->reached = true;
+    }
+    return slot;
 }
 
 // The data port a register's word access reaches.
@@ -107,7 +116,6 @@ uint32_t sim_chip_dword(const SimChip *chip, RegisterId id) {
 
 uint16_t sim_chip_read(SimChip *chip, uint16_t port) {
     const unsigned slot = port_slot(chip, port);
-    chip->reached = chip->reached || slot <= SIM_PORTS;
     if (slot < SIM_PORTS) {
         return chip->words[slot][chip->pointer];
     }
@@ -123,7 +131,6 @@ uint16_t sim_chip_read(SimChip *chip, uint16_t port) {
 
 void sim_chip_write(SimChip *chip, uint16_t port, uint16_t value) {
     const unsigned slot = port_slot(chip, port);
-    chip->reached = chip->reached || slot <= SIM_PORTS;
     if (slot < SIM_PORTS) {
         chip->words[slot][chip->pointer] = value;
     } else if (slot == SIM_PORTS) {
