@@ -83,7 +83,8 @@ TEST(CommandLine, EveryHelpFitsEightyColumnsAndNamesOptionsTaken) {
         std::vector<std::string> command; // the program and any words before the options
         std::vector<std::string> asked;
     };
-    std::vector<Help> helps = {{"fxsim", {FXSIM_PATH}, {"--help"}}};
+    std::vector<Help> helps = {{"fxsim", {FXSIM_PATH}, {"--help"}},
+                               {"fxsim --fxset", {FXSIM_PATH}, {"--fxset", "--help"}}};
 #ifdef FXPC_PATH
     helps.push_back({"fxpc", {FXPC_PATH}, {"--help"}});
 #endif

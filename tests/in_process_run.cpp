@@ -76,7 +76,7 @@ InProcessRun run_in_process(const std::vector<std::string> &args) {
     headless_run.script.clear();
     if (!fxsim_parse_options(static_cast<int>(words.size()), argv.data(), &options, &error) ||
         options.help || options.version || options.keys_path.empty() ||
-        !run_files_checked(options, nullptr, &error) ||
+        !run_files_checked(options, {}, &error) ||
         !run_script_load(options.keys_path, &headless_run.script, &error)) {
         return run;
     }

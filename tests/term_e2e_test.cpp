@@ -676,6 +676,45 @@ TEST_F(TermEndToEnd, ClosedTerminalWritesTheChipBack) {
         << read_file(path("trace"));
 }
 
+// The README's way of working on the simulated card, in the terminal: an edit left with
+// ESC, a reverb type set by FXSET, and the next run of the editor starts from both; a
+// run that a signal ends writes the card back too.
+TEST_F(TermEndToEnd, TheCardKeepsTheRegistersFromOneRunToTheNext) {
+    const std::string card = path("my.card");
+    {
+        Tmux pane;
+        ASSERT_TRUE(pane.start(80, 50, script(fxsim("--card " + card))));
+        ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
+        pane.keys("Down Enter");
+        pane.text("1f");
+        pane.keys("Enter");
+        ASSERT_TRUE(pane.shows("340c  Chorus Delay     001f"));
+        pane.keys("Escape");
+        ASSERT_TRUE(pane.shows("FX Processor updated!"));
+        EXPECT_EQ(exit_status(pane), 0);
+    }
+    int status = -1;
+    run_command(fxsim("--card " + card + " --fxset --reverb 'Hall 2'"), &status);
+    EXPECT_EQ(status, 0);
+
+    Tmux pane;
+    PaneScript options;
+    options.ended_from_outside = true;
+    ASSERT_TRUE(pane.start(80, 50, script(fxsim("--card " + card), options)));
+    ASSERT_TRUE(pane.shows("340c  Chorus Delay     001f"));
+    ASSERT_TRUE(pane.shows("Reverb: Hall 2"));
+    pane.keys("Down Down Down Down Down Down Down");
+    pane.keys("Enter");
+    pane.text("42");
+    pane.keys("Enter");
+    ASSERT_TRUE(pane.shows("2403  Reverb Volume    0042"));
+    ASSERT_EQ(kill(program().pid, SIGTERM), 0);
+    EXPECT_EQ(exit_status(pane), 128 + SIGTERM);
+    const std::string kept = read_file(card);
+    EXPECT_NE(kept.find("\n340c 001f\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("\n2403 0042\n"), std::string::npos) << kept;
+}
+
 // The editor with its trace in a pipe that the test holds open and does not read.
 class TermUnreadTrace : public TermEndToEnd {
   protected:

@@ -9,7 +9,7 @@ enum : uint16_t { EMPTY_BUS = 0xFFFF };
 enum : uint16_t { PTR_TOGGLE_READS = 3 };
 
 // Which data port a port address is, or SIM_PORTS for PTR and SIM_PORTS + 1 for none.
-unsigned port_slot(const SimChip *chip, uint16_t port) {
+unsigned slot_of(const SimChip *chip, uint16_t port) {
     if (!chip->present) {
         return SIM_PORTS + 1;
     }
@@ -35,14 +35,40 @@ unsigned port_slot(const SimChip *chip, uint16_t port) {
     return SIM_PORTS + 1;
 }
 
-// The word a register's word read gets, by the data port its id reaches.
-uint16_t &register_word(SimChip *chip, RegisterId id) {
+// The slot a transfer at port reaches; one of the chip's six ports marks it reached.
+unsigned port_slot(SimChip *chip, uint16_t port) {
+    const unsigned slot = slot_of(chip, port);
+    if (slot <= SIM_PORTS) {
+        chip->reached = true;
+    }
+    return slot;
+}
+
+// The data port a register's word access reaches.
+unsigned register_slot(RegisterId id) {
     const unsigned port_index = emu_port_index(id);
-    const unsigned slot = port_index == 0       ? SIM_DATA0
-                          : port_index == 2     ? SIM_DATA3
-                          : (id & EMU_LANE_BIT) ? SIM_DATA2
-                                                : SIM_DATA1;
-    return chip->words[slot][emu_pointer_value(id)];
+    return port_index == 0       ? SIM_DATA0
+           : port_index == 2     ? SIM_DATA3
+           : (id & EMU_LANE_BIT) ? SIM_DATA2
+                                 : SIM_DATA1;
+}
+
+// The word a register's word read gets.
+uint16_t &register_word(SimChip *chip, RegisterId id) {
+    return chip->words[register_slot(id)][emu_pointer_value(id)];
+}
+
+// The high word of a double-word register is where emu_high_port of the id's port
+// reaches: DATA0's upper half, or DATA2 above DATA1.
+unsigned high_slot(RegisterId low_id) {
+    if (emu_port_index(low_id) == 0) {
+        return SIM_DATA0_HIGH;
+    }
+    return register_slot(static_cast<RegisterId>(low_id | EMU_LANE_BIT));
+}
+
+RegisterId low_id_of(RegisterId id) {
+    return static_cast<RegisterId>(id & ~EMU_LANE_BIT);
 }
 
 } // namespace
@@ -55,6 +81,7 @@ void sim_chip_power_up(SimChip *chip, bool present, uint16_t base, bool compact,
     chip->pointer = 0;
     chip->ptr_stuck = ptr_stuck;
     chip->ptr_reads = 0;
+    chip->reached = false;
     for (unsigned port = 0; port < SIM_PORTS; ++port) {
         for (unsigned pointer = 0; pointer < 256; ++pointer) {
             // The high nibble is never zero, so no word and no half of one reads 0.
@@ -71,15 +98,20 @@ void sim_chip_set_word(SimChip *chip, RegisterId id, uint16_t value) {
     register_word(chip, id) = value;
 }
 
-// The high word is where emu_high_port of the id's port reaches: DATA0's upper half,
-// or DATA2 above DATA1.
 void sim_chip_set_dword(SimChip *chip, RegisterId id, uint32_t value) {
-    const RegisterId low_id = static_cast<RegisterId>(id & ~EMU_LANE_BIT);
+    const RegisterId low_id = low_id_of(id);
     register_word(chip, low_id) = static_cast<uint16_t>(value & 0xFFFF);
-    const unsigned pointer = emu_pointer_value(low_id);
-    uint16_t &high = emu_port_index(low_id) == 0 ? chip->words[SIM_DATA0_HIGH][pointer]
-                                                 : register_word(chip, low_id | EMU_LANE_BIT);
-    high = static_cast<uint16_t>(value >> 16);
+    chip->words[high_slot(low_id)][emu_pointer_value(low_id)] = static_cast<uint16_t>(value >> 16);
+}
+
+uint16_t sim_chip_word(const SimChip *chip, RegisterId id) {
+    return chip->words[register_slot(id)][emu_pointer_value(id)];
+}
+
+uint32_t sim_chip_dword(const SimChip *chip, RegisterId id) {
+    const RegisterId low_id = low_id_of(id);
+    const uint32_t high = chip->words[high_slot(low_id)][emu_pointer_value(low_id)];
+    return high << 16 | sim_chip_word(chip, low_id);
 }
 
 uint16_t sim_chip_read(SimChip *chip, uint16_t port) {

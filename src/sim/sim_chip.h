@@ -22,6 +22,7 @@ struct SimChip {
     uint8_t pointer; // latched by a write to PTR
     bool ptr_stuck;  // bit 12 of PTR never changes
     uint16_t ptr_reads;
+    bool reached;                   // a transfer reached one of its ports since power-up
     uint16_t words[SIM_PORTS][256]; // one word per data port and pointer value
 };
 
@@ -44,6 +45,11 @@ void sim_chip_power_up(SimChip *chip, bool present, uint16_t base, bool compact,
 // word, or both words of a double-word access (the high one on the port above).
 void sim_chip_set_word(SimChip *chip, RegisterId id, uint16_t value);
 void sim_chip_set_dword(SimChip *chip, RegisterId id, uint32_t value);
+
+// What a register holds now, read without a transfer: a word access's word, or both
+// words of a double-word access.
+uint16_t sim_chip_word(const SimChip *chip, RegisterId id);
+uint32_t sim_chip_dword(const SimChip *chip, RegisterId id);
 
 uint16_t sim_chip_read(SimChip *chip, uint16_t port);
 void sim_chip_write(SimChip *chip, uint16_t port, uint16_t value);

@@ -16,6 +16,8 @@ declare -A not_run=(
     ['cmake -S . -B build/rel -DCMAKE_BUILD_TYPE=Release -DFXEDIT_TESTS=OFF -DFXEDIT_BENCHMARKS=OFF']='installs as root; release.install and release.deb_package install into a scratch root'
     ['cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DFXEDIT_TESTS=OFF -DFXEDIT_BENCHMARKS=ON']='a Release build of its own, minutes; the test command builds the benchmarks'
     ['fxset > myhall.fx                save what the chip holds']='needs the card and root'
+    ['./build/fxsim --card my.card                             # edit, then ESC']='interactive, in a terminal; card.Card.TheManualsWayOfWorkingRunsEndToEnd runs the same steps headless'
+    ['fxsim --card my.card                             # edit, then ESC']='interactive, in a terminal; card.Card.TheManualsWayOfWorkingRunsEndToEnd runs the same steps headless'
     ['FXEDIT']='DOS batch lines; tests/dosbox runs FXEDIT.COM in DOSBox'
     ['REM ... the card'"'"'s own initialisation ...']='DOS, AUTOEXEC.BAT'
     ['FXSET [FILE] [/C type] [/R type] [/B level] [/T level]']='no command: the synopsis'
@@ -32,6 +34,8 @@ declare -A not_run=(
 # the scratch directory); blocks on fxpc run where fxpc is built.
 declare -A checks=(
     ["printf 'down enter \"1f\" enter esc' | ./build/fxsim --keys - --trace run.trace --screen run.screen"]='grep -q "^out " run.trace && grep -q "^== final" run.screen'
+    ["printf 'down enter \"1f\" enter esc' | ./build/fxsim --card my.card --keys -"]='grep -q "^340c 001f$" mine.fx && grep -q "^# Chorus: custom, Reverb: Hall 2," mine.fx && cmp -s mine.fx my.card'
+    ['./build/tools/fxpc/fxpc ./build/FXSET.COM --card my.card --args "/R hall2"']='grep -q "^FX Processor set: .*Reverb: Hall 2" out && grep -q "^# Chorus: custom, Reverb: Hall 2," out && cmp -s my.card <(grep -v "^FX Processor set" out)'
     ["printf 'down enter \"1f\" enter esc' | ./build/tools/fxpc/fxpc ./build/FXEDIT.COM --keys - --trace run.trace --screen run.screen"]='grep -q "^out " run.trace && grep -q "^== final" run.screen && grep -q "Reverb: Hall 2" out && grep -q "^2403 001f" out'
 )
 needs_fxpc() { [[ $1 == *fxpc* ]]; }

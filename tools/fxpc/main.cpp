@@ -225,10 +225,10 @@ int ending_status(const PcResult &result, bool has_script) {
 
 // The final snapshot, the program's standard output flushed, then the ending fxsim's
 // runs share.
-int finish(FxpcRun *run, int status) {
+int finish(FxpcRun *run, const FxsimOptions &options, int status) {
     write_snapshot(run, "final");
     std::fflush(stdout);
-    return run_end("fxpc", &run->trace, &run->screen, status);
+    return run_end("fxpc", options.card_path, &run->trace, &run->screen, status);
 }
 
 } // namespace
@@ -243,7 +243,7 @@ int main(int argc, char **argv) {
     // Everything that can be refused is checked before the program runs, and the
     // outputs are opened last, so that a refused run leaves every file as it was.
     std::string error;
-    if (!run_files_checked(options, command.program.c_str(), &error)) {
+    if (!run_files_checked(options, {{"the program", command.program, false}}, &error)) {
         refuse(error);
     }
     PcConfig config;
@@ -276,5 +276,5 @@ int main(int argc, char **argv) {
     term_signals_hold();
     EmulatedPc pc(std::move(config));
     run.pc = &pc;
-    return finish(&run, ending_status(pc.run(), has_script));
+    return finish(&run, options, ending_status(pc.run(), has_script));
 }

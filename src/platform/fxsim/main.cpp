@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fxedit_version.h"
+#include "platform/fxsim/fxset_on_sim.h"
 #include "platform/fxsim/headless_device.h"
 #include "platform/headless/options.h"
 #include "platform/headless/run_end.h"
@@ -26,6 +27,7 @@ enum ExitStatus {
 
 struct FxsimRun {
     bool headless = false;
+    std::string card_path; // "" for none
     OutputFile trace;
     OutputFile screen;
     // The last code taken was the 0 of a key without a character: its scan code comes
@@ -53,7 +55,7 @@ void write_snapshot(const char *label) {
 // The run is over: the final snapshot, then the ending fxpc's runs share.
 int finish(int status) {
     write_snapshot("final");
-    return run_end("fxsim", &run.trace, &run.screen, status);
+    return run_end("fxsim", run.card_path, &run.trace, &run.screen, status);
 }
 
 // Headless, the ending signals are held too and taken where the script gives the next
@@ -107,6 +109,9 @@ int main(int argc, char **argv) {
         std::printf("fxsim %s\n", FXEDIT_VERSION);
         return EXIT_DONE;
     }
+    if (options.fxset) {
+        return fxset_on_sim(options, argc - options.fxset_start, argv + options.fxset_start);
+    }
 
     // Everything that can be refused is checked before the chip is touched, and the
     // outputs are opened last, so that a refused run leaves every file as it was.
@@ -114,7 +119,7 @@ int main(int argc, char **argv) {
     if (options.normal_color_given && !run.headless) {
         refuse("--normal-color sets the headless screen's colour; it needs --keys");
     }
-    if (!run_files_checked(options, nullptr, &error)) {
+    if (!run_files_checked(options, {}, &error)) {
         refuse(error);
     }
     if (run.headless) {
@@ -132,6 +137,7 @@ int main(int argc, char **argv) {
     if (!run_start(options, run.registers, &run.trace, &run.screen, &error)) {
         refuse(error);
     }
+    run.card_path = options.card_path;
 
     const ConsoleDevice *device = &term_device;
     if (run.headless) {

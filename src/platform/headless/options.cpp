@@ -71,6 +71,12 @@ const OptionRow option_rows[] = {
      [](void *record, const char *, const char *value, std::string *error) {
          return take_file("--registers", value, &options_of(record).registers_path, error);
      }},
+    {"--card", nullptr, "FILE",
+     "the 47 effects registers start from FILE when it is there and are written back "
+     "to it when the run has reached the chip, as a card keeps them",
+     [](void *record, const char *, const char *value, std::string *error) {
+         return take_file("--card", value, &options_of(record).card_path, error);
+     }},
     {"--normal-color", nullptr, "HH",
      "headless: the attribute under the cursor at start (default 07)",
      [](void *record, const char *, const char *value, std::string *error) {
@@ -101,6 +107,17 @@ const OptionRow option_rows[] = {
      }},
 };
 
+// fxsim's alone: the run of FXSET in place of the editor.
+const OptionRow fxsim_only_rows[] = {
+    {"--fxset", nullptr, nullptr,
+     "run FXSET on the simulated chip instead of the editor; the words after it are "
+     "FXSET's (fxsim --fxset --help lists them)",
+     [](void *record, const char *, const char *, std::string *) {
+         options_of(record).fxset = true;
+         return true;
+     }},
+};
+
 std::string quote_word(const std::string &text) {
     return message_quote(text);
 }
@@ -125,11 +142,23 @@ const char *fxsim_usage_notes() {
 
 std::string fxsim_usage() {
     FxsimOptions options;
-    return "usage: fxsim [options]\n" +
-           options_usage({fxsim_option_group(&options)}, FXSIM_USAGE_COLUMN) + fxsim_usage_notes();
+    return "usage: fxsim [options]\n"
+           "       fxsim [options] --fxset [FXSET's arguments]\n" +
+           options_usage({fxsim_option_group(&options), option_group(fxsim_only_rows, &options)},
+                         FXSIM_USAGE_COLUMN) +
+           fxsim_usage_notes();
 }
 
 bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::string *error) {
-    return options_read({fxsim_option_group(options)}, fxsim_option_rules(), argc - 1, argv + 1,
-                        error);
+    OptionRules rules = fxsim_option_rules();
+    rules.ends_options = "--fxset";
+    int rest_start = 0;
+    rules.rest_start = &rest_start;
+    if (!options_read({fxsim_option_group(options), option_group(fxsim_only_rows, options)}, rules,
+                      argc - 1, argv + 1, error)) {
+        return false;
+    }
+    // The index in argv, past the program's name.
+    options->fxset_start = options->fxset ? rest_start + 1 : argc;
+    return true;
 }

@@ -3,10 +3,20 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/headless/card.h"
 #include "platform/term/term_signals.h"
+#include "sim/sim_chip.h"
 
-int run_end(const char *program, OutputFile *trace, OutputFile *screen, int status) {
+int run_end(const char *program, const std::string &card_path, OutputFile *trace,
+            OutputFile *screen, int status) {
     bool failed = false, dropped = false;
+    // A run that never reached the chip (none there, or at a base the program does not
+    // look at) leaves the card as it was.
+    std::string card_error;
+    if (!card_path.empty() && sim_bus.chip.reached && !card_write_back(card_path, &card_error)) {
+        std::fprintf(stderr, "%s: %s\n", program, card_error.c_str());
+        failed = true;
+    }
     for (OutputFile *output : {trace, screen}) {
         std::string error;
         if (!output_close(output, &error)) {

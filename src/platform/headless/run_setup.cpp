@@ -1,23 +1,26 @@
 #include "platform/headless/run_setup.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "fx/fx_rows.h"
+#include "platform/headless/card.h"
 #include "platform/headless/message.h"
+#include "platform/headless/settings_file.h"
 #include "platform/headless/trace.h"
 #include "sim/sim_chip.h"
 
-bool run_files_checked(const FxsimOptions &options, const char *program, std::string *error) {
-    std::vector<RunFile> files;
-    if (program != nullptr) {
-        files.push_back({"the program", program, false});
+bool run_files_checked(const FxsimOptions &options, const std::vector<RunFile> &inputs,
+                       std::string *error) {
+    if (!options.card_path.empty() && !options.registers_path.empty()) {
+        *error = "--card and --registers both say what the registers start from; give one";
+        return false;
     }
+    std::vector<RunFile> files = inputs;
     files.push_back({"--keys", options.keys_path, true});
     files.push_back({"--trace", options.trace_path, false});
     files.push_back({"--screen", options.screen_path, false});
     files.push_back({"--registers", options.registers_path, false});
+    files.push_back({"--card", options.card_path, false});
     return run_files_distinct(files, error);
 }
 
@@ -35,32 +38,12 @@ bool run_script_load(const std::string &path, std::vector<ScriptItem> *script, s
 
 bool run_registers_load(const FxsimOptions &options, FxSettings *registers, std::string *error) {
     *registers = FxSettings();
+    if (!options.card_path.empty()) {
+        return card_load(options.card_path, registers, error);
+    }
     const std::string &path = options.registers_path;
-    if (path.empty()) {
-        return true;
-    }
-    const std::string name = "registers file " + message_quote_path(path);
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        *error = "cannot open " + name + ": " + std::strerror(errno);
-        return false;
-    }
-    // One byte more than a file may hold, so that a larger one is seen as such.
-    std::vector<char> text(FX_SETTINGS_MAX_BYTES + 1);
-    const size_t length = std::fread(text.data(), 1, text.size(), file);
-    const int read_error = std::ferror(file) != 0 ? errno : 0;
-    std::fclose(file);
-    if (read_error != 0) {
-        *error = "cannot read " + name + ": " + std::strerror(read_error);
-        return false;
-    }
-    FxSettingsError broken;
-    if (!fx_settings_read(text.data(), length, registers, &broken)) {
-        *error = name + (broken.line != 0 ? " line " + std::to_string(broken.line) : "") + ": " +
-                 broken.message;
-        return false;
-    }
-    return true;
+    return path.empty() ||
+           settings_file_load(path, "registers file " + message_quote_path(path), registers, error);
 }
 
 bool run_start(const FxsimOptions &options, const FxSettings &registers, OutputFile *trace,

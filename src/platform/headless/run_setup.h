@@ -14,15 +14,18 @@
 #include "platform/headless/options.h"
 #include "platform/headless/run_files.h"
 
-// False, naming both options, when two of the run's files are one. program: the file
-// the run executes (fxpc's .COM), checked first, or nullptr.
-bool run_files_checked(const FxsimOptions &options, const char *program, std::string *error);
+// False, naming both options, when two of the run's files are one, or when --card and
+// --registers are both given. inputs: files the run reads that no option of the table
+// names (fxpc's .COM, FXSET's settings file), checked first.
+bool run_files_checked(const FxsimOptions &options, const std::vector<RunFile> &inputs,
+                       std::string *error);
 
 // The key script at path, read and parsed; the error names the script.
 bool run_script_load(const std::string &path, std::vector<ScriptItem> *script, std::string *error);
 
-// The settings file that --registers names, read whole and checked; with no --registers,
-// no register given. The error names the file and, for a broken rule, its line.
+// The settings file that --registers names, or the card file of --card (see card.h),
+// read whole and checked; with neither, no register given. The error names the file
+// and, for a broken rule, its line.
 bool run_registers_load(const FxsimOptions &options, FxSettings *registers, std::string *error);
 
 // The trace and screen files of options opened; then the chip powered up as options

@@ -109,6 +109,11 @@ bool options_read(const std::vector<OptionGroup> &groups, const OptionRules &rul
             if (!row.take(found.record, name.c_str(), nullptr, error)) {
                 return false;
             }
+            if (rules.ends_options != nullptr &&
+                same(name, rules.ends_options, rules.ignore_case)) {
+                *rules.rest_start = i + 1;
+                return true;
+            }
             continue;
         }
         const char *value = nullptr;

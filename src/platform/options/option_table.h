@@ -43,6 +43,10 @@ struct OptionRules {
     // How a message quotes a word; nullptr: between single quotes, as it is.
     std::string (*quote)(const std::string &text) = nullptr;
     const char *hint = ""; // after the parser's own refusals
+    // A flag after which the words are another program's: reading stops there, with
+    // *rest_start the index of the word after it (count when none follows).
+    const char *ends_options = nullptr;
+    int *rest_start = nullptr;
 };
 
 // Reads words[0..count) through the groups' rows: "--name VALUE", "--name=VALUE" (for a

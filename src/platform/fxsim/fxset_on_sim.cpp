@@ -1,0 +1,132 @@
+#include "platform/fxsim/fxset_on_sim.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fxedit_version.h"
+#include "platform/headless/run_end.h"
+#include "platform/headless/run_files.h"
+#include "platform/headless/run_setup.h"
+#include "platform/headless/settings_file.h"
+#include "platform/linux/fxset_options.h"
+#include "platform/posix/checked_stdout.h"
+#include "platform/posix/write_all.h"
+#include "platform/term/term_signals.h"
+#include "shell/fxset.h"
+
+namespace {
+
+void write_err(const char *text) {
+    write_all(STDERR_FILENO, text, std::strlen(text));
+}
+
+const FxsetOutput output = {checked_stdout_write, write_err};
+
+const char usage[] =
+    "usage: fxsim [fxsim's options] --fxset [FILE] [--chorus TYPE] [--reverb TYPE]\n"
+    "             [--bass LEVEL] [--treble LEVEL]\n"
+    "Runs FXSET on the simulated chip, as fxset runs on the card: shows its effects\n"
+    "registers as a settings file, or sets them from a settings file and the factory\n"
+    "types; the file first, then the types. With --card the chip keeps them.\n"
+    "  fxsim --card my.card --fxset > mine.fx           save what the card holds\n"
+    "  fxsim --card my.card --fxset mine.fx             set what the file gives\n"
+    "  fxsim --card my.card --fxset --reverb 'Hall 2'   a reverb type\n";
+// After the option lines of FXSET's table.
+const char usage_end[] =
+    "--force changes nothing on the simulated chip.\n"
+    "Exit status: 0 done, 1 chip not detected, 2 refused (no register written),\n"
+    "3 standard output could not be written, 4 the card or trace file could not be\n"
+    "written.\n";
+
+int refused(const std::string &reason) {
+    std::fprintf(stderr, "fxsim: %s\n", reason.c_str());
+    return FXSET_REFUSED;
+}
+
+// What FXSET's run on the simulated chip holds from its set-up to its end.
+struct FxsetOnSim {
+    FxSettings registers; // what --registers or --card gives
+    SettingsText file_text;
+    OutputFile trace, screen;
+};
+
+// The settings file FXSET applies, read into text as fxset reads it.
+FxsetFile file_read(const char *path, SettingsText *text) {
+    FxsetFile file = {text->bytes, 0, nullptr};
+    if (settings_text_read(path, text) != SETTINGS_READ_DONE) {
+        file.failure = std::strerror(errno);
+    }
+    file.length = text->length;
+    return file;
+}
+
+// Standard output closed and checked: 3 when it lost text of a run that went well.
+int stdout_checked(int status) {
+    const int error = checked_stdout_finish();
+    if (error != 0) {
+        std::fprintf(stderr, "fxsim: standard output: %s\n", std::strerror(error));
+        return status == FXSET_DONE ? FXSET_OUTPUT_FAILED : status;
+    }
+    return status;
+}
+
+} // namespace
+
+int fxset_on_sim(const FxsimOptions &options, int count, const char *const *words) {
+    FxsetArgs args;
+    std::string error;
+    if (!fxset_read_options(count, words, &args, &error)) {
+        return refused(error);
+    }
+    if (args.help) {
+        checked_stdout_write(usage);
+        checked_stdout_write(fxset_options_usage().c_str());
+        checked_stdout_write(usage_end);
+        fxset_write_types(output);
+        return stdout_checked(FXSET_DONE);
+    }
+    if (args.version) {
+        checked_stdout_write("fxsim " FXEDIT_VERSION "\n");
+        return stdout_checked(FXSET_DONE);
+    }
+    if (!options.keys_path.empty() || !options.screen_path.empty() || options.normal_color_given) {
+        return refused("FXSET takes no keys and draws no screen: --keys, --screen and "
+                       "--normal-color have no place before --fxset");
+    }
+    // As in the editor's run, everything that can be refused is checked before the chip
+    // is touched, and the trace is opened last.
+    std::vector<RunFile> inputs;
+    if (args.file != nullptr) {
+        inputs.push_back({"FXSET's settings file", args.file, false});
+    }
+    if (!run_files_checked(options, inputs, &error)) {
+        return refused(error);
+    }
+    FxsetOnSim run;
+    if (!run_registers_load(options, &run.registers, &error)) {
+        return refused(error);
+    }
+    FxsetFile file = {nullptr, 0, nullptr};
+    if (args.file != nullptr) {
+        file = file_read(args.file, &run.file_text);
+    }
+    if (!run_start(options, run.registers, &run.trace, &run.screen, &error)) {
+        return refused(error);
+    }
+    // The ending signals wait until the 47 registers are stored and the card written.
+    term_signals_hold();
+    const int status = run_end("fxsim", options.card_path, &run.trace, &run.screen,
+                               fxset_run("fxsim", args, file, output));
+    if (status == HEADLESS_EXIT_WRITE_FAILED) {
+        stdout_checked(status);
+        return status;
+    }
+    const int checked = stdout_checked(status);
+    const int signalled = term_signals_caught();
+    return signalled != 0 ? 128 + signalled : checked;
+}
