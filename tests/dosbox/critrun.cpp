@@ -114,35 +114,6 @@ static_assert(sizeof critrun_errors == 200, "the handler's room for standard err
 
 namespace {
 
-uint32_t far_dword(uint16_t segment, uint16_t offset) {
-    return far_byte(segment, offset) | far_byte(segment, static_cast<uint16_t>(offset + 1)) << 8 |
-           uint32_t{far_byte(segment, static_cast<uint16_t>(offset + 2))} << 16 |
-           uint32_t{far_byte(segment, static_cast<uint16_t>(offset + 3))} << 24;
-}
-
-void put(char c) {
-    asm volatile("int $0x21" : : "a"(0x0200u), "d"(static_cast<uint32_t>(c)) : "memory", "cc");
-}
-
-void put_text(const char *text) {
-    for (; *text != 0; ++text) {
-        put(*text);
-    }
-}
-
-void put_hex(uint32_t value, int digits) {
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
-        put("0123456789abcdef"[(value >> shift) & 15]);
-    }
-}
-
-int fail(const char *step) {
-    put_text("failed ");
-    put_text(step);
-    put_text("\r\n");
-    return 255;
-}
-
 void put_vectors(const char *label) {
     put_text(label);
     static const uint16_t vectors[] = {0x1B, 0x23, 0x24};

@@ -135,3 +135,26 @@ uint16_t exec_hooked(const char *path, const char *arguments, uint8_t vector, vo
 uint16_t exec_with_int16(const char *path, void (*handler)()) {
     return exec_hooked(path, "", 0x16, handler, dos_old16);
 }
+
+void put(char c) {
+    asm volatile("int $0x21" : : "a"(0x0200u), "d"(static_cast<uint32_t>(c)) : "memory", "cc");
+}
+
+void put_text(const char *text) {
+    for (; *text != 0; ++text) {
+        put(*text);
+    }
+}
+
+void put_hex(uint32_t value, int digits) {
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
+        put("0123456789abcdef"[(value >> shift) & 15]);
+    }
+}
+
+int fail(const char *step) {
+    put_text("failed ");
+    put_text(step);
+    put_text("\r\n");
+    return 255;
+}

@@ -34,6 +34,20 @@ inline uint8_t far_byte(uint16_t segment, uint16_t offset) {
     return value;
 }
 
+inline uint32_t far_dword(uint16_t segment, uint16_t offset) {
+    return far_byte(segment, offset) | far_byte(segment, static_cast<uint16_t>(offset + 1)) << 8 |
+           uint32_t{far_byte(segment, static_cast<uint16_t>(offset + 2))} << 16 |
+           uint32_t{far_byte(segment, static_cast<uint16_t>(offset + 3))} << 24;
+}
+
+// Standard output through DOS's character output (int 21h AH=02h): a character, a text,
+// a number in hexadecimal digits.
+void put(char c);
+void put_text(const char *text);
+void put_hex(uint32_t value, int digits);
+// "failed STEP" on a line of its own; the test programs' status for it, 255.
+int fail(const char *step);
+
 struct DosRegs {
     uint16_t ax, bx, cx, dx;
 };

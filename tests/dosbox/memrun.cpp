@@ -76,35 +76,6 @@ void set_far_byte(uint16_t segment, uint16_t offset, uint8_t value) {
                  : "memory");
 }
 
-uint32_t far_dword(uint16_t segment, uint16_t offset) {
-    return far_byte(segment, offset) | far_byte(segment, static_cast<uint16_t>(offset + 1)) << 8 |
-           uint32_t{far_byte(segment, static_cast<uint16_t>(offset + 2))} << 16 |
-           uint32_t{far_byte(segment, static_cast<uint16_t>(offset + 3))} << 24;
-}
-
-void put(char c) {
-    asm volatile("int $0x21" : : "a"(0x0200u), "d"(static_cast<uint32_t>(c)) : "memory", "cc");
-}
-
-void put_text(const char *text) {
-    for (; *text != 0; ++text) {
-        put(*text);
-    }
-}
-
-void put_hex(uint32_t value, int digits) {
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
-        put("0123456789abcdef"[(value >> shift) & 15]);
-    }
-}
-
-int fail(const char *step) {
-    put_text("failed ");
-    put_text(step);
-    put_text("\r\n");
-    return 255;
-}
-
 bool allocate(uint16_t paragraphs, uint16_t *segment) {
     DosRegs r = {0x4800, paragraphs, 0, 0};
     const bool done = dos(&r);
