@@ -6,6 +6,9 @@
 
 namespace {
 
+const char key_hints[] = "Enter value  +/- step  c r b t types  Space note  Tab compare  ESC leave";
+const char compare_hint[] = "Comparing with the values at the start: Tab goes back to yours";
+
 uint8_t screen_row(uint8_t row) {
     return static_cast<uint8_t>(row + 1);
 }
@@ -41,6 +44,22 @@ void editor_draw_screen() {
     for (uint8_t group = FX_CHORUS; group <= FX_EQ; ++group) {
         editor_draw_type(static_cast<FxGroup>(group), true);
     }
+    editor_draw_hint();
+}
+
+void editor_draw_values() {
+    for (uint8_t row = 0; row < FX_REGISTER_COUNT; ++row) {
+        editor_draw_value(row);
+    }
+    for (uint8_t group = FX_CHORUS; group <= FX_EQ; ++group) {
+        editor_draw_type(static_cast<FxGroup>(group));
+    }
+}
+
+void editor_draw_hint() {
+    console_goto(1, EDITOR_HINT_ROW);
+    console_write(editor.comparing ? compare_hint : key_hints);
+    console_clear_eol();
 }
 
 void editor_draw_value(uint8_t row) {
