@@ -18,8 +18,10 @@ void editor_draw_value(uint8_t row);
 // The group's type text in the current colour, padded over whatever it replaces. Its
 // prefix ("Chorus: ") is only repainted unless whole is set: its text never changes.
 void editor_draw_type(FxGroup group, bool whole = false);
-// Every value and the three type texts, as after an edit: a swap of the set shown.
-void editor_draw_values();
+// The values and type texts, as after an edit, when fx_values replace the set `shown` on
+// the screen: each value that differs, and the type text of each group with one. The
+// others already show what they hold, in the same colour.
+void editor_draw_values(const FxValues &shown);
 // Row 49 in the current colour: the keys, or while comparing how to go back; the rest
 // of the row blank.
 void editor_draw_hint();

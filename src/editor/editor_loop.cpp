@@ -194,7 +194,7 @@ uint16_t editor_run() {
             // Neither a type key nor the test note's: Tab shows the other set and the chip
             // plays it from the next pass.
             swap_value_sets();
-            editor_draw_values();
+            editor_draw_values(editor.set_aside);
             editor_draw_hint();
         }
         if (ended_by != 0) {

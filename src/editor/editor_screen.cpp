@@ -2,6 +2,7 @@
 #include "console/console.h"
 #include "editor/editor.h"
 #include "fx/fx.h"
+#include "fx/fx_rows.h"
 #include "fx/fx_type_text.h"
 
 namespace {
@@ -47,12 +48,18 @@ void editor_draw_screen() {
     editor_draw_hint();
 }
 
-void editor_draw_values() {
-    for (uint8_t row = 0; row < FX_REGISTER_COUNT; ++row) {
-        editor_draw_value(row);
-    }
+void editor_draw_values(const FxValues &shown) {
     for (uint8_t group = FX_CHORUS; group <= FX_EQ; ++group) {
-        editor_draw_type(static_cast<FxGroup>(group));
+        bool changed = false;
+        for (uint8_t row = FxGroupRows[group]; row < FxGroupRows[group + 1]; ++row) {
+            if (fx_row_value(fx_values, row) != fx_row_value(shown, row)) {
+                editor_draw_value(row);
+                changed = true;
+            }
+        }
+        if (changed) {
+            editor_draw_type(static_cast<FxGroup>(group));
+        }
     }
 }
 
