@@ -147,7 +147,8 @@ bool type_key(uint8_t code, bool editing) {
     return true;
 }
 
-// Tab: the other set goes to the chip at the next pass and onto the screen now.
+// The set aside becomes the one the chip plays from the next pass and the screen shows,
+// and the one shown is set aside: Tab, and the way back on leaving.
 void swap_value_sets() {
     const FxValues shown = fx_values;
     fx_values = editor.set_aside;
