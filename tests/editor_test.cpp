@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "fx/fx.h"
 #include "fxsim_runner.h"
 #include "register_rows.h"
 #include "transfers.h"
@@ -64,6 +65,11 @@ size_t key_count(const FxsimResult &run) {
     return keys;
 }
 
+// Row 49: the keys, or while comparing how to go back.
+const std::string HINTS =
+    "Enter value  +/- step  c r b t types  Space note  Tab compare  ESC leave";
+const std::string COMPARING = "Comparing with the values at the start: Tab goes back to yours";
+
 std::string hex4(uint32_t value) {
     char text[8];
     std::snprintf(text, sizeof text, "%04x", value & 0xFFFF);
@@ -96,7 +102,11 @@ TEST(Editor, FirstPaint) {
         }
     }
     EXPECT_EQ(shot.row(48), "");
-    EXPECT_EQ(shot.row(49), "");
+    EXPECT_EQ(HINTS.size(), 72u);
+    EXPECT_EQ(shot.row(49), HINTS);
+    for (int x = 1; x <= 80; ++x) {
+        ASSERT_EQ(shot.attr(x, 49), 0x07) << "row 49, column " << x;
+    }
     // Rows 5 and 6 start from fixed values, whatever the chip held.
     EXPECT_EQ(words[5], 0x00008000u);
     EXPECT_EQ(words[6], 0x00000000u);
@@ -241,7 +251,8 @@ TEST(Editor, SelectionWrapsAtBothEnds) {
 
 // Keys without an action change neither the screen nor anything but the rewrite.
 TEST(Editor, KeysWithoutAnActionDoNothing) {
-    const char *keys[] = {"left", "end", "f1", "right", "home", "ctrl-c", "tab", "0x01", "q"};
+    // 0x00 0x0f is Shift-Tab, an extended key: not Tab.
+    const char *keys[] = {"left", "end", "f1", "right", "home", "ctrl-c", "0x00 0x0f", "0x01", "q"};
     for (const char *key : keys) {
         SCOPED_TRACE(key);
         const FxsimResult run = run_fxsim(std::string("snap ") + key + " snap esc");
@@ -263,7 +274,136 @@ TEST(Editor, LabelsLeftBehindAreRedrawnInTheNormalColour) {
     EXPECT_EQ(shot.attr(1, 3), 0x1e) << "never selected: the normal colour";
     EXPECT_EQ(shot.attr(24, 1), 0x1e);
     EXPECT_EQ(shot.attr(80, 48), 0x1e);
+    EXPECT_EQ(shot.row(49), HINTS);
+    EXPECT_EQ(shot.attr(1, 49), 0x1e) << "the hints: the normal colour";
+    EXPECT_EQ(shot.attr(80, 49), 0x1e);
     EXPECT_EQ(shot.attr(1, 50), 0x1e);
+}
+
+// Tab swaps the set the chip plays and the screen shows with the set of the run's start.
+
+// The words of the first pass: the values at the start, rows 5 and 6 as loaded.
+std::vector<uint32_t> start_words(const FxsimResult &run) {
+    return store_pass(tail(run.before_key(0), STORE_TRANSFERS));
+}
+
+// The words of the pass after the key at index `key` (from 0), before the next key wait.
+std::vector<uint32_t> words_after_key(const FxsimResult &run, size_t key) {
+    return store_pass(run.before_key(key + 1));
+}
+
+void expect_same_screen(const Snapshot &shot, const Snapshot &was) {
+    EXPECT_EQ(shot.text, was.text);
+    EXPECT_EQ(shot.attrs, was.attrs);
+    EXPECT_EQ(shot.cursor_x, was.cursor_x);
+    EXPECT_EQ(shot.cursor_y, was.cursor_y);
+}
+
+// Edits in every group (the chorus type stepped, then row 1, the reverb type, the EQ),
+// then Tab and Tab again, on two start colours. No entry: it leaves blanks in the entry
+// colour behind its value, which a run without it would not show.
+TEST(Editor, TabSwapsTheValuesOnTheChipAndTheScreenBothWays) {
+    for (const char *colour : {"07", "1e"}) {
+        SCOPED_TRACE(colour);
+        // Keys from 0: c 00 50 + r t tab tab esc.
+        const FxsimResult run =
+            run_fxsim("c down + r t snap tab snap tab snap esc", {"--normal-color", colour});
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(run.snapshots.size(), 3u);
+        const std::vector<uint32_t> start = start_words(run);
+        const std::vector<uint32_t> mine = words_after_key(run, 5);
+        for (FxGroup group : {FX_CHORUS, FX_REVERB, FX_EQ}) {
+            EXPECT_NE(std::vector<uint32_t>(start.begin() + FxGroupRows[group],
+                                            start.begin() + FxGroupRows[group + 1]),
+                      std::vector<uint32_t>(mine.begin() + FxGroupRows[group],
+                                            mine.begin() + FxGroupRows[group + 1]))
+                << "the edits changed group " << int{group};
+        }
+        EXPECT_EQ(words_after_key(run, 6), start) << "comparing: the start values reach the chip";
+        EXPECT_EQ(words_after_key(run, 7), mine) << "back: the user's values";
+        EXPECT_EQ(store_pass(head(run.after_last_key(), STORE_TRANSFERS)), mine) << "stored at ESC";
+
+        // Comparing, the screen is the one a run that changed nothing shows with the same
+        // selection, save row 49; back, it is the user's screen again.
+        const FxsimResult unchanged = run_fxsim("down snap esc", {"--normal-color", colour});
+        const Snapshot &before = run.snapshots[0], &comparing = run.snapshots[1];
+        Snapshot expected = unchanged.snapshots.at(0);
+        expected.text[48] = COMPARING;
+        expect_same_screen(comparing, expected);
+        EXPECT_EQ(comparing.row(1).substr(23, 4), hex4(start[0]));
+        EXPECT_EQ(comparing.row(49), COMPARING);
+        EXPECT_EQ(before.row(49), HINTS);
+        expect_same_screen(run.snapshots[2], before);
+    }
+}
+
+// While comparing, the editing keys are keys without an action: the screen stays, the
+// start values reach the chip, and Tab brings back the user's values as they were.
+TEST(Editor, EditingKeysDoNothingWhileComparing) {
+    const char *keys[] = {"+", "-", "enter", "c", "C", "r", "R", "b", "B", "t", "T"};
+    for (const char *key : keys) {
+        SCOPED_TRACE(key);
+        // Keys from 0: enter 1 f enter tab KEY tab esc.
+        const FxsimResult run =
+            run_fxsim(std::string("enter \"1f\" enter tab snap ") + key + " snap tab snap esc");
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(run.snapshots.size(), 3u);
+        ASSERT_EQ(key_count(run), 8u) << "Enter opened no entry";
+        expect_same_screen(run.snapshots[1], run.snapshots[0]);
+        const std::vector<uint32_t> start = start_words(run);
+        EXPECT_EQ(words_after_key(run, 5), start);
+        const std::vector<uint32_t> mine = words_after_key(run, 3);
+        EXPECT_EQ(words_after_key(run, 6), mine);
+        EXPECT_EQ(run.snapshots[2].cells(24, 1, 4), "001f");
+    }
+}
+
+// Up, Down and the test note's keys act while comparing as always.
+TEST(Editor, SelectionAndTestNoteWorkWhileComparing) {
+    // Keys from 0: + tab 00 50 space ] tab esc.
+    const FxsimResult run = run_fxsim("+ tab down space ] snap tab snap esc");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Snapshot &comparing = run.snapshots.at(0);
+    EXPECT_EQ(comparing.cursor_y, 2);
+    EXPECT_EQ(comparing.attr(1, 2), 0x0f);
+    EXPECT_EQ(comparing.attr(1, 1), 0x07);
+    EXPECT_EQ(comparing.cells(1, 50, 8), "Pan: 128");
+    EXPECT_EQ(comparing.cells(10, 50, 8), "Rvb: 129");
+    const std::vector<uint32_t> start = start_words(run);
+    // Space: the note on (pointer, word), then the store of the start values.
+    const std::vector<TraceLine> after_space = run.before_key(5);
+    ASSERT_EQ(after_space.size(), 2 + STORE_TRANSFERS);
+    EXPECT_EQ(after_space[1].kind, TraceLine::OUT);
+    EXPECT_EQ(after_space[1].value, 0xFF7F);
+    EXPECT_EQ(store_pass(tail(after_space, STORE_TRANSFERS)), start);
+    EXPECT_EQ(store_pass(tail(run.before_key(6), STORE_TRANSFERS)), start);
+    // Back: the selection where Down left it, the user's + on row 0.
+    const Snapshot &back = run.snapshots.at(1);
+    EXPECT_EQ(back.cursor_y, 2);
+    EXPECT_EQ(back.cells(24, 1, 4), hex4(start[0] + 1));
+    EXPECT_EQ(back.row(49), HINTS);
+}
+
+// ESC while comparing: the user's values go back before the store, with the note on too.
+TEST(Editor, EscWhileComparingStoresTheUsersValues) {
+    for (const bool note_on : {false, true}) {
+        SCOPED_TRACE(note_on ? "note on" : "note off");
+        const std::string keys =
+            std::string(note_on ? "space " : "") + "enter \"1f\" enter c tab esc";
+        const FxsimResult run = run_fxsim(keys);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const size_t tab = key_count(run) - 2;
+        const std::vector<uint32_t> mine = words_after_key(run, tab - 1);
+        EXPECT_EQ(words_after_key(run, tab), start_words(run)) << "the last pass: the start values";
+        const std::vector<TraceLine> closing = run.after_last_key();
+        const size_t release = note_on ? 2 : 0;
+        ASSERT_GE(closing.size(), release + STORE_TRANSFERS);
+        EXPECT_EQ(store_pass(std::vector<TraceLine>(
+                      closing.begin() + static_cast<long>(release),
+                      closing.begin() + static_cast<long>(release + STORE_TRANSFERS))),
+                  mine);
+        EXPECT_EQ(run.final.row(1), "FX Processor updated!");
+    }
 }
 
 } // namespace

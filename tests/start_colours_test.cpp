@@ -14,10 +14,11 @@ namespace {
 
 // Every kind of redraw: labels that lose the selection going down and up, a value
 // stepped, a value while it is typed and after, the type texts stepped, the status row's
-// fields and the sample's name.
+// fields and the sample's name, and every value, the type texts and row 49 as Tab
+// swaps in the start values and back.
 const char *const KEYS =
     "snap down down snap up snap + snap enter \"1f\" snap enter snap c snap r R "
-    "snap b t snap ] ] . snap z snap up snap esc";
+    "snap b t snap ] ] . snap z snap up snap tab snap tab snap esc";
 
 struct StartColour {
     const char *start; // the attribute under the cursor at start

@@ -663,6 +663,30 @@ TEST_F(TermEndToEnd, SignalInALineEntryDropsTheValueTyped) {
     EXPECT_NE(pane.plain().find("FX Processor updated!"), std::string::npos);
 }
 
+// A signal while comparing with Tab writes the user's values back, as ESC while
+// comparing does: the same transfers as "c tab esc" run headless (whose store is the
+// user's values, as the scenario tests show).
+TEST_F(TermEndToEnd, SignalWhileComparingWritesTheUsersValuesBack) {
+    const std::string expected = headless_leave_trace("c tab esc");
+    Tmux pane;
+    PaneScript options;
+    options.ended_from_outside = true;
+    ASSERT_TRUE(pane.start(80, 50, script(fxsim("--trace " + path("trace")), options)));
+    ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
+    pane.keys("c Tab");
+    ASSERT_TRUE(pane.shows("Comparing with the values at the start: Tab goes back to yours"));
+    ASSERT_EQ(kill(program().pid, SIGTERM), 0);
+    EXPECT_EQ(exit_status(pane), 128 + SIGTERM);
+    std::istringstream trace(read_file(path("trace")));
+    std::string transfers, line;
+    while (std::getline(trace, line)) {
+        if (line.rfind("key ", 0) != 0) {
+            transfers += line + "\n";
+        }
+    }
+    EXPECT_EQ(transfers, expected);
+}
+
 TEST_F(TermEndToEnd, ClosedTerminalWritesTheChipBack) {
     const std::string expected = headless_leave_trace();
     Tmux pane;

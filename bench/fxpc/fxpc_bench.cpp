@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/key_script.h"
 #include "instruction_count.h"
 #include "pc.h"
+#include "platform/headless/key_script.h"
 #include "sim/sim_chip.h"
 
 namespace {
@@ -28,12 +28,15 @@ struct Goal {
     uint64_t goal, bar;
 };
 constexpr Goal NO_GOAL = {0, 0};
-constexpr Goal DOWN_GOAL = {1300, 1000};
+constexpr Goal DOWN_GOAL = {1000, 900};
 constexpr Goal PLUS_GOAL = {1600, 1200};
-constexpr Goal AUDITION_GOAL = {1200, 900};
+constexpr Goal AUDITION_GOAL = {1000, 900};
+constexpr Goal TAB_GOAL = {6000, 4000};
 constexpr Goal START_GOAL = {46000, 20000};
-constexpr Goal ESC_GOAL = {6500, 5000};
-constexpr Goal SIZE_GOAL = {7168, 6144}; // each of FXEDIT.COM and FXSET.COM
+constexpr Goal ESC_GOAL = {5000, 4500};
+// FXEDIT.COM with the key hints and the compare; FXSET.COM.
+constexpr Goal SIZE_GOAL = {7680, 7168};
+constexpr Goal FXSET_SIZE_GOAL = {7168, 6144};
 
 std::vector<uint8_t> read_program(const char *path) {
     std::ifstream file(path, std::ios::binary);
@@ -149,11 +152,12 @@ int main() {
             return 1;
         }
     }
-    // Key waits: 0 start, 1 Down, 2 +, 3 Enter, 4 '1', 5 'f', 6 Enter, 7 ], 8 c, 9 Esc.
-    const std::string keys = "down + enter \"1f\" enter ] c esc";
+    // Key waits: 0 start, 1 Down, 2 +, 3 Enter, 4 '1', 5 'f', 6 Enter, 7 ], 8 c, 9 Tab,
+    // 10 Tab, 11 r, 12 t, 13 Tab, 14 Tab, 15 Esc.
+    const std::string keys = "down + enter \"1f\" enter ] c tab tab r t tab tab esc";
     const Run counted = run<InstructionCounter>(image, keys);
     const Run stepped = run<InstructionStepCounter>(image, keys);
-    if (counted.result.end != PC_END_EXIT || counted.waits.size() != 9) {
+    if (counted.result.end != PC_END_EXIT || counted.waits.size() != 15) {
         std::fprintf(stderr, "fxpc_bench: the run did not go as the key script says\n");
         return 1;
     }
@@ -179,14 +183,28 @@ int main() {
     print_row("  the whole entry, four keys", between(w[2], w[6]), NO_GOAL);
     print_row("] (reverb send up, an audition key)", between(w[6], w[7]), AUDITION_GOAL);
     print_row("c (the next chorus type, its group redrawn)", between(w[7], w[8]), NO_GOAL);
+    // Tab redraws the values that differ between the two sets and the type texts of
+    // their groups: first the chorus group alone, then all three.
+    print_row("Tab (the start values; chorus edited)", between(w[8], w[9]), TAB_GOAL);
+    print_row("Tab again (the user's values back)", between(w[9], w[10]), TAB_GOAL);
+    print_row("Tab, every group edited (r t)", between(w[12], w[13]), TAB_GOAL);
+    print_row("Tab again", between(w[13], w[14]), TAB_GOAL);
     std::printf("\n");
     print_row("start to the first key wait", between({0, {}}, w[0]), START_GOAL);
-    print_row("Esc to the exit", between(w[8], counted.end), ESC_GOAL);
+    print_row("Esc to the exit", between(w[14], counted.end), ESC_GOAL);
+    // Comparing, ESC first puts the user's values back for the store.
+    const Run comparing = run<InstructionCounter>(image, "c tab esc");
+    if (comparing.result.end != PC_END_EXIT || comparing.waits.size() != 3) {
+        std::fprintf(stderr, "fxpc_bench: the run \"c tab esc\" did not go as it says\n");
+        return 1;
+    }
+    print_row("Esc to the exit while comparing (c tab esc)",
+              between(comparing.waits[2], comparing.end), ESC_GOAL);
     print_row("the whole run", counted.end, NO_GOAL);
     std::printf("\n%-44s %8zu bytes      ", "FXEDIT.COM", image.size());
     print_goal(image.size(), SIZE_GOAL);
     std::printf("%-44s %8zu bytes      ", "FXSET.COM", fxset.size());
-    print_goal(fxset.size(), SIZE_GOAL);
+    print_goal(fxset.size(), FXSET_SIZE_GOAL);
     std::printf("\nthe block count equals the count taken one instruction at a time\n");
     return 0;
 }

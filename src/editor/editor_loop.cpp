@@ -107,13 +107,17 @@ void step_level(uint8_t &level, bool down) {
 // The type keys in pairs, up then down: chorus, reverb, bass, treble.
 const char type_keys[] = "cCrRbBtT";
 
-// Sets the whole group a type key names and redraws it; false for any other key.
-bool type_key(uint8_t code) {
+// Sets the whole group a type key names and redraws it, where editing; false for any
+// other key.
+bool type_key(uint8_t code, bool editing) {
     uint8_t key = 0;
     while (type_keys[key] != static_cast<char>(code)) {
         if (++key == sizeof type_keys - 1) {
             return false;
         }
+    }
+    if (!editing) {
+        return true;
     }
     const bool down = (key & 1) != 0;
     FxGroup group = FX_EQ;
@@ -143,37 +147,64 @@ bool type_key(uint8_t code) {
     return true;
 }
 
+// The set aside becomes the one the chip plays from the next pass and the screen shows,
+// and the one shown is set aside: Tab, and the way back on leaving.
+void swap_value_sets() {
+    const FxValues shown = fx_values;
+    fx_values = editor.set_aside;
+    editor.set_aside = shown;
+    editor.comparing = !editor.comparing;
+}
+
 } // namespace
 
 uint16_t editor_run() {
     editor.selected_row = 0;
     audition_voice.sample = 0;
+    // Called right after the load: the values the run started with, kept for the compare.
+    // comparing is false here: the record starts so, and every run leaves it so.
+    editor.set_aside = fx_values;
     editor_draw_screen();
     audition_start();
     editor_highlight(editor.selected_row);
+    uint16_t ended_by;
     for (;;) {
         // The only place values reach the chip: after a key's action, before the next wait.
         fx_store_all();
         console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
         console_set_color(EDITOR_COLOR_REDRAWN);
-        // The commonest keys are tested first; any other key is the audition voice's.
+        // The commonest keys are tested first. While comparing, the editing keys act as
+        // keys without an action: the start values are heard, never edited.
         const uint16_t code = console_get_key();
-        uint16_t ended_by = 0;
+        const bool editing = !editor.comparing;
+        ended_by = 0;
         if (code == PC_KEY_EXTENDED) {
             ended_by = move_selection();
-        } else if (code == '+') {
-            step_value(1);
-        } else if (code == '-') {
-            step_value(-1);
+        } else if (code == '+' || code == '-') {
+            if (editing) {
+                step_value(code == '+' ? 1 : -1);
+            }
         } else if (code == PC_KEY_ENTER) {
-            ended_by = enter_value();
+            if (editing) {
+                ended_by = enter_value();
+            }
         } else if (code == PC_KEY_ESC || code > 0xFF) {
-            return code;
-        } else if (!type_key(static_cast<uint8_t>(code))) {
-            audition_handle_key(static_cast<uint8_t>(code));
+            ended_by = code;
+        } else if (!type_key(static_cast<uint8_t>(code), editing) &&
+                   !audition_handle_key(static_cast<uint8_t>(code)) && code == PC_KEY_TAB) {
+            // Neither a type key nor the test note's: Tab shows the other set and the chip
+            // plays it from the next pass.
+            swap_value_sets();
+            editor_draw_values(editor.set_aside);
+            editor_draw_hint();
         }
         if (ended_by != 0) {
-            return ended_by;
+            break;
         }
     }
+    // What the driver stores on leaving is the user's set, whichever was shown.
+    if (editor.comparing) {
+        swap_value_sets();
+    }
+    return ended_by;
 }

@@ -2,9 +2,13 @@
 #include "console/console.h"
 #include "editor/editor.h"
 #include "fx/fx.h"
+#include "fx/fx_rows.h"
 #include "fx/fx_type_text.h"
 
 namespace {
+
+const char key_hints[] = "Enter value  +/- step  c r b t types  Space note  Tab compare  ESC leave";
+const char compare_hint[] = "Comparing with the values at the start: Tab goes back to yours";
 
 uint8_t screen_row(uint8_t row) {
     return static_cast<uint8_t>(row + 1);
@@ -41,6 +45,28 @@ void editor_draw_screen() {
     for (uint8_t group = FX_CHORUS; group <= FX_EQ; ++group) {
         editor_draw_type(static_cast<FxGroup>(group), true);
     }
+    editor_draw_hint();
+}
+
+void editor_draw_values(const FxValues &shown) {
+    for (uint8_t group = FX_CHORUS; group <= FX_EQ; ++group) {
+        bool changed = false;
+        for (uint8_t row = FxGroupRows[group]; row < FxGroupRows[group + 1]; ++row) {
+            if (fx_row_value(fx_values, row) != fx_row_value(shown, row)) {
+                editor_draw_value(row);
+                changed = true;
+            }
+        }
+        if (changed) {
+            editor_draw_type(static_cast<FxGroup>(group));
+        }
+    }
+}
+
+void editor_draw_hint() {
+    console_goto(1, EDITOR_HINT_ROW);
+    console_write(editor.comparing ? compare_hint : key_hints);
+    console_clear_eol();
 }
 
 void editor_draw_value(uint8_t row) {

@@ -445,7 +445,13 @@ const Scenario scenarios[] = {
      ""},
     {"EscToTheClosingScreen", "down + + enter \"7\" enter esc", ""},
     // 0x00 0x00 is Ctrl-Break, which the BIOS gives as AX = 0.
-    {"OtherKeysDoNothing", "left right home end f1 tab ctrl-c 0x00 0x00 snap esc", ""},
+    // 0x00 0x0f is Shift-Tab, which is not Tab.
+    {"OtherKeysDoNothing", "left right home end f1 0x00 0x0f ctrl-c 0x00 0x00 snap esc", ""},
+    // Tab and back with every group edited, the editing keys refused while comparing,
+    // the selection and the test note working, ESC while comparing.
+    {"CompareWithTab",
+     "c down + r t snap tab snap + - enter c r b t snap down space ] snap tab snap tab esc", ""},
+    {"CompareInNormalColor", "c + snap tab snap tab snap esc", "1e"},
     // A character E0h typed with Alt on the keypad comes with scan code 0: not a grey key.
     {"CharacterE0InAnEntry", "enter 0xe0 snap backspace \"2\" 0xe0 snap enter snap esc", ""},
     {"KeyScriptEndsBeforeEsc", "down snap +", ""},

@@ -9,13 +9,17 @@
 //   wait to the next only the register the key acted on changes, and only as the key
 //   says (+ and - by one, Enter the shown half only, nothing without a digit typed);
 //   a type key sets its whole group to the next or previous type or level, as the
-//   group's recognised type says, and nothing else.
+//   group's recognised type says, and nothing else. Tab swaps the set stored and shown
+//   with the set aside (the start values at first); while comparing, the editing keys
+//   (+, -, Enter, the type keys) change nothing and open no entry; at ESC the user's set
+//   is stored, whichever was shown.
 // - selected_row is 0-46 and moves only by Up and Down, wrapping; each audition field
 //   stays in its range and moves only by its own keys.
 // - The screen: at a command wait rows 1-47 show each register's label (bright white
 //   for the selected one) and value, row 50 the audition settings, and the cursor is
 //   on the selected value; inside a line entry the typed text shows where it is
-//   typed; the type texts at column 32 of rows 1, 8 and 36 name what each group holds.
+//   typed; the type texts at column 32 of rows 1, 8 and 36 name what each group holds;
+//   row 49 shows the keys, or while comparing how to go back.
 //   Nothing is ever drawn outside the editor's cells (see may_write).
 //
 // A violation prints what failed and aborts, which libFuzzer reports with the input.
@@ -56,6 +60,10 @@ const uint16_t PTR = 0xE22, DATA1 = 0xA20, DATA2 = 0xA22;
 enum : uint8_t { NORMAL = 0x07, SELECTED = 0x0F };
 
 enum { REGISTERS = 47, VALUE_COLUMN = 24, LAST_EDITOR_COLUMN = 27, STATUS_ROW = 50 };
+// Row 49, from column 1, the rest of the row blank.
+enum { HINT_ROW = 49, LAST_HINT_COLUMN = 72 };
+const char key_hints[] = "Enter value  +/- step  c r b t types  Space note  Tab compare  ESC leave";
+const char compare_hint[] = "Comparing with the values at the start: Tab goes back to yours";
 enum { ENTRY_CHARACTERS = 4 };
 // The type texts: one per group, on the group's first row.
 enum { TYPE_COLUMN = 32, LAST_TYPE_COLUMN = TYPE_COLUMN + FX_TYPE_TEXT_WIDTH - 1 };
@@ -119,10 +127,13 @@ struct Harness {
     bool first_command;
     // As they stood at the last command wait, and the key taken there.
     uint8_t command;
+    bool command_comparing; // comparing when the command was taken
+    bool comparing;         // comparing after it
     uint8_t row;
     AuditionVoice voice;
     uint16_t sample;
     uint32_t stored[REGISTERS];
+    uint32_t aside[REGISTERS];        // the set Tab brings back: at first the start values
     uint8_t chorus_type, reverb_type; // recognised, FX_TYPE_CUSTOM for none
     bool eq_named;
     FxEqPair eq;
@@ -168,10 +179,10 @@ uint8_t attr_at(int x, int y) {
 // leave a blank (the character 0x20) in the normal colour (07), except that on rows
 // 1-47 the line entry clears its row to the end in the entry colour, so there a blank
 // may also carry attribute 0F: the same blank cell on the screen, only its invisible
-// foreground differs. Rows 48 and 49 stay blank whole; on row 50 only the status row's
-// fields and their captions may hold anything. Checked at each write rather than at
-// each key wait, so that nothing drawn and then overwritten before the next wait
-// escapes, and cheaply enough for long key streams.
+// foreground differs. Row 48 stays blank whole, row 49 beyond the hints; on row 50 only the status
+// row's fields and their captions may hold anything. Checked at each write rather than at each key
+// wait, so that nothing drawn and then overwritten before the next wait escapes, and cheaply enough
+// for long key streams.
 bool may_write(uint16_t offset, uint16_t value) {
     if (offset >= CONSOLE_COLUMNS * harness.grid.rows) {
         return false;
@@ -185,6 +196,9 @@ bool may_write(uint16_t offset, uint16_t value) {
     if (y <= REGISTERS) {
         return x <= LAST_EDITOR_COLUMN || value == MEMORY_GRID_BLANK ||
                value == (' ' | SELECTED << 8);
+    }
+    if (y == HINT_ROW && x <= LAST_HINT_COLUMN) {
+        return true;
     }
     return (y == STATUS_ROW && in_status_field(x)) || value == MEMORY_GRID_BLANK;
 }
@@ -416,6 +430,15 @@ void check_type_key(uint8_t key, FxGroup group, const uint32_t *words) {
 // What the last command key may have done to the registers.
 void check_register_changes(const uint32_t *words) {
     const uint8_t key = harness.command;
+    if (key == PC_KEY_TAB) {
+        CHECK(memcmp(words, harness.aside, sizeof harness.aside) == 0);
+        return;
+    }
+    if (harness.command_comparing) {
+        // The start values are heard, never edited.
+        CHECK(memcmp(words, harness.stored, sizeof harness.stored) == 0);
+        return;
+    }
     FxGroup group;
     if (type_key_group(key, &group)) {
         check_type_key(key, group, words);
@@ -471,6 +494,16 @@ void check_type_texts() {
     }
 }
 
+// Row 49: the keys, or while comparing how to go back, in the normal colour; the rest
+// of the row blank.
+void check_hint_row() {
+    const char *text = harness.comparing ? compare_hint : key_hints;
+    CHECK(shows(1, HINT_ROW, text, NORMAL));
+    for (int x = static_cast<int>(strlen(text)) + 1; x <= CONSOLE_COLUMNS; ++x) {
+        CHECK(cell(x, HINT_ROW) == MEMORY_GRID_BLANK);
+    }
+}
+
 void check_command_wait() {
     const std::vector<Transfer> &transfers = harness.transfers;
     CHECK(transfers.size() >= STORE_TRANSFERS);
@@ -485,6 +518,7 @@ void check_command_wait() {
     if (harness.first_command) {
         CHECK(editor.selected_row == 0);
         CHECK(words[5] == 0x8000 && words[6] == 0);
+        memcpy(harness.aside, words, sizeof words);
     } else {
         check_register_changes(words);
         check_selection();
@@ -492,10 +526,14 @@ void check_command_wait() {
     }
     check_registers_shown(words);
     check_type_texts();
+    check_hint_row();
     check_status_row();
     CHECK(harness.grid.cursor_x == VALUE_COLUMN &&
           harness.grid.cursor_y == editor.selected_row + 1);
 
+    if (!harness.first_command && harness.command == PC_KEY_TAB) {
+        memcpy(harness.aside, harness.stored, sizeof harness.aside);
+    }
     harness.first_command = false;
     harness.row = editor.selected_row;
     harness.voice = audition_voice;
@@ -573,10 +611,15 @@ uint16_t key_wait() {
     switch (h.wait) {
     case WAIT_COMMAND:
         h.command = key;
-        h.wait = key == PC_KEY_EXTENDED ? WAIT_SCAN
-                 : key == PC_KEY_ENTER  ? WAIT_ENTRY
-                 : key == PC_KEY_ESC    ? WAIT_ENDED
-                                        : WAIT_COMMAND;
+        h.command_comparing = h.comparing;
+        if (key == PC_KEY_TAB) {
+            h.comparing = !h.comparing;
+        }
+        // While comparing, Enter opens no entry.
+        h.wait = key == PC_KEY_EXTENDED                ? WAIT_SCAN
+                 : key == PC_KEY_ENTER && !h.comparing ? WAIT_ENTRY
+                 : key == PC_KEY_ESC                   ? WAIT_ENDED
+                                                       : WAIT_COMMAND;
         h.entry_length = 0;
         h.entry_digit = false;
         break;
@@ -664,8 +707,9 @@ void restore_start_state() {
     sim_bus = *start_bus;
 }
 
-// The closing stages after ESC: the note released, then the store of what the screen
-// showed last, then the pass-through set-up; the screen back at 25 rows.
+// The closing stages after ESC: the note released, then the store of the user's set
+// (what the screen showed last, or while comparing the set aside), then the
+// pass-through set-up; the screen back at 25 rows.
 void check_closing(RunResult result, bool note_was_on) {
     CHECK(result == RUN_DONE);
     CHECK(harness.wait == WAIT_ENDED);
@@ -674,7 +718,7 @@ void check_closing(RunResult result, bool note_was_on) {
     CHECK(harness.transfers.size() >= release + STORE_TRANSFERS);
     uint32_t words[REGISTERS];
     read_store(harness.transfers.data() + release, words);
-    CHECK(memcmp(words, harness.stored, sizeof words) == 0);
+    CHECK(memcmp(words, harness.comparing ? harness.aside : harness.stored, sizeof words) == 0);
     CHECK(harness.grid.rows == 25);
     CHECK(shows(1, 1, "FX Processor updated!", NORMAL));
 }
@@ -705,6 +749,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     h.wait = WAIT_COMMAND;
     h.first_command = true;
     h.command = 0;
+    h.command_comparing = false;
+    h.comparing = false;
     h.entry_length = 0;
     h.entry_digit = false;
     h.transfers.clear();
