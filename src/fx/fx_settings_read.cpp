@@ -9,32 +9,32 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// A line being read, from `at` to its end (the line end itself not included).
+// A line being read, from `at` to its end (the line end itself not included), and the
+// field last taken from it: the characters up to the next blank, '#' or the end.
 struct Line {
     const char *at;
     const char *end;
-};
-
-// A field: the characters up to the next blank, '#' or the end of the line.
-struct Field {
-    size_t length;  // 0 when the line (before any comment) has no more fields
+    size_t length;  // 0 when the line (before any comment) had no more fields
     bool hex;       // every character a hex digit
     uint32_t value; // its number when hex and at most eight digits
 };
 
-// Skips blanks, then takes the next field and reads it as a hex number.
-Field next_field(Line &line) {
+// Skips blanks, then takes the next field and reads it as a hex number; true when there
+// was one.
+bool next_field(Line &line) {
     while (line.at != line.end && is_blank(*line.at)) {
         ++line.at;
     }
-    Field field = {0, true, 0};
+    line.length = 0;
+    line.hex = true;
+    line.value = 0;
     while (line.at != line.end && !is_blank(*line.at) && *line.at != '#') {
         const int8_t digit = hex_digit(*line.at++);
-        field.hex = field.hex && digit >= 0;
-        field.value = field.value << 4 | static_cast<uint8_t>(digit & 0xF);
-        ++field.length;
+        line.hex = line.hex && digit >= 0;
+        line.value = line.value << 4 | static_cast<uint8_t>(digit & 0xF);
+        ++line.length;
     }
-    return field;
+    return line.length != 0;
 }
 
 // The refusal's message, filled a character at a time; it always ends with a NUL.
@@ -82,14 +82,13 @@ bool refuse(Reader &reader, const char *form, uint32_t number) {
 
 bool read_line(Reader &reader, Line &line, unsigned number) {
     reader.line = number;
-    const Field id_field = next_field(line);
-    if (id_field.length == 0) {
+    if (!next_field(line)) {
         return true; // blank, or a comment only
     }
-    if (id_field.length != 4 || !id_field.hex) {
+    if (line.length != 4 || !line.hex) {
         return refuse(reader, "a register id must be four hex digits", 0);
     }
-    reader.id = id_field.value;
+    reader.id = line.value;
     uint8_t row = 0;
     while (row < FX_REGISTER_COUNT && FxRegisterTable[row].id != reader.id) {
         ++row;
@@ -100,24 +99,24 @@ bool read_line(Reader &reader, Line &line, unsigned number) {
     if (reader.given_on[row] != 0) {
         return refuse(reader, "register \1 already given on line \2", reader.given_on[row]);
     }
-    const Field value_field = next_field(line);
-    if (value_field.length == 0) {
+    if (!next_field(line)) {
         return refuse(reader, "register \1 has no value", 0);
     }
-    if (!value_field.hex) {
+    if (!line.hex) {
         return refuse(reader, "the value of register \1 is not hexadecimal", 0);
     }
     const uint32_t digits = FxRegisterTable[row].width / 4u;
-    if (value_field.length > digits) {
+    if (line.length > digits) {
         return refuse(reader, "the value of register \1 has more than \2 digits", digits);
     }
+    const uint32_t value = line.value;
     // After the value only blanks and a comment may follow: no further field.
-    if (next_field(line).length != 0) {
+    if (next_field(line)) {
         return refuse(reader, "unexpected text after the value", 0);
     }
     reader.given_on[row] = number;
     reader.settings->given[row] = true;
-    fx_set_row_value(reader.settings->values, row, value_field.value);
+    fx_set_row_value(reader.settings->values, row, value);
     return true;
 }
 
@@ -160,7 +159,7 @@ bool fx_settings_read(const char *text, size_t length, FxSettings *settings,
         if (line_end != start && line_end[-1] == '\r') {
             --line_end;
         }
-        Line line = {start, line_end};
+        Line line = {start, line_end, 0, true, 0};
         if (!read_line(reader, line, number)) {
             *settings = FxSettings{};
             return false;
