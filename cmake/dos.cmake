@@ -39,7 +39,7 @@ set(FXEDIT_DOS_CXX_FLAGS
   -ffunction-sections -fdata-sections
   # Branches kept as branches: the 386 has no conditional move, and the flag arithmetic
   # that replaces a branch, or the jump into a merged tail, is longer behind the
-  # prefixes (FXEDIT.COM 20 bytes, FXSIM.COM 8 less).
+  # prefixes (FXEDIT.COM 20 bytes, FXSIM.COM 8 and FXSET.COM 12 less).
   -fno-if-conversion -fno-tree-tail-merge
   -Wall -Wextra -Wpedantic -Wshadow)
 # Start-up code and the like: plain assembler through the preprocessor.
@@ -260,9 +260,9 @@ if(FXEDIT_DOS_BUILD)
     ${FXEDIT_DOS_DIR}/dos_error.cpp
     ${FXEDIT_DOS_DIR}/sim_main.cpp)
   # At -Oz the link inlines every function called once into FXSET's main, whose
-  # registers then spill: out of line, FXSET.COM is 133 bytes smaller (FXEDIT.COM and
+  # registers then spill: out of line, FXSET.COM is 190 bytes smaller (FXEDIT.COM and
   # FXSIM.COM 20 and 100 bytes larger, so they keep the default). Tuned for the Quark
-  # core, the compiler picks shorter forms in FXSET's code: 52 bytes less (8 and 12 more
+  # core, the compiler picks shorter forms in FXSET's code: 20 bytes less (8 and 12 more
   # in the editors).
   fxedit_add_dos_com(fxset_com FXSET.COM LTO NEAR_CALLS SIZE_GOAL 7168
     CXX_FLAGS -fno-inline-functions-called-once -mtune=lakemont
