@@ -37,6 +37,10 @@ set(FXEDIT_DOS_CXX_FLAGS
   # addresses, every function and object in a section of its own for --gc-sections.
   -mregparm=3 -fomit-frame-pointer -malign-data=abi -fno-jump-tables
   -ffunction-sections -fdata-sections
+  # Branches kept as branches: the 386 has no conditional move, and the flag arithmetic
+  # that replaces a branch, or the jump into a merged tail, is longer behind the
+  # prefixes (FXEDIT.COM 20 bytes, FXSIM.COM 8 and FXSET.COM 12 less).
+  -fno-if-conversion -fno-tree-tail-merge
   -Wall -Wextra -Wpedantic -Wshadow)
 # Start-up code and the like: plain assembler through the preprocessor.
 set(FXEDIT_DOS_ASM_FLAGS -m16 -Wall -Wextra)
@@ -115,7 +119,8 @@ endif()
 #                    [INCLUDE_DIRECTORIES <dir>...]
 #                    [NO_START] [LTO] [NEAR_CALLS]
 #                    [LINKER_SCRIPT <script>]
-#                    [SIZE_GOAL <bytes>])
+#                    [SIZE_GOAL <bytes>]
+#                    [CXX_FLAGS <flag>...])
 #
 # Builds <NAME.COM> in the current binary directory with the DOS toolchain above, as
 # part of `all`, through the custom target <target>. SOURCES are C++ (.cpp) and
@@ -132,6 +137,7 @@ endif()
 # With NO_START the sources bring their own `_start` in section
 # .text.start, which the linker script puts at offset 0x100. LINKER_SCRIPT replaces
 # src/platform/dos/com.ld. SIZE_GOAL adds the goal to the size line the build prints.
+# CXX_FLAGS are further compiler flags for this program's C++ sources and its link.
 #
 # The link fails on static constructors, on any section the linker script does not
 # place, on any linker warning, and on an instruction newer than the 386. Beside the
@@ -144,7 +150,7 @@ endif()
 #     SNAPKEYS_COM_PATH="$<TARGET_PROPERTY:snapkeys_com,FXEDIT_DOS_COM>")
 function(fxedit_add_dos_com target com_name)
   cmake_parse_arguments(PARSE_ARGV 2 dos "NO_START;LTO;NEAR_CALLS" "LINKER_SCRIPT;SIZE_GOAL"
-                        "SOURCES;INCLUDE_DIRECTORIES")
+                        "SOURCES;INCLUDE_DIRECTORIES;CXX_FLAGS")
   if(dos_UNPARSED_ARGUMENTS OR NOT dos_SOURCES)
     message(FATAL_ERROR "fxedit_add_dos_com(${target} ${com_name} SOURCES ...): "
                         "bad arguments ${dos_UNPARSED_ARGUMENTS}")
@@ -169,7 +175,7 @@ function(fxedit_add_dos_com target com_name)
     set(near_calls_depends ${FXEDIT_DOS_NEAR_CALLS_DIR}/as ${FXEDIT_DOS_NEAR_CALLS_SCRIPT}
                            ${FXEDIT_DOS_CHECK_NEAR_CALLS})
   endif()
-  set(cxx_flags ${machine_flags})
+  set(cxx_flags ${machine_flags} ${dos_CXX_FLAGS})
   if(dos_LTO)
     list(APPEND cxx_flags -flto)
   endif()
@@ -253,7 +259,14 @@ if(FXEDIT_DOS_BUILD)
     ${FXEDIT_DOS_DIR}/stdout_write.cpp
     ${FXEDIT_DOS_DIR}/dos_error.cpp
     ${FXEDIT_DOS_DIR}/sim_main.cpp)
-  fxedit_add_dos_com(fxset_com FXSET.COM LTO NEAR_CALLS SIZE_GOAL 7168 SOURCES
+  # At -Oz the link inlines every function called once into FXSET's main, whose
+  # registers then spill: out of line, FXSET.COM is 190 bytes smaller (FXEDIT.COM and
+  # FXSIM.COM 20 and 100 bytes larger, so they keep the default). Tuned for the Quark
+  # core, the compiler picks shorter forms in FXSET's code: 20 bytes less (8 and 12 more
+  # in the editors).
+  fxedit_add_dos_com(fxset_com FXSET.COM LTO NEAR_CALLS SIZE_GOAL 7168
+    CXX_FLAGS -fno-inline-functions-called-once -mtune=lakemont
+    SOURCES
     ${FXEDIT_CORE_SOURCES}
     ${FXEDIT_SOURCE_ROOT}/src/platform/x86/port_io.cpp
     ${FXEDIT_DOS_DIR}/stdout_write.cpp

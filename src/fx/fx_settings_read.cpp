@@ -9,62 +9,35 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t';
 }
 
-// A field: the characters up to the next blank, '#' or the end of the line.
-struct Field {
-    const char *text;
-    size_t length;
-};
-
+// A line being read, from `at` to its end (the line end itself not included), and the
+// field last taken from it: the characters up to the next blank, '#' or the end.
 struct Line {
     const char *at;
     const char *end;
+    size_t length;  // 0 when the line (before any comment) had no more fields
+    bool hex;       // every character a hex digit
+    uint32_t value; // its number when hex and at most eight digits
 };
 
-void skip_blanks(Line &line) {
+// Skips blanks, then takes the next field and reads it as a hex number; true when there
+// was one.
+bool next_field(Line &line) {
     while (line.at != line.end && is_blank(*line.at)) {
         ++line.at;
     }
-}
-
-// Skips blanks, then takes the next field; an empty field when the line (before any
-// comment) has no more.
-Field next_field(Line &line) {
-    skip_blanks(line);
-    Field field = {line.at, 0};
+    line.length = 0;
+    line.hex = true;
+    line.value = 0;
     while (line.at != line.end && !is_blank(*line.at) && *line.at != '#') {
-        ++line.at;
-        ++field.length;
+        const int8_t digit = hex_digit(*line.at++);
+        line.hex = line.hex && digit >= 0;
+        line.value = line.value << 4 | static_cast<uint8_t>(digit & 0xF);
+        ++line.length;
     }
-    return field;
+    return line.length != 0;
 }
 
-// The field's number when it is 1 to max_digits hex digits.
-bool read_hex(const Field &field, size_t max_digits, uint32_t *value) {
-    if (field.length == 0 || field.length > max_digits) {
-        return false;
-    }
-    uint32_t number = 0;
-    for (size_t i = 0; i < field.length; ++i) {
-        const int digit = hex_digit(field.text[i]);
-        if (digit < 0) {
-            return false;
-        }
-        number = number << 4 | static_cast<uint32_t>(digit);
-    }
-    *value = number;
-    return true;
-}
-
-bool all_hex(const Field &field) {
-    for (size_t i = 0; i < field.length; ++i) {
-        if (hex_digit(field.text[i]) < 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The refusal's message, filled a piece at a time; it always ends with a NUL.
+// The refusal's message, filled a character at a time; it always ends with a NUL.
 struct MessageSink {
     char *at;
     char *last;
@@ -83,73 +56,63 @@ struct Reader {
     FxSettingsError *error;
     unsigned given_on[FX_REGISTER_COUNT]; // the line that gave each row, 0 for none
     unsigned line;                        // being read; 0 for the file as a whole
-    MessageSink message;
-    FormatOut out; // the refusal's further pieces, after refuse or refuse_register
+    uint32_t id;                          // the register the line names
 };
 
-// Refuses the line being read: the message's first piece. False, for the caller to return.
-bool refuse(Reader &reader, const char *text) {
-    reader.error->line = reader.line;
-    reader.message = {reader.error->message,
-                      reader.error->message + sizeof reader.error->message - 1};
-    reader.error->message[0] = '\0';
-    format_text(reader.out, text);
-    return false;
-}
-
-// refuse, naming a register: the text, then its id as four hex digits.
-bool refuse_register(Reader &reader, const char *text, uint32_t id) {
-    refuse(reader, text);
-    format_number(reader.out, id, FORMAT_HEX4);
+// Refuses the line being read with the message of the form: \1 in it stands for the
+// register's id in four hex digits, \2 for the number in decimal. False, for the caller
+// to return.
+bool refuse(Reader &reader, const char *form, uint32_t number) {
+    FxSettingsError &error = *reader.error;
+    error.line = reader.line;
+    error.message[0] = '\0';
+    MessageSink sink = {error.message, error.message + sizeof error.message - 1};
+    const FormatOut out = {put_message, &sink};
+    for (; *form != '\0'; ++form) {
+        if (*form == '\1') {
+            format_number(out, reader.id, FORMAT_HEX4);
+        } else if (*form == '\2') {
+            format_number(out, number, FORMAT_DECIMAL);
+        } else {
+            put_message(&sink, *form);
+        }
+    }
     return false;
 }
 
 bool read_line(Reader &reader, Line &line, unsigned number) {
     reader.line = number;
-    const Field id_field = next_field(line);
-    if (id_field.length == 0) {
+    if (!next_field(line)) {
         return true; // blank, or a comment only
     }
-    uint32_t id = 0;
-    if (id_field.length != 4 || !read_hex(id_field, 4, &id)) {
-        return refuse(reader, "a register id must be four hex digits");
+    if (line.length != 4 || !line.hex) {
+        return refuse(reader, "a register id must be four hex digits", 0);
     }
+    reader.id = line.value;
     uint8_t row = 0;
-    while (row < FX_REGISTER_COUNT && FxRegisterTable[row].id != id) {
+    while (row < FX_REGISTER_COUNT && FxRegisterTable[row].id != reader.id) {
         ++row;
     }
     if (row == FX_REGISTER_COUNT) {
-        return refuse_register(reader, "unknown register ", id);
+        return refuse(reader, "unknown register \1", 0);
     }
     if (reader.given_on[row] != 0) {
-        refuse_register(reader, "register ", id);
-        format_text(reader.out, " already given on line ");
-        format_number(reader.out, reader.given_on[row], FORMAT_DECIMAL);
-        return false;
+        return refuse(reader, "register \1 already given on line \2", reader.given_on[row]);
     }
-    const Field value_field = next_field(line);
-    if (value_field.length == 0) {
-        refuse_register(reader, "register ", id);
-        format_text(reader.out, " has no value");
-        return false;
+    if (!next_field(line)) {
+        return refuse(reader, "register \1 has no value", 0);
     }
-    if (!all_hex(value_field)) {
-        refuse_register(reader, "the value of register ", id);
-        format_text(reader.out, " is not hexadecimal");
-        return false;
+    if (!line.hex) {
+        return refuse(reader, "the value of register \1 is not hexadecimal", 0);
     }
-    const size_t digits = FxRegisterTable[row].width / 4;
-    uint32_t value = 0;
-    if (!read_hex(value_field, digits, &value)) {
-        refuse_register(reader, "the value of register ", id);
-        format_text(reader.out, " has more than ");
-        format_number(reader.out, static_cast<uint32_t>(digits), FORMAT_DECIMAL);
-        format_text(reader.out, " digits");
-        return false;
+    const uint32_t digits = FxRegisterTable[row].width / 4u;
+    if (line.length > digits) {
+        return refuse(reader, "the value of register \1 has more than \2 digits", digits);
     }
-    skip_blanks(line);
-    if (line.at != line.end && *line.at != '#') {
-        return refuse(reader, "unexpected text after the value");
+    const uint32_t value = line.value;
+    // After the value only blanks and a comment may follow: no further field.
+    if (next_field(line)) {
+        return refuse(reader, "unexpected text after the value", 0);
     }
     reader.given_on[row] = number;
     reader.settings->given[row] = true;
@@ -157,36 +120,23 @@ bool read_line(Reader &reader, Line &line, unsigned number) {
     return true;
 }
 
-// Nothing given: every row 0 and not given, no line seen.
-void clear(Reader &reader) {
-    for (uint8_t row = 0; row < FX_REGISTER_COUNT; ++row) {
-        fx_set_row_value(reader.settings->values, row, 0);
-        reader.settings->given[row] = false;
-        reader.given_on[row] = 0;
-    }
-}
-
 } // namespace
 
 bool fx_settings_read(const char *text, size_t length, FxSettings *settings,
                       FxSettingsError *error) {
-    Reader reader;
+    // Nothing given: every row 0 and not given, no line seen.
+    *settings = FxSettings{};
+    Reader reader = {};
     reader.settings = settings;
     reader.error = error;
-    reader.line = 0;
-    reader.out = {put_message, &reader.message};
-    clear(reader);
     if (length > FX_SETTINGS_MAX_BYTES) {
-        refuse(reader, "larger than ");
-        format_number(reader.out, FX_SETTINGS_MAX_BYTES, FORMAT_DECIMAL);
-        format_text(reader.out, " bytes");
-        return false;
+        return refuse(reader, "larger than \2 bytes", FX_SETTINGS_MAX_BYTES);
     }
     // Windows editors may put a byte-order mark before the text: UTF-8's is skipped, and
     // UTF-16's (either order) shows text this reader cannot take.
     if (length >= 2 &&
         ((text[0] == '\xff' && text[1] == '\xfe') || (text[0] == '\xfe' && text[1] == '\xff'))) {
-        return refuse(reader, "UTF-16 text: save the file as plain text");
+        return refuse(reader, "UTF-16 text: save the file as plain text", 0);
     }
     if (length >= 3 && text[0] == '\xef' && text[1] == '\xbb' && text[2] == '\xbf') {
         text += 3;
@@ -209,9 +159,9 @@ bool fx_settings_read(const char *text, size_t length, FxSettings *settings,
         if (line_end != start && line_end[-1] == '\r') {
             --line_end;
         }
-        Line line = {start, line_end};
+        Line line = {start, line_end, 0, true, 0};
         if (!read_line(reader, line, number)) {
-            clear(reader);
+            *settings = FxSettings{};
             return false;
         }
         start = stop == end ? end : stop + 1;

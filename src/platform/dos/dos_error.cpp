@@ -26,6 +26,13 @@ const DosErrorText dos_error_texts[] = {
     {0x1D, "write fault"},
 };
 
+// One line on standard error: what failed, then why, then CR LF.
+void report(const char *what, const char *text) {
+    write_error(what);
+    write_error(text);
+    write_error("\r\n");
+}
+
 } // namespace
 
 uint16_t dos_failure(uint16_t returned) {
@@ -43,16 +50,10 @@ const char *dos_error_text(uint16_t code) {
     return "general failure";
 }
 
-void dos_report(const char *what, const char *text) {
-    write_error(what);
-    write_error(text);
-    write_error("\r\n");
-}
-
 int dos_output_checked(const char *what, int status) {
     if (dos_critical_error == 0) {
         return status;
     }
-    dos_report(what, dos_error_text(dos_critical_error));
+    report(what, dos_error_text(dos_critical_error));
     return 3;
 }

@@ -19,10 +19,6 @@ uint16_t dos_failure(uint16_t returned);
 // (general failure itself, read fault, sector not found, ...).
 const char *dos_error_text(uint16_t code);
 
-// One line on standard error (handle 2): what failed ("FXSET: standard output: "), then
-// why, then CR LF.
-void dos_report(const char *what, const char *text);
-
 // The editors' ending: their one DOS output is the error message through DOS's
 // character output, which has no error return, so a failure shows only as a critical
 // error. Then one line says so, what failed and then why, and the status is 3; otherwise

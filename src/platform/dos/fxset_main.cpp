@@ -168,7 +168,9 @@ int checked(FxsetStatus status) {
     if (stdout_failure == nullptr) {
         return status;
     }
-    dos_report("FXSET: standard output: ", stdout_failure);
+    write_err("FXSET: standard output: ");
+    write_err(stdout_failure);
+    write_err("\n");
     return FXSET_OUTPUT_FAILED;
 }
 
