@@ -16,7 +16,8 @@ enum {
 // Screen (editor_screen.cpp)
 void editor_draw_screen();
 void editor_draw_value(uint8_t row);
-// The group's type name recognised anew from fx_values, after a change of its values.
+// The group's type name recognised anew from fx_values, after a change of its values: the
+// user's, the only ones edited.
 void editor_name_type(FxGroup group);
 // The group's type text in the current colour, its name as last recognised for the set
 // shown, padded over whatever it replaces. Its prefix ("Chorus: ") is drawn only where
@@ -51,9 +52,9 @@ struct EditorState {
     // user's while comparing.
     bool comparing;
     FxValues set_aside;
-    // The type names of the user's values [false] and of the start values [true], by
-    // FxGroup, each recognised when its group's values last changed: the set shown is
-    // type_names[comparing], and Tab needs no recognition.
+    // The type names of the user's values [false], recognised when a group's values
+    // change, and of the start values [true], the first drawing's: the set shown has
+    // type_names[comparing], so Tab needs no recognition.
     EditorTypeNames type_names[2];
 };
 extern EditorState editor;

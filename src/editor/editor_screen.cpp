@@ -71,7 +71,7 @@ void editor_draw_value(uint8_t row) {
 }
 
 void editor_name_type(FxGroup group) {
-    EditorTypeName &name = editor.type_names[editor.comparing].group[group];
+    EditorTypeName &name = editor.type_names[false].group[group];
     name.length = static_cast<uint8_t>(fx_type_name(fx_values, group, name.text));
 }
 
