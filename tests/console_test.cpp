@@ -2,6 +2,7 @@
 // cursor the device was last told to show.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <iomanip>
@@ -148,6 +149,46 @@ TEST(Console, WriteShowsWhatPrintingEachCharacterShows) {
         console_write(c.text);
         EXPECT_EQ(std::memcmp(screen.cells, printed.cells, sizeof screen.cells), 0);
         expect_cursor(printed_x, printed_y);
+    }
+}
+
+// The fields: decimal numbers and hex texts as printf writes them, each drawn as one run
+// in the current colour; a number moves the cursor past it, a field put leaves it.
+TEST(Console, NumbersAndHexFieldsReadAsPrintfWritesThem) {
+    const struct {
+        uint16_t value;
+        uint8_t width;
+    } numbers[] = {{0, 3}, {128, 3}, {53248, 5}, {7, 5}, {65535, 5}, {1234, 3}};
+    for (const auto &n : numbers) {
+        SCOPED_TRACE(n.value);
+        open_console(0x17);
+        console_goto(10, 4);
+        console_write_number(n.value, n.width);
+        // Five digits hold any 16-bit value; the field is the last width of them.
+        char expected[8];
+        std::snprintf(expected, sizeof expected, "%05u", unsigned{n.value});
+        const std::string last(expected + std::strlen(expected) - n.width);
+        EXPECT_EQ(text_at(10, 4, n.width), last);
+        EXPECT_EQ(cell(10, 4) >> 8, 0x17);
+        expect_cursor(static_cast<uint8_t>(10 + n.width), 4);
+    }
+    for (const uint16_t value : {0x0000, 0x001f, 0x3409, 0xabcd, 0xffff}) {
+        SCOPED_TRACE(value);
+        char lower[5], upper[5], expected[5];
+        console_hex_text(value, console_hex_lower, lower);
+        console_hex_text(value, console_hex_upper, upper);
+        std::snprintf(expected, sizeof expected, "%04x", unsigned{value});
+        EXPECT_STREQ(lower, expected);
+        std::snprintf(expected, sizeof expected, "%04X", unsigned{value});
+        EXPECT_STREQ(upper, expected);
+
+        open_console(0x1E);
+        console_goto(3, 3);
+        console_put(24, 7, lower);
+        EXPECT_EQ(text_at(23, 7, 6), "." + std::string(lower) + ".");
+        EXPECT_EQ(cell(24, 7) >> 8, 0x1E);
+        EXPECT_EQ(cell(28, 7) >> 8, 0x2A);
+        expect_cursor(3, 3);
     }
 }
 

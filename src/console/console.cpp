@@ -160,9 +160,10 @@ void console_write(const char *text) {
         if (static_cast<uint8_t>(text[length]) >= ' ') {
             break;
         }
-        console.device->write_text(cursor_offset(), text, console.attribute);
-        console.x = static_cast<uint8_t>(console.x + length);
-        text += length;
+        if (length != 0) {
+            console_write_run(text, length);
+            text += length;
+        }
         if (*text == '\0') {
             return;
         }
@@ -173,18 +174,33 @@ void console_write(const char *text) {
     }
 }
 
-void console_write_number(uint16_t value, uint8_t width, ConsoleBase base) {
-    static const char digit_texts[] = "0123456789abcdef0123456789ABCDEF";
-    const char *digit_text = digit_texts + ((base & 0x80) != 0 ? 16 : 0);
-    // 16 bits wide like the value: the compiler then divides in 16 bits, not 32.
-    const uint16_t radix = base & 0x7F;
-    char digits[9]; // filled from the end: width is at most 8
+void console_write_run(const char *text, uint8_t length) {
+    console.device->write_text(cursor_offset(), text, console.attribute);
+    console.x = static_cast<uint8_t>(console.x + length);
+}
+
+void console_write_number(uint16_t value, uint8_t width) {
+    char digits[6]; // filled from the end: width is at most 5
     digits[width] = '\0';
-    do {
-        digits[--width] = digit_text[value % radix];
-        value = static_cast<uint16_t>(value / radix);
-    } while (width != 0);
-    console_write(digits);
+    for (uint8_t at = width; at-- != 0; value = static_cast<uint16_t>(value / 10)) {
+        digits[at] = static_cast<char>('0' + value % 10);
+    }
+    console_write_run(digits, width);
+}
+
+const char console_hex_lower[17] = "0123456789abcdef";
+const char console_hex_upper[17] = "0123456789ABCDEF";
+
+void console_hex_text(uint16_t value, const char *digits, char *text) {
+    text[0] = digits[value >> 12];
+    text[1] = digits[value >> 8 & 0xF];
+    text[2] = digits[value >> 4 & 0xF];
+    text[3] = digits[value & 0xF];
+    text[4] = '\0';
+}
+
+void console_put(uint8_t x, uint8_t y, const char *text) {
+    console.device->write_text(cell_offset(x, y), text, console.attribute);
 }
 
 void console_show_cursor() {

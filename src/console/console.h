@@ -38,14 +38,20 @@ void console_set_color(uint8_t color);
 void console_print(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Plain text, as console_print would show it with no conversion in it.
 void console_write(const char *text);
-// The bases of console_write_number: hex letters in lower case, or in upper case.
-enum ConsoleBase : uint8_t {
-    CONSOLE_DECIMAL = 10,
-    CONSOLE_HEX = 16,
-    CONSOLE_HEX_UPPER = 0x80 | 16
-};
-// The value's last width digits (at most 8) in the base, zero-padded.
-void console_write_number(uint16_t value, uint8_t width, ConsoleBase base);
+// What console_write shows for text of length glyphs ended by a NUL that ends short of
+// the row's last column, sent as one run without measuring it.
+void console_write_run(const char *text, uint8_t length);
+// The value's last width digits (at most 5) in decimal, zero-padded, as one run: they
+// must end short of the row's last column.
+void console_write_number(uint16_t value, uint8_t width);
+// The value's four hex digits, in the digits given (console_hex_lower or
+// console_hex_upper), into text (room for 5), ended by a NUL.
+extern const char console_hex_lower[17]; // "0123456789abcdef"
+extern const char console_hex_upper[17]; // "0123456789ABCDEF"
+void console_hex_text(uint16_t value, const char *digits, char *text);
+// Text of glyphs ended by a NUL at column x of row y in the current colour, one run that
+// must end short of the row's last column, as a field is drawn; the cursor stays.
+void console_put(uint8_t x, uint8_t y, const char *text);
 void console_show_cursor();
 // A key code, or a ConsoleEnd code when the run must end.
 uint16_t console_get_key();

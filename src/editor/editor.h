@@ -3,6 +3,7 @@
 #include <stdint.h>
 
 #include "fx/fx.h"
+#include "fx/fx_type_text.h"
 
 enum {
     EDITOR_VALUE_COLUMN = 24,
@@ -15,18 +16,31 @@ enum {
 // Screen (editor_screen.cpp)
 void editor_draw_screen();
 void editor_draw_value(uint8_t row);
-// The group's type text in the current colour, padded over whatever it replaces. Its
-// prefix ("Chorus: ") is only repainted unless whole is set: its text never changes.
+// The group's type name recognised anew from fx_values, after a change of its values: the
+// user's, the only ones edited.
+void editor_name_type(FxGroup group);
+// The group's type text in the current colour, its name as last recognised for the set
+// shown, padded over whatever it replaces. Its prefix ("Chorus: ") is drawn only where
+// whole is set: its text never changes, nor its colour, the normal one.
 void editor_draw_type(FxGroup group, bool whole = false);
-// The values and type texts, as after an edit, when fx_values replace the set `shown` on
-// the screen: each value that differs, and the type text of each group with one. The
-// others already show what they hold, in the same colour.
-void editor_draw_values(const FxValues &shown);
+// Every value field and type text, as after an edit: after Tab, from the names known.
+void editor_draw_values();
 // Row 49 in the current colour: the keys, or while comparing how to go back; the rest
 // of the row blank.
 void editor_draw_hint();
 void editor_highlight(uint8_t row);
 void editor_unhighlight(uint8_t row);
+
+// A group's type name as the screen shows it: the text after the prefix, and its length.
+struct EditorTypeName {
+    char text[FX_TYPE_TEXT_WIDTH + 1];
+    uint8_t length;
+};
+
+// The three groups' names for one set of values, by FxGroup.
+struct EditorTypeNames {
+    EditorTypeName group[3];
+};
 
 // The editor's part of the run: the selected row, where each group's type name starts
 // on its row, after the prefix, as the last whole drawing of it left it, and the compare.
@@ -38,6 +52,10 @@ struct EditorState {
     // user's while comparing.
     bool comparing;
     FxValues set_aside;
+    // The type names of the user's values [false], recognised when a group's values
+    // change, and of the start values [true], the first drawing's: the set shown has
+    // type_names[comparing], so Tab needs no recognition.
+    EditorTypeNames type_names[2];
 };
 extern EditorState editor;
 

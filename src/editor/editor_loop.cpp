@@ -21,7 +21,9 @@ uint8_t selected_screen_row() {
 // whole text, prefix and all, where whole is set.
 void redraw_row(uint8_t row, bool whole) {
     editor_draw_value(row);
-    editor_draw_type(fx_row_group(row), whole);
+    const FxGroup group = fx_row_group(row);
+    editor_name_type(group);
+    editor_draw_type(group, whole);
 }
 
 // The second code of an extended key is consumed here, never looked up as a command;
@@ -120,15 +122,15 @@ bool type_key(uint8_t code, bool editing) {
         return true;
     }
     const bool down = (key & 1) != 0;
-    FxGroup group = FX_EQ;
-    if (key < 2) {
-        group = FX_CHORUS;
-        fx_set_chorus_type(fx_values,
-                           stepped_type(fx_chorus_type(fx_values), FX_CHORUS_TYPES, down));
-    } else if (key < 4) {
-        group = FX_REVERB;
-        fx_set_reverb_type(fx_values,
-                           stepped_type(fx_reverb_type(fx_values), FX_REVERB_TYPES, down));
+    const FxGroup group = key < 2 ? FX_CHORUS : key < 4 ? FX_REVERB : FX_EQ;
+    if (group != FX_EQ) {
+        static_assert(FX_CHORUS_TYPES == FX_REVERB_TYPES, "one count for both groups");
+        const uint8_t type = stepped_type(fx_group_type(fx_values, group), FX_CHORUS_TYPES, down);
+        if (group == FX_CHORUS) {
+            fx_set_chorus_type(fx_values, type);
+        } else {
+            fx_set_reverb_type(fx_values, type);
+        }
     } else {
         // A custom EQ's first level key gives 0 dB for both and steps neither.
         FxEqPair pair;
@@ -143,6 +145,7 @@ bool type_key(uint8_t code, bool editing) {
     for (uint8_t row = FxGroupRows[group]; row < FxGroupRows[group + 1]; ++row) {
         editor_draw_value(row);
     }
+    editor_name_type(group);
     editor_draw_type(group);
     return true;
 }
@@ -161,10 +164,12 @@ void swap_value_sets() {
 uint16_t editor_run() {
     editor.selected_row = 0;
     audition_voice.sample = 0;
-    // Called right after the load: the values the run started with, kept for the compare.
-    // comparing is false here: the record starts so, and every run leaves it so.
+    // Called right after the load: the values the run started with, kept for the compare
+    // with the type names the first drawing finds in them. comparing is false here: the
+    // record starts so, and every run leaves it so.
     editor.set_aside = fx_values;
     editor_draw_screen();
+    editor.type_names[true] = editor.type_names[false];
     audition_start();
     editor_highlight(editor.selected_row);
     uint16_t ended_by;
@@ -190,13 +195,13 @@ uint16_t editor_run() {
             }
         } else if (code == PC_KEY_ESC || code > 0xFF) {
             ended_by = code;
-        } else if (!type_key(static_cast<uint8_t>(code), editing) &&
-                   !audition_handle_key(static_cast<uint8_t>(code)) && code == PC_KEY_TAB) {
-            // Neither a type key nor the test note's: Tab shows the other set and the chip
-            // plays it from the next pass.
+        } else if (code == PC_KEY_TAB) {
+            // Tab shows the other set and the chip plays it from the next pass.
             swap_value_sets();
-            editor_draw_values(editor.set_aside);
+            editor_draw_values();
             editor_draw_hint();
+        } else if (!type_key(static_cast<uint8_t>(code), editing)) {
+            audition_handle_key(static_cast<uint8_t>(code));
         }
         if (ended_by != 0) {
             break;

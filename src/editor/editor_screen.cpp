@@ -16,16 +16,13 @@ uint8_t screen_row(uint8_t row) {
 
 void editor_draw_label(uint8_t row) {
     const FxRegister &reg = FxRegisterTable[row];
+    char id[5];
+    console_hex_text(reg.id, fx_row_group(row) == FX_EQ ? console_hex_upper : console_hex_lower,
+                     id);
     console_goto(1, screen_row(row));
-    console_write_number(reg.id, 4, fx_row_group(row) == FX_EQ ? CONSOLE_HEX_UPPER : CONSOLE_HEX);
+    console_write_run(id, 4);
     console_blank(2);
     console_write(FxDescriptions[reg.description]);
-}
-
-// Chorus slots show their low half only; a 32-bit register's high half is never shown.
-uint16_t editor_shown_value(uint8_t row) {
-    const uint16_t *slot = fx_word_slot(row);
-    return slot != nullptr ? *slot : static_cast<uint16_t>(fx_values.chorus[row] & 0xFFFF);
 }
 
 } // namespace
@@ -40,53 +37,55 @@ void editor_draw_screen() {
         editor_draw_label(row);
         editor_draw_value(row);
     }
-    // Kept a loop: three calls unrolled take 16 bytes more in FXEDIT.COM.
-#pragma GCC unroll 1
     for (uint8_t group = FX_CHORUS; group <= FX_EQ; ++group) {
+        editor_name_type(static_cast<FxGroup>(group));
         editor_draw_type(static_cast<FxGroup>(group), true);
     }
     editor_draw_hint();
 }
 
-void editor_draw_values(const FxValues &shown) {
+void editor_draw_values() {
+    for (uint8_t row = 0; row < FX_REGISTER_COUNT; ++row) {
+        editor_draw_value(row);
+    }
     for (uint8_t group = FX_CHORUS; group <= FX_EQ; ++group) {
-        bool changed = false;
-        for (uint8_t row = FxGroupRows[group]; row < FxGroupRows[group + 1]; ++row) {
-            if (fx_row_value(fx_values, row) != fx_row_value(shown, row)) {
-                editor_draw_value(row);
-                changed = true;
-            }
-        }
-        if (changed) {
-            editor_draw_type(static_cast<FxGroup>(group));
-        }
+        editor_draw_type(static_cast<FxGroup>(group));
     }
 }
 
 void editor_draw_hint() {
     console_goto(1, EDITOR_HINT_ROW);
-    console_write(editor.comparing ? compare_hint : key_hints);
+    if (editor.comparing) {
+        console_write_run(compare_hint, sizeof compare_hint - 1);
+    } else {
+        console_write_run(key_hints, sizeof key_hints - 1);
+    }
     console_clear_eol();
 }
 
+// Chorus slots show their low half only; a 32-bit register's high half is never shown.
 void editor_draw_value(uint8_t row) {
-    console_goto(EDITOR_VALUE_COLUMN, screen_row(row));
-    console_write_number(editor_shown_value(row), 4, CONSOLE_HEX);
+    char text[5];
+    console_hex_text(static_cast<uint16_t>(fx_row_value(fx_values, row)), console_hex_lower, text);
+    console_put(EDITOR_VALUE_COLUMN, screen_row(row), text);
+}
+
+void editor_name_type(FxGroup group) {
+    EditorTypeName &name = editor.type_names[false].group[group];
+    name.length = static_cast<uint8_t>(fx_type_name(fx_values, group, name.text));
 }
 
 void editor_draw_type(FxGroup group, bool whole) {
-    console_goto(EDITOR_TYPE_COLUMN, screen_row(FxGroupRows[group]));
+    const uint8_t y = screen_row(FxGroupRows[group]);
     if (whole) {
+        console_goto(EDITOR_TYPE_COLUMN, y);
         console_write(fx_type_prefix(group));
         editor.type_name_columns[group] = console.x;
     } else {
-        // The prefix takes the colour alone; its text is already there.
-        console_paint(static_cast<uint8_t>(editor.type_name_columns[group] - EDITOR_TYPE_COLUMN));
-        console.x = editor.type_name_columns[group];
+        console_goto(editor.type_name_columns[group], y);
     }
-    char name[FX_TYPE_TEXT_WIDTH + 1];
-    fx_type_name(fx_values, group, name);
-    console_write(name);
+    const EditorTypeName &name = editor.type_names[editor.comparing].group[group];
+    console_write_run(name.text, name.length);
     console_blank(static_cast<uint8_t>(EDITOR_TYPE_COLUMN + FX_TYPE_TEXT_WIDTH - console.x));
 }
 

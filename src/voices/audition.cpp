@@ -80,7 +80,7 @@ void write_setting(uint8_t setting) {
 void draw_setting(uint8_t setting) {
     const AuditionField &field = audition_fields[setting];
     console_goto(field.column, STATUS_ROW);
-    console_write_number(audition_voice.setting[setting], field.digits, CONSOLE_DECIMAL);
+    console_write_number(audition_voice.setting[setting], field.digits);
 }
 
 void draw_name() {
