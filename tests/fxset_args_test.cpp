@@ -29,11 +29,13 @@ bool read_words(Words system, const std::vector<const char *> &words, FxsetArgs 
 }
 
 enum : uint8_t { NONE = FX_EQ_NO_LEVEL, CUSTOM = FX_TYPE_CUSTOM };
+enum : uint16_t { NO_SEND = FXSET_NO_SEND };
 
 struct Expected {
     const char *file;
     uint8_t chorus, reverb, bass, treble;
     bool help, version, force;
+    uint16_t fm_reverb = FXSET_NO_SEND, fm_chorus = FXSET_NO_SEND;
 };
 
 const Expected nothing = {nullptr, CUSTOM, CUSTOM, NONE, NONE, false, false, false};
@@ -54,6 +56,12 @@ Expected flags(bool help, bool version, bool force) {
     e.help = help;
     e.version = version;
     e.force = force;
+    return e;
+}
+
+Expected sends(uint16_t reverb, uint16_t chorus, Expected e = nothing) {
+    e.fm_reverb = reverb;
+    e.fm_chorus = chorus;
     return e;
 }
 
@@ -78,6 +86,9 @@ TEST(FxsetArgs, GoodArgumentLists) {
         {WORDS_DOS, {"-C", "Short Delay"}, with(7, CUSTOM, NONE, NONE)},
         {WORDS_DOS, {"MY.FX", "/T", "+12"}, with(CUSTOM, CUSTOM, NONE, 11, "MY.FX")},
         {WORDS_DOS, {"/B", "-12", "MY.FX"}, with(CUSTOM, CUSTOM, 0, NONE, "MY.FX")},
+        {WORDS_DOS, {"/FR", "64", "/FC", "0"}, sends(64, 0)},
+        {WORDS_DOS, {"/fr", "255", "-Fc", "007", "MY.FX"}, sends(255, 7, with_file("MY.FX"))},
+        {WORDS_DOS, {"/C", "1", "/FC", "9"}, sends(NO_SEND, 9, with(1, CUSTOM, NONE, NONE))},
         {WORDS_DOS, {"/?"}, flags(true, false, false)},
         {WORDS_LINUX, {"/?"}, flags(true, false, false)},
         {WORDS_LINUX, {"--help"}, flags(true, false, false)},
@@ -93,6 +104,9 @@ TEST(FxsetArgs, GoodArgumentLists) {
         {WORDS_LINUX, {"--", "-r"}, with_file("-r")},
         {WORDS_LINUX, {"--", "--"}, with_file("--")},
         {WORDS_LINUX, {"-R", "2", "--Treble=+2"}, with(CUSTOM, 2, NONE, 6)},
+        {WORDS_LINUX, {"--fm-reverb", "64", "--fm-chorus=0"}, sends(64, 0)},
+        {WORDS_LINUX, {"--FM-Chorus", "255", "/FR", "1"}, sends(1, 255)},
+        {WORDS_LINUX, {"-c", "2", "--fm-reverb=0"}, sends(0, NO_SEND, with(2, CUSTOM, NONE, NONE))},
     };
     for (const auto &c : cases) {
         std::string shown;
@@ -117,6 +131,8 @@ TEST(FxsetArgs, GoodArgumentLists) {
         EXPECT_EQ(args.help, e.help);
         EXPECT_EQ(args.version, e.version);
         EXPECT_EQ(args.force, e.force);
+        EXPECT_EQ(args.fm_reverb, e.fm_reverb);
+        EXPECT_EQ(args.fm_chorus, e.fm_chorus);
     }
 }
 
@@ -146,6 +162,26 @@ TEST(FxsetArgs, BadArgumentListsGiveOneLine) {
         {WORDS_DOS, {"--help"}, "unknown option \"--help\" (see /?)"},
         {WORDS_DOS, {"--chorus", "1"}, "unknown option \"--chorus\" (see /?)"},
         {WORDS_DOS, {"-"}, "unknown option \"-\" (see /?)"},
+        // A send is decimal digits for 0 to 255.
+        {WORDS_DOS, {"/FR"}, "/FR needs an FM reverb level"},
+        {WORDS_DOS, {"/fc"}, "/fc needs an FM chorus level"},
+        {WORDS_DOS, {"/FR", "x"}, "not an FM reverb level: \"x\" (0 to 255)"},
+        {WORDS_DOS, {"/FC", "256"}, "not an FM chorus level: \"256\" (0 to 255)"},
+        {WORDS_DOS, {"/FR", "1000"}, "not an FM reverb level: \"1000\" (0 to 255)"},
+        {WORDS_DOS, {"/FR", "-1"}, "not an FM reverb level: \"-1\" (0 to 255)"},
+        {WORDS_DOS, {"/FR", "+64"}, "not an FM reverb level: \"+64\" (0 to 255)"},
+        {WORDS_DOS, {"/FR", "0x40"}, "not an FM reverb level: \"0x40\" (0 to 255)"},
+        {WORDS_DOS, {"/FR", "6 4"}, "not an FM reverb level: \"6 4\" (0 to 255)"},
+        {WORDS_DOS, {"/FR", ""}, "not an FM reverb level: \"\" (0 to 255)"},
+        {WORDS_DOS, {"/FR", "1", "/fr", "2"}, "/fr: the FM reverb level is given twice"},
+        {WORDS_DOS, {"/F", "1"}, "unknown option \"/F\" (see /?)"},
+        {WORDS_DOS, {"--fm-reverb", "1"}, "unknown option \"--fm-reverb\" (see /?)"},
+        {WORDS_LINUX, {"--fm-reverb", "256"}, "not an FM reverb level: \"256\" (0 to 255)"},
+        {WORDS_LINUX, {"--fm-chorus"}, "--fm-chorus needs an FM chorus level"},
+        {WORDS_LINUX,
+         {"--fm-chorus=99999999999"},
+         "not an FM chorus level: \"99999999999\" (0 to 255)"},
+        {WORDS_LINUX, {"--fm-reverb", "1", "/FR", "2"}, "/FR: the FM reverb level is given twice"},
         {WORDS_LINUX, {"--chorus"}, "--chorus needs a chorus type"},
         {WORDS_LINUX, {"--reverb="}, "not a reverb type: \"\" (1 to 8 or a name)"},
         {WORDS_LINUX, {"--bass", "2", "-b", "4"}, "-b: the bass level is given twice"},
@@ -192,7 +228,7 @@ TEST(FxsetArgs, EveryOptionTheHelpListsIsTaken) {
             ++spellings;
         }
     }
-    EXPECT_EQ(spellings, 11) << fxset_options_usage();
+    EXPECT_EQ(spellings, 13) << fxset_options_usage();
 }
 
 TEST(FxsetArgs, SplitsACommandTail) {

@@ -1,6 +1,7 @@
 // The FXSET run over the simulated chip: show, apply a file, types, both, the round
-// trip; a bad file or a missing chip refused with not one port transfer or write. Then
-// fxset's own main on it: standard output that fails, and the signals it holds.
+// trip; the FM pass-through sends, held to the editor's closing writes; a bad file or a
+// missing chip refused with not one port transfer or write. Then fxset's own main on it:
+// standard output that fails, and the signals it holds.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -10,17 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "chip/emu_register_ids.h"
 #include "fx/fx_settings.h"
+#include "fxsim_runner.h"
 #include "platform/linux/fxset_options.h"
 #include "platform/posix/held_signals.h"
 #include "shell/fxset.h"
 #include "sim/sim_chip.h"
 #include "test_files.h"
+#include "transfers.h"
 
 namespace {
 
 std::string out_text, err_text;
 unsigned transfers, writes;
+std::vector<TraceLine> trace;
 
 const FxsetOutput output = {[](const char *text) { out_text += text; },
                             [](const char *text) { err_text += text; }};
@@ -36,15 +41,17 @@ bool is_ptr(uint16_t port) {
     return false;
 }
 
-void count(void *, bool write, uint16_t port, uint16_t) {
+void count(void *, bool write, uint16_t port, uint16_t value) {
     ++transfers;
     writes += write && !is_ptr(port);
+    trace.push_back({write ? TraceLine::OUT : TraceLine::IN, port, value});
 }
 
 struct Result {
     FxsetStatus status;
     std::string out, err;
     unsigned transfers, writes; // writes: of register data, PTR aside
+    std::vector<TraceLine> trace;
 };
 
 // One run on the chip as the last run left it.
@@ -62,10 +69,11 @@ Result fxset(const std::vector<const char *> &words, const std::string *file_tex
     out_text.clear();
     err_text.clear();
     transfers = writes = 0;
+    trace.clear();
     sim_bus.observer = count;
     const FxsetStatus status = fxset_run("fxset", args, file, output);
     sim_bus.observer = nullptr;
-    return {status, out_text, err_text, transfers, writes};
+    return {status, out_text, err_text, transfers, writes, trace};
 }
 
 class FxsetRun : public ::testing::Test {
@@ -170,6 +178,164 @@ TEST_F(FxsetRun, WhatAShowGivesAppliedToAnotherChipShowsTheSame) {
     const Result applied = fxset({"saved.fx"}, &shown);
     EXPECT_EQ(applied.status, FXSET_DONE) << applied.err;
     EXPECT_EQ(fxset({}).out, shown);
+}
+
+// The writes only, as the trace writes them.
+Transfers writes_of(const std::vector<TraceLine> &lines) {
+    Transfers text;
+    for (const TraceLine &line : lines) {
+        if (line.kind == TraceLine::OUT) {
+            text.push_back(out(line.port, line.value));
+        }
+    }
+    return text;
+}
+
+// The send bytes channels 30 and 31 hold, as the sim holds them: reverb in PTRX 15..8,
+// chorus in CSL 31..24.
+struct Sends {
+    unsigned reverb30, chorus30, reverb31, chorus31;
+    bool operator==(const Sends &o) const {
+        return reverb30 == o.reverb30 && chorus30 == o.chorus30 && reverb31 == o.reverb31 &&
+               chorus31 == o.chorus31;
+    }
+};
+
+Sends sends_held() {
+    const auto byte = [](RegisterId id, unsigned shift) {
+        return (sim_chip_dword(&sim_bus.chip, id) >> shift) & 0xFF;
+    };
+    return {byte(emu_channel(EMU_PTRX, 30), 8), byte(emu_channel(EMU_CSL, 30), 24),
+            byte(emu_channel(EMU_PTRX, 31), 8), byte(emu_channel(EMU_CSL, 31), 24)};
+}
+
+// After the store, if any: the editor's closing writes on channels 30 and 31 (set-up,
+// then the sends, 30 before 31, reverb before chorus), with the sends given, and a send
+// not given read from channel 30 before the set-up clears it. Without a send neither
+// channel is touched.
+TEST_F(FxsetRun, SendsSetThePassThroughVoicesUpAsTheEditorLeavesThem) {
+    // The editor left with ESC at once: its sends are 128 and 128.
+    const FxsimResult editor = run_fxsim("esc");
+    ASSERT_EQ(editor.status, 0) << editor.err;
+    std::vector<TraceLine> closing = editor.after_last_key();
+    ASSERT_GT(closing.size(), STORE_TRANSFERS);
+    closing.erase(closing.begin(), closing.begin() + STORE_TRANSFERS);
+
+    const uint16_t ptr = 0xE22, data0 = 0x620, data0_high = 0x622;
+    // A send byte field of channel 30 read as its update reads it, without the writes.
+    const auto held_read = [&](uint16_t pointer, uint16_t low, uint16_t high) {
+        return Transfers{out(ptr, pointer), in(data0, low), in(data0_high, high)};
+    };
+    const std::string types = "Chorus: Chorus 1, Reverb: custom, EQ: custom";
+    const std::string none = "Chorus: custom, Reverb: custom, EQ: custom";
+    const struct {
+        const char *name;
+        std::vector<const char *> words;
+        std::vector<const char *> before; // words of the same run without the sends
+        Transfers reads;                  // the sends not given, read before the set-up
+        std::string line;
+        Sends held;
+    } cases[] = {
+        {"both, after a store",
+         {"-c", "1", "--fm-reverb", "64", "--fm-chorus", "0"},
+         {"-c", "1"},
+         {},
+         types + ", FM sends: reverb 64, chorus 0",
+         {64, 0, 64, 0}},
+        {"as the editor leaves them",
+         {"-c", "1", "--fm-reverb=128", "/fc", "128"},
+         {"-c", "1"},
+         {},
+         types + ", FM sends: reverb 128, chorus 128",
+         {128, 128, 128, 128}},
+        {"the chorus alone, no store: the reverb channel 30 held",
+         {"--fm-chorus", "7"},
+         {},
+         held_read(0x3E, 0x5A11, 0x2222),
+         none + ", FM sends: reverb 90, chorus 7",
+         {90, 7, 90, 7}},
+        {"the reverb alone, at the largest",
+         {"--fm-reverb", "255", "-r", "2"},
+         {"-r", "2"},
+         held_read(0xFE, 0x4444, 0x3355),
+         "Chorus: custom, Reverb: Room 2, EQ: custom, FM sends: reverb 255, chorus 51",
+         {255, 51, 255, 51}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        // Channel 30 holds reverb 0x5A and chorus 0x33; channel 31 other bytes.
+        sim_chip_set_dword(&sim_bus.chip, emu_channel(EMU_PTRX, 30), 0x22225A11);
+        sim_chip_set_dword(&sim_bus.chip, emu_channel(EMU_CSL, 30), 0x33554444);
+        sim_chip_set_dword(&sim_bus.chip, emu_channel(EMU_PTRX, 31), 0x00007700);
+        sim_chip_set_dword(&sim_bus.chip, emu_channel(EMU_CSL, 31), 0x66000000);
+        const SimChip start = sim_bus.chip;
+        // The same run without the sends (with no words, a show): detection, the load and
+        // the store, if any.
+        const Result before = fxset(c.before);
+        sim_bus.chip = start;
+        const Result run = fxset(c.words);
+        EXPECT_EQ(run.status, FXSET_DONE) << run.err;
+        EXPECT_EQ(run.out, "FX Processor set: " + c.line + "\n");
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(sends_held() == c.held);
+
+        const auto at = [](const std::vector<TraceLine> &lines, size_t n) {
+            return lines.begin() + static_cast<long>(std::min(n, lines.size()));
+        };
+        const std::vector<TraceLine> &all = run.trace;
+        const size_t reads_end = before.trace.size() + c.reads.size();
+        EXPECT_EQ(format_transfers({all.begin(), at(all, before.trace.size())}),
+                  format_transfers(before.trace))
+            << "the run without the sends comes first";
+        EXPECT_EQ(format_transfers({at(all, before.trace.size()), at(all, reads_end)}), c.reads);
+        // The editor's writes with these sends in the bytes of its last four writes to DATA0:
+        // channel 30's reverb (low word) and chorus (high word), then channel 31's.
+        std::vector<TraceLine> expected;
+        for (const TraceLine &line : closing) {
+            if (line.kind == TraceLine::OUT) {
+                expected.push_back(line);
+            }
+        }
+        ASSERT_GE(expected.size(), 12u);
+        const unsigned bytes[] = {c.held.reverb30, c.held.chorus30, c.held.reverb31,
+                                  c.held.chorus31};
+        for (size_t k = 0; k < 4; ++k) {
+            TraceLine &write = expected[expected.size() - 11 + 3 * k + k % 2];
+            EXPECT_EQ(write.port, k % 2 == 0 ? data0 : data0_high);
+            write.value = static_cast<uint16_t>((write.value & 0x00FF) | bytes[k] << 8);
+        }
+        EXPECT_EQ(writes_of({at(all, reads_end), all.end()}), writes_of(expected));
+    }
+
+    // Neither send: channels 30 and 31 as they were, and nothing after the store.
+    SetUp();
+    const Sends start = sends_held();
+    const SimChip chip = sim_bus.chip;
+    const Result run = fxset({"-c", "1"});
+    EXPECT_EQ(run.out, "FX Processor set: " + types + "\n");
+    EXPECT_EQ(run.writes, 43u + 2 * 4u) << "the store's writes and no more";
+    EXPECT_TRUE(sends_held() == start);
+    for (RegisterId voice :
+         {EMU_CPF, EMU_PTRX, EMU_VTFT, EMU_PSST, EMU_CSL, EMU_CCCA, EMU_DCYSUSV, EMU_IFATN}) {
+        for (unsigned channel : {30u, 31u}) {
+            const RegisterId id = emu_channel(voice, channel);
+            EXPECT_EQ(sim_chip_dword(&sim_bus.chip, id), sim_chip_dword(&chip, id))
+                << std::hex << id;
+        }
+    }
+}
+
+// A chip that stops answering during the set-up: the store and the sends are written all
+// the same, and the run says so on standard error with status 1.
+TEST(FxsetSends, AChipThatStopsAnsweringIsNoSuccess) {
+    sim_chip_power_up(&sim_bus.chip, true, 0x620, false, true);
+    const Result run = fxset({"--fm-reverb", "64", "--fm-chorus", "0"});
+    EXPECT_EQ(run.status, FXSET_NOT_DETECTED);
+    EXPECT_EQ(run.err, "fxset: the chip did not answer during the FM pass-through set-up\n");
+    EXPECT_EQ(run.out, "FX Processor set: Chorus: custom, Reverb: custom, EQ: custom, FM sends: "
+                       "reverb 64, chorus 0\n");
+    EXPECT_TRUE(sends_held() == (Sends{64, 0, 64, 0}));
 }
 
 TEST_F(FxsetRun, ABadFileIsRefusedBeforeAnyTransfer) {
@@ -283,6 +449,23 @@ TEST(FxsetProgram, AFailedOutputGivesStatus3AndAHeldSignal128PlusIt) {
         {{"-c", "1"}, true, 0, 3, "", "fxset: standard output: " + full + "\n", 51},
         {{"--help"}, true, 0, 3, "", "fxset: standard output: " + full + "\n", 0},
         {{"--version"}, true, 0, 3, "", "fxset: standard output: " + full + "\n", 0},
+        // Refused before the ports are reached.
+        {{"--fm-reverb", "256"},
+         false,
+         0,
+         2,
+         "",
+         "fxset: not an FM reverb level: \"256\" (0 to 255)\n",
+         0},
+        {{"--fm-chorus"}, false, 0, 2, "", "fxset: --fm-chorus needs an FM chorus level\n", 0},
+        // The store, the set-up (29 writes besides PTR's) and the sends (8).
+        {{"-c", "1", "--fm-reverb", "64", "--fm-chorus", "0"},
+         false,
+         0,
+         0,
+         set_line.substr(0, set_line.size() - 1) + ", FM sends: reverb 64, chorus 0\n",
+         "",
+         51 + 29 + 8},
         // The store and its line, then the signal's status.
         {{"-c", "1"}, false, SIGTERM, 128 + SIGTERM, set_line, "", 51},
         {{"-c", "1"}, false, SIGINT, 128 + SIGINT, set_line, "", 51},
@@ -320,7 +503,7 @@ TEST(FxsetProgram, AFailedOutputGivesStatus3AndAHeldSignal128PlusIt) {
         if (!c.to_full) {
             EXPECT_EQ(read_file(out).rfind(c.out_start, 0), 0u) << read_file(out);
         }
-        const bool ran = c.args.empty() || c.args[0] == "-c";
+        const bool ran = c.status != 2 && (c.args.empty() || c.args[0] == "-c");
         EXPECT_EQ(read_file(dir.file("writes")), ran ? std::to_string(c.writes) + "\n" : "");
     }
 }

@@ -8,6 +8,7 @@
 #include "fx/fx_type_text.h"
 #include "fx/fx_types.h"
 #include "shell/driver.h"
+#include "voices/fm_passthrough.h"
 
 namespace {
 
@@ -101,16 +102,46 @@ FxsetStatus fxset_run(const char *program, const FxsetArgs &args, const FxsetFil
     fx_load_all();
     const bool types = args.chorus != FX_TYPE_CUSTOM || args.reverb != FX_TYPE_CUSTOM ||
                        args.bass != FX_EQ_NO_LEVEL || args.treble != FX_EQ_NO_LEVEL;
-    if (!has_file && !types) {
+    const bool sends = args.fm_reverb != FXSET_NO_SEND || args.fm_chorus != FXSET_NO_SEND;
+    if (!has_file && !types && !sends) {
         fx_settings_write(fx_values, put, &out);
         flush(out);
         return FXSET_DONE;
     }
-    apply(args, has_file ? &fxset_file_settings : nullptr);
-    fx_store_all();
-    format_text(pieces(out), "FX Processor set: ");
+    if (has_file || types) {
+        apply(args, has_file ? &fxset_file_settings : nullptr);
+        fx_store_all();
+    }
+    uint32_t reverb = args.fm_reverb;
+    uint32_t chorus = args.fm_chorus;
+    bool answered = true;
+    if (sends) {
+        // A send not given is read before the set-up, which clears both.
+        if (reverb == FXSET_NO_SEND) {
+            reverb = fm_passthrough_reverb_send();
+        }
+        if (chorus == FXSET_NO_SEND) {
+            chorus = fm_passthrough_chorus_send();
+        }
+        answered = fm_passthrough_enable();
+        fm_passthrough_apply_sends(reverb, chorus);
+    }
+    const FormatOut line = pieces(out);
+    format_text(line, "FX Processor set: ");
     fx_type_summary(fx_values, put, &out);
+    if (sends) {
+        format_text(line, ", FM sends: reverb ");
+        format_number(line, reverb, FORMAT_DECIMAL);
+        format_text(line, ", chorus ");
+        format_number(line, chorus, FORMAT_DECIMAL);
+    }
     put(&out, '\n');
+    if (!answered) {
+        const FormatOut why = pieces(err);
+        format_text(why, program);
+        format_text(why, ": the chip did not answer during the FM pass-through set-up\n");
+        return FXSET_NOT_DETECTED;
+    }
     return FXSET_DONE;
 }
 

@@ -33,10 +33,13 @@ struct FxsetFile {
 
 // The file is checked whole before the chip is looked for: a bad file is refused
 // without one port transfer. Then the chip is found and its 47 registers read as the
-// editor's start reads them; with no file and no types they are written out as a
-// settings file, otherwise the file's values and then the types go over them and all
-// 47 are stored. The FM pass-through voices and the test note's channel are not
-// touched. program names the program in a refusal ("FXSET", "fxset").
+// editor's start reads them; with no file, no types and no sends they are written out
+// as a settings file, otherwise the file's values and then the types go over them and
+// all 47 are stored. Given a send, channels 30 and 31 are then set up as the FM
+// pass-through voices and given the sends as the editor leaves them, a send not given
+// being the one channel 30 held; without, neither channel nor the test note's is
+// touched. FXSET_NOT_DETECTED too when the chip stopped answering during the set-up.
+// program names the program in a refusal ("FXSET", "fxset").
 FxsetStatus fxset_run(const char *program, const FxsetArgs &args, const FxsetFile &file,
                       const FxsetOutput &output);
 

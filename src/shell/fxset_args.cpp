@@ -44,7 +44,7 @@ const char levels[] = "-12, -8, -6, -4, -2, 0, +2, +4, +6, +8, +10 or +12";
 
 // FXSET.COM's switches after their '/' or '-', in either case, in the order of
 // FxsetChoice.
-const char *const dos_switches[] = {"c", "r", "b", "t"};
+const char *const dos_switches[] = {"c", "r", "b", "t", "fr", "fc"};
 
 // The choice a switch names: "/c", "-C".
 FxsetChoice choice_of(const char *word) {
@@ -72,6 +72,21 @@ uint8_t type_named(const char *text, const char *(*name)(uint8_t)) {
     return FX_TYPE_CUSTOM;
 }
 
+// A send level: decimal digits for 0 to 255; FXSET_NO_SEND for any other text.
+uint16_t send_named(const char *text) {
+    uint16_t level = 0;
+    do {
+        if (*text < '0' || *text > '9') {
+            return FXSET_NO_SEND;
+        }
+        level = static_cast<uint16_t>(level * 10 + (*text - '0'));
+        if (level > 255) {
+            return FXSET_NO_SEND;
+        }
+    } while (*++text != '\0');
+    return level;
+}
+
 struct MessageSink {
     char *at;
     char *last;
@@ -96,41 +111,59 @@ bool fail(FxsetArgsError *error, const char *const *pieces) {
     return false;
 }
 
-const char *const choice_things[] = {"chorus type", "reverb type", "bass level", "treble level"};
+// What each choice takes, with its article, in the order of FxsetChoice.
+struct ChoiceThing {
+    const char *article;
+    const char *name;
+};
+const ChoiceThing choice_things[] = {
+    {"a ", "chorus type"},  {"a ", "reverb type"},      {"a ", "bass level"},
+    {"a ", "treble level"}, {"an ", "FM reverb level"}, {"an ", "FM chorus level"},
+};
 
 } // namespace
 
 void fxset_args_clear(FxsetArgs *args) {
-    *args = FxsetArgs{nullptr,        FX_TYPE_CUSTOM, FX_TYPE_CUSTOM, FX_EQ_NO_LEVEL,
-                      FX_EQ_NO_LEVEL, false,          false,          false};
+    *args = FxsetArgs{nullptr,       FX_TYPE_CUSTOM, FX_TYPE_CUSTOM, FX_EQ_NO_LEVEL, FX_EQ_NO_LEVEL,
+                      FXSET_NO_SEND, FXSET_NO_SEND,  false,          false,          false};
 }
 
 bool fxset_choose(FxsetArgs *args, FxsetChoice choice, const char *value, const char *word,
                   FxsetArgsError *error) {
     uint8_t *const slots[] = {&args->chorus, &args->reverb, &args->bass, &args->treble};
-    uint8_t *slot = slots[choice];
+    uint16_t *const sends[] = {&args->fm_reverb, &args->fm_chorus};
+    const bool send = choice >= CHOOSE_FM_REVERB;
     const bool level = choice == CHOOSE_BASS || choice == CHOOSE_TREBLE;
-    const unsigned none = level ? unsigned{FX_EQ_NO_LEVEL} : unsigned{FX_TYPE_CUSTOM};
-    if (*slot != none) {
-        const char *const pieces[] = {word, ": the ", choice_things[choice], " is given twice",
-                                      nullptr};
+    const unsigned none = send    ? unsigned{FXSET_NO_SEND}
+                          : level ? unsigned{FX_EQ_NO_LEVEL}
+                                  : unsigned{FX_TYPE_CUSTOM};
+    const ChoiceThing &thing = choice_things[choice];
+    if ((send ? *sends[choice - CHOOSE_FM_REVERB] : *slots[choice]) != none) {
+        const char *const pieces[] = {word, ": the ", thing.name, " is given twice", nullptr};
         return fail(error, pieces);
     }
     if (value == nullptr) {
-        const char *const pieces[] = {word, " needs a ", choice_things[choice], nullptr};
+        const char *const pieces[] = {word, " needs ", thing.article, thing.name, nullptr};
         return fail(error, pieces);
     }
-    if (level) {
-        *slot = fx_eq_level_named(value);
+    unsigned chosen;
+    if (send) {
+        chosen = send_named(value);
+    } else if (level) {
+        chosen = fx_eq_level_named(value);
     } else {
-        *slot = type_named(value, choice == CHOOSE_CHORUS ? fx_chorus_name : fx_reverb_name);
+        chosen = type_named(value, choice == CHOOSE_CHORUS ? fx_chorus_name : fx_reverb_name);
     }
-    if (*slot == none) {
-        const char *const pieces[] = {"not a ", choice_things[choice],
-                                      ": \"",   value,
-                                      "\" (",   level ? levels : "1 to 8 or a name",
-                                      ")",      nullptr};
+    if (chosen == none) {
+        const char *const hint = send ? "0 to 255" : level ? levels : "1 to 8 or a name";
+        const char *const pieces[] = {"not ", thing.article, thing.name, ": \"", value,
+                                      "\" (", hint,          ")",        nullptr};
         return fail(error, pieces);
+    }
+    if (send) {
+        *sends[choice - CHOOSE_FM_REVERB] = static_cast<uint16_t>(chosen);
+    } else {
+        *slots[choice] = static_cast<uint8_t>(chosen);
     }
     return true;
 }

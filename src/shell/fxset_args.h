@@ -1,5 +1,6 @@
-// FXSET's arguments: [FILE] [/C type] [/R type] [/B level] [/T level], as DOS gives them
-// in one command tail; and the choosing of a type or level that fxset on Linux shares.
+// FXSET's arguments: [FILE] [/C type] [/R type] [/B level] [/T level] [/FR level]
+// [/FC level], as DOS gives them in one command tail; and the choosing of a type or level
+// that fxset on Linux shares.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -10,6 +11,10 @@ struct FxsetArgs {
     uint8_t reverb;
     uint8_t bass; // level 0..11, or FX_EQ_NO_LEVEL when not given
     uint8_t treble;
+    // The FM pass-through voices' reverb and chorus sends, 0..255, or FXSET_NO_SEND when
+    // not given.
+    uint16_t fm_reverb;
+    uint16_t fm_chorus;
     bool help;
     bool version;
     bool force;
@@ -20,15 +25,26 @@ struct FxsetArgsError {
     char message[112];
 };
 
+enum : uint16_t { FXSET_NO_SEND = 0x100 };
+
 // What a switch chooses; NO_CHOICE for a word that is no switch.
-enum FxsetChoice : uint8_t { CHOOSE_CHORUS, CHOOSE_REVERB, CHOOSE_BASS, CHOOSE_TREBLE, NO_CHOICE };
+enum FxsetChoice : uint8_t {
+    CHOOSE_CHORUS,
+    CHOOSE_REVERB,
+    CHOOSE_BASS,
+    CHOOSE_TREBLE,
+    CHOOSE_FM_REVERB,
+    CHOOSE_FM_CHORUS,
+    NO_CHOICE
+};
 
 // The record with no file, no choice and no flag.
 void fxset_args_clear(FxsetArgs *args);
 
 // Takes the type or level of a choice, or refuses it: a type is its number (1 to 8) or its
 // name, with case and blanks ignored ("hall2", "Hall 2"); a level is a label as the table
-// writes it ("+8", "8", "-4"); each choice at most once. value: null when none was given.
+// writes it ("+8", "8", "-4"); a send is a decimal number from 0 to 255; each choice at
+// most once. value: null when none was given.
 // word: the switch as the user wrote it, which names it in an error.
 bool fxset_choose(FxsetArgs *args, FxsetChoice choice, const char *value, const char *word,
                   FxsetArgsError *error);
@@ -36,7 +52,7 @@ bool fxset_choose(FxsetArgs *args, FxsetChoice choice, const char *value, const 
 // Takes the settings file, or refuses an empty name or a second file.
 bool fxset_take_file(FxsetArgs *args, const char *word, FxsetArgsError *error);
 
-// FXSET.COM's words: switches /C /R /B /T and /?, also written -c -r -b -t, in either
+// FXSET.COM's words: switches /C /R /B /T /FR /FC and /?, also written with '-', in either
 // case, the type or level in the next word; any other word is the file. True and the
 // record, or false and the error. (fxset on Linux reads its own through its option table.)
 bool fxset_parse_args(int count, const char *const *words, FxsetArgs *args, FxsetArgsError *error);

@@ -87,3 +87,11 @@ void fm_passthrough_apply_sends(uint32_t reverb_send, uint32_t chorus_send) {
         emu_set_chorus_send(channel, chorus_send);
     }
 }
+
+uint8_t fm_passthrough_reverb_send() {
+    return static_cast<uint8_t>(emu_read_dword(on_30(EMU_PTRX)) >> 8);
+}
+
+uint8_t fm_passthrough_chorus_send() {
+    return static_cast<uint8_t>(emu_read_dword(on_30(EMU_CSL)) >> 24);
+}

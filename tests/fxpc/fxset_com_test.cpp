@@ -1,7 +1,7 @@
 // FXSET.COM in the emulated PC on the simulated chip, held to the same run of the core
 // on the host: the same exit status, output (CR LF in DOS) and port transfers, for
-// showing, applying a file, types or both; a bad file refused with its line and not one
-// transfer; no chip; a round trip through what FXSET.COM stores; and the DOS failures of
+// showing, applying a file, types or both, the FM sends; a bad file refused with its line and not
+// one transfer; no chip; a round trip through what FXSET.COM stores; and the DOS failures of
 // standard output and of the file, told in one line with their own status.
 #include <gtest/gtest.h>
 
@@ -115,8 +115,9 @@ class FxsetCom : public ::testing::Test {
 
 TEST_F(FxsetCom, ShowsAndSetsAsTheCoreDoes) {
     write_file(dir.file("MY.FX"), "2403 1234\r\n140a 0badcafe   # in full\r\n\r\n3409 1\r\n");
-    for (const char *tail : {"", " MY.FX", " /C 3 /r hall2 /B +4 /t -8", " MY.FX /c Flanger",
-                             " /R \"Panning Delay\" /T 10"}) {
+    for (const char *tail :
+         {"", " MY.FX", " /C 3 /r hall2 /B +4 /t -8", " MY.FX /c Flanger",
+          " /R \"Panning Delay\" /T 10", " /FR 64 /FC 0", " MY.FX /C 3 /fr 200", " /Fc 255"}) {
         expect_as_host(tail);
     }
     const ToolRun show = com("");
@@ -125,6 +126,16 @@ TEST_F(FxsetCom, ShowsAndSetsAsTheCoreDoes) {
     EXPECT_NE(show.out.find("\r\n140d 00008000\r\n140e 00000000\r\n"), std::string::npos);
     EXPECT_EQ(com(" MY.FX /C 3").out,
               "FX Processor set: Chorus: Chorus 3, Reverb: custom, EQ: custom\r\n");
+    // The sends after the store: the set-up's writes to channels 30 and 31 follow it.
+    const ToolRun sends = com(" MY.FX /C 3 /FR 64 /FC 0");
+    EXPECT_EQ(sends.status, 0) << sends.err;
+    EXPECT_EQ(sends.out,
+              "FX Processor set: Chorus: Chorus 3, Reverb: custom, EQ: custom, FM sends: "
+              "reverb 64, chorus 0\r\n");
+    const std::string store = com(" MY.FX /C 3").trace;
+    EXPECT_EQ(sends.trace.compare(0, store.size(), store), 0) << "the store first, as without";
+    EXPECT_NE(sends.trace.find("out 0e22 00be\nout 0a20 0080\n", store.size()), std::string::npos)
+        << "channel 30's set-up after it";
 }
 
 TEST_F(FxsetCom, ABadFileGivesItsLineAndNoTransfer) {
@@ -159,6 +170,9 @@ TEST_F(FxsetCom, ABadFileGivesItsLineAndNoTransfer) {
         {" NONE.FX", "FXSET: NONE.FX: not found\r\n"},
         {" ..\\OUTSIDE.FX", "FXSET: ..\\OUTSIDE.FX: access denied\r\n"},
         {" /C 9", "FXSET: not a chorus type: \"9\" (1 to 8 or a name)\r\n"},
+        {" /FR x", "FXSET: not an FM reverb level: \"x\" (0 to 255)\r\n"},
+        {" /FC 256", "FXSET: not an FM chorus level: \"256\" (0 to 255)\r\n"},
+        {" MY.FX /FR", "FXSET: /FR needs an FM reverb level\r\n"},
         {" --help", "FXSET: unknown option \"--help\" (see /?)\r\n"},
     };
     for (const auto &r : refused) {

@@ -20,6 +20,7 @@ declare -A not_run=(
     ['fxsim --card my.card                             # edit, then ESC']='interactive, in a terminal; card.Card.TheManualsWayOfWorkingRunsEndToEnd runs the same steps headless'
     ['FXEDIT']='DOS batch lines; tests/dosbox runs FXEDIT.COM in DOSBox'
     ['REM ... the card'"'"'s own initialisation ...']='DOS, AUTOEXEC.BAT'
+    ['REM FM music with reverb, without chorus']='DOS, AUTOEXEC.BAT'
     ['FXSET [FILE] [/C type] [/R type] [/B level] [/T level]']='no command: the synopsis'
     ['# Chorus: Chorus 3, Reverb: Hall 2, EQ: bass 0 dB, treble 0 dB']='no command: a settings file'
     ['3409  Chs Mod. Volume  e610    Chorus: Chorus 3']='no command: the screen (release.editor_screen checks it)'

@@ -155,11 +155,13 @@ const uint8_t *program_prefix() {
 
 const char usage[] =
     "usage: FXSET [FILE] [/C type] [/R type] [/B level] [/T level]\n"
+    "             [/FR level] [/FC level]\n"
     "Shows the EMU8000's effects registers as a settings file, or sets them from a\n"
     "settings file and the factory types; the file first, then the types.\n"
     "  FXSET > MYHALL.FX          save what the chip holds\n"
     "  FXSET MYHALL.FX            set what the file gives\n"
     "  FXSET /R \"Hall 2\" /B +4    a reverb type and a bass level\n"
+    "  FXSET /FR 64 /FC 0         FM music's reverb and chorus sends, 0 to 255\n"
     "A type is its number or its name; /? this text.\n"
     "Exit status: 0 done, 1 no chip, 2 refused, 3 standard output failed.\n";
 

@@ -29,18 +29,20 @@ const FxsetOutput output = {checked_stdout_write, write_err};
 
 const char usage[] =
     "usage: fxset [FILE] [--chorus TYPE] [--reverb TYPE] [--bass LEVEL]\n"
-    "             [--treble LEVEL] [--force]\n"
+    "             [--treble LEVEL] [--fm-reverb LEVEL] [--fm-chorus LEVEL] [--force]\n"
     "       fxset --help | --version\n"
     "Shows the EMU8000's effects registers as a settings file, or sets them from a\n"
-    "settings file and the factory types; the file first, then the types.\n"
+    "settings file and the factory types; the file first, then the types; then the\n"
+    "FM pass-through voices' sends, when one is given.\n"
     "  fxset > myhall.fx               save what the chip holds\n"
     "  fxset myhall.fx                 set what the file gives\n"
-    "  fxset --reverb 'Hall 2' -b +4   a reverb type and a bass level\n";
+    "  fxset --reverb 'Hall 2' -b +4   a reverb type and a bass level\n"
+    "  fxset --fm-reverb 64            reverb for FM music (the chorus send stays)\n";
 // After the option lines of the table.
 const char usage_end[] =
     "It needs the chip's I/O ports: an x86 Linux kernel, and root or CAP_SYS_RAWIO.\n"
-    "Exit status: 0 done, 1 chip not detected, 2 refused (no register written),\n"
-    "3 standard output could not be written.\n";
+    "Exit status: 0 done, 1 chip not found or not answering, 2 refused (no register\n"
+    "written), 3 standard output could not be written.\n";
 
 // The file's bytes, one more than a settings file may hold at most.
 char file_text[FX_SETTINGS_MAX_BYTES + 1];

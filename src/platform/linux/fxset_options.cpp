@@ -32,7 +32,12 @@ const OptionRow option_rows[] = {
      take_choice<CHOOSE_CHORUS>},
     {"-r, --reverb", "/r", "TYPE", "a reverb type", take_choice<CHOOSE_REVERB>},
     {"-b, --bass", "/b", "LEVEL", "the bass level (the treble stays)", take_choice<CHOOSE_BASS>},
-    {"-t, --treble", "/t", "LEVEL", "the treble level (the bass stays)", take_choice<CHOOSE_TREBLE>},
+    {"-t, --treble", "/t", "LEVEL", "the treble level (the bass stays)",
+     take_choice<CHOOSE_TREBLE>},
+    {"--fm-reverb", "/fr", "LEVEL", "FM music's reverb send, 0 to 255 (the FM pass-through voices)",
+     take_choice<CHOOSE_FM_REVERB>},
+    {"--fm-chorus", "/fc", "LEVEL", "FM music's chorus send, 0 to 255",
+     take_choice<CHOOSE_FM_CHORUS>},
     {"--force", nullptr, nullptr,
      "go on while /proc/ioports gives the chip's ports to another driver",
      [](void *record, const char *, const char *, std::string *) {
