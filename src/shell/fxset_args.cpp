@@ -128,8 +128,10 @@ void fxset_args_clear(FxsetArgs *args) {
                       FXSET_NO_SEND, FXSET_NO_SEND,  false,          false,          false};
 }
 
-bool fxset_choose(FxsetArgs *args, FxsetChoice choice, const char *value, const char *word,
-                  FxsetArgsError *error) {
+bool fxset_choose(FxsetArgs *args, const FxsetSwitch &given, FxsetArgsError *error) {
+    const FxsetChoice choice = given.choice;
+    const char *const word = given.word;
+    const char *const value = given.value;
     uint8_t *const slots[] = {&args->chorus, &args->reverb, &args->bass, &args->treble};
     uint16_t *const sends[] = {&args->fm_reverb, &args->fm_chorus};
     const bool send = choice >= CHOOSE_FM_REVERB;
@@ -201,7 +203,8 @@ bool fxset_parse_args(int count, const char *const *words, FxsetArgs *args, Fxse
             const char *const pieces[] = {"unknown option \"", word, "\" (see /?)", nullptr};
             return fail(error, pieces);
         }
-        if (!fxset_choose(args, choice, i + 1 < count ? words[i + 1] : nullptr, word, error)) {
+        const FxsetSwitch given = {choice, word, i + 1 < count ? words[i + 1] : nullptr};
+        if (!fxset_choose(args, given, error)) {
             return false;
         }
         ++i;

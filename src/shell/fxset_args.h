@@ -44,10 +44,14 @@ void fxset_args_clear(FxsetArgs *args);
 // Takes the type or level of a choice, or refuses it: a type is its number (1 to 8) or its
 // name, with case and blanks ignored ("hall2", "Hall 2"); a level is a label as the table
 // writes it ("+8", "8", "-4"); a send is a decimal number from 0 to 255; each choice at
-// most once. value: null when none was given.
-// word: the switch as the user wrote it, which names it in an error.
-bool fxset_choose(FxsetArgs *args, FxsetChoice choice, const char *value, const char *word,
-                  FxsetArgsError *error);
+// most once.
+struct FxsetSwitch {
+    FxsetChoice choice;
+    const char *word;  // the switch as the user wrote it, which names it in an error
+    const char *value; // null when none was given
+};
+// Three arguments, so that FXSET.COM's near calls can take it (no argument on the stack).
+bool fxset_choose(FxsetArgs *args, const FxsetSwitch &given, FxsetArgsError *error);
 
 // Takes the settings file, or refuses an empty name or a second file.
 bool fxset_take_file(FxsetArgs *args, const char *word, FxsetArgsError *error);

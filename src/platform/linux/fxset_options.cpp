@@ -11,7 +11,7 @@ FxsetArgs &args_of(void *record) {
 template <FxsetChoice choice>
 bool take_choice(void *record, const char *spelled, const char *value, std::string *error) {
     FxsetArgsError refused;
-    if (fxset_choose(&args_of(record), choice, value, spelled, &refused)) {
+    if (fxset_choose(&args_of(record), {choice, spelled, value}, &refused)) {
         return true;
     }
     *error = refused.message;
