@@ -39,9 +39,9 @@ const char usage[] =
 // After the option lines of FXSET's table.
 const char usage_end[] =
     "--force changes nothing on the simulated chip.\n"
-    "Exit status: 0 done, 1 chip not detected, 2 refused (no register written),\n"
-    "3 standard output could not be written, 4 the card or trace file could not be\n"
-    "written.\n";
+    "Exit status: 0 done, 1 chip not found or not answering, 2 refused (no register\n"
+    "written), 3 standard output could not be written, 4 the card or trace file could\n"
+    "not be written.\n";
 
 int refused(const std::string &reason) {
     std::fprintf(stderr, "fxsim: %s\n", reason.c_str());
