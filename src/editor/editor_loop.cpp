@@ -9,6 +9,10 @@
 
 EditorState editor;
 
+const FxValues &editor_shown_values() {
+    return editor.comparing ? editor.start_values : fx_values;
+}
+
 namespace {
 
 enum : uint8_t { ENTRY_LIMIT = 5 };
@@ -150,24 +154,15 @@ bool type_key(uint8_t code, bool editing) {
     return true;
 }
 
-// The set aside becomes the one the chip plays from the next pass and the screen shows,
-// and the one shown is set aside: Tab, and the way back on leaving.
-void swap_value_sets() {
-    const FxValues shown = fx_values;
-    fx_values = editor.set_aside;
-    editor.set_aside = shown;
-    editor.comparing = !editor.comparing;
-}
-
 } // namespace
 
 uint16_t editor_run() {
     editor.selected_row = 0;
     audition_voice.sample = 0;
     // Called right after the load: the values the run started with, kept for the compare
-    // with the type names the first drawing finds in them. comparing is false here: the
-    // record starts so, and every run leaves it so.
-    editor.set_aside = fx_values;
+    // with the type names the first drawing finds in them. comparing is false here, as
+    // the record starts.
+    editor.start_values = fx_values;
     editor_draw_screen();
     editor.type_names[true] = editor.type_names[false];
     audition_start();
@@ -175,7 +170,7 @@ uint16_t editor_run() {
     uint16_t ended_by;
     for (;;) {
         // The only place values reach the chip: after a key's action, before the next wait.
-        fx_store_all();
+        fx_store_all(editor_shown_values());
         console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
         console_set_color(EDITOR_COLOR_REDRAWN);
         // The commonest keys are tested first. While comparing, the editing keys act as
@@ -197,7 +192,7 @@ uint16_t editor_run() {
             ended_by = code;
         } else if (code == PC_KEY_TAB) {
             // Tab shows the other set and the chip plays it from the next pass.
-            swap_value_sets();
+            editor.comparing = !editor.comparing;
             editor_draw_values();
             editor_draw_hint();
         } else if (!type_key(static_cast<uint8_t>(code), editing)) {
@@ -207,9 +202,6 @@ uint16_t editor_run() {
             break;
         }
     }
-    // What the driver stores on leaving is the user's set, whichever was shown.
-    if (editor.comparing) {
-        swap_value_sets();
-    }
+    // What the driver stores on leaving is fx_values, the user's set, whichever was shown.
     return ended_by;
 }

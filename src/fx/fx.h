@@ -59,4 +59,5 @@ extern FxValues fx_values;
 uint16_t *fx_word_slot(uint8_t row);
 
 void fx_load_all();
-void fx_store_all();
+// Every register from values: the editor's set shown, otherwise the run's fx_values.
+void fx_store_all(const FxValues &values = fx_values);
