@@ -129,12 +129,8 @@ bool type_key(uint8_t code, bool editing) {
     const FxGroup group = key < 2 ? FX_CHORUS : key < 4 ? FX_REVERB : FX_EQ;
     if (group != FX_EQ) {
         static_assert(FX_CHORUS_TYPES == FX_REVERB_TYPES, "one count for both groups");
-        const uint8_t type = stepped_type(fx_group_type(fx_values, group), FX_CHORUS_TYPES, down);
-        if (group == FX_CHORUS) {
-            fx_set_chorus_type(fx_values, type);
-        } else {
-            fx_set_reverb_type(fx_values, type);
-        }
+        fx_set_group_type(fx_values, group,
+                          stepped_type(fx_group_type(fx_values, group), FX_CHORUS_TYPES, down));
     } else {
         // A custom EQ's first level key gives 0 dB for both and steps neither.
         FxEqPair pair;
