@@ -4,6 +4,7 @@
 #include "console/pc_keys.h"
 #include "editor/editor.h"
 #include "fx/fx.h"
+#include "fx/fx_rows.h"
 #include "fx/fx_types.h"
 #include "voices/audition.h"
 
@@ -77,16 +78,12 @@ uint16_t enter_value() {
     return 0;
 }
 
-// Chorus slots wrap at 32 bits, so a carry reaches the high half; the others at 16. The
-// colour is the one the command loop set before the key wait.
+// Chorus slots wrap at 32 bits, so a carry reaches the high half; the others at 16, the
+// bits a reverb or EQ row keeps. The colour is the one the command loop set before the
+// key wait.
 void step_value(int delta) {
     const uint8_t row = editor.selected_row;
-    uint16_t *slot = fx_word_slot(row);
-    if (slot != nullptr) {
-        *slot = static_cast<uint16_t>(*slot + delta);
-    } else {
-        fx_values.chorus[row] += static_cast<uint32_t>(delta);
-    }
+    fx_set_row_value(fx_values, row, fx_row_value(fx_values, row) + static_cast<uint32_t>(delta));
     redraw_row(row, false);
 }
 
