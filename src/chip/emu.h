@@ -21,7 +21,7 @@ constexpr unsigned emu_word_port_index(RegisterId id) {
     return (id >> 9) & 7;
 }
 
-// A register's access worked out from its id, at compile time for a table: what PTR gets
+// A register's access worked out from its id, for a table of accesses: what PTR gets
 // and which of EmuChip's word ports it is reached through.
 struct EmuAccess {
     uint8_t pointer;

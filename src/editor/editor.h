@@ -47,17 +47,19 @@ struct EditorTypeNames {
 struct EditorState {
     uint8_t selected_row;
     uint8_t type_name_columns[3]; // by FxGroup
-    // Tab swaps fx_values, the set the chip plays and the screen shows, with set_aside:
-    // set_aside holds the values of the run's start while the user's are shown, and the
-    // user's while comparing.
+    // Tab switches the set the chip plays and the screen shows between fx_values, the
+    // user's, and start_values, the values of the run's start; only the user's are edited.
     bool comparing;
-    FxValues set_aside;
+    FxValues start_values;
     // The type names of the user's values [false], recognised when a group's values
     // change, and of the start values [true], the first drawing's: the set shown has
     // type_names[comparing], so Tab needs no recognition.
     EditorTypeNames type_names[2];
 };
 extern EditorState editor;
+
+// The set the chip plays and the screen shows: the start values while comparing.
+const FxValues &editor_shown_values();
 
 // Command loop (editor_loop.cpp)
 // Runs until ESC or the end of the run; returns PC_KEY_ESC or the ConsoleEnd code. Nothing

@@ -4,10 +4,15 @@
 #include "console/pc_keys.h"
 #include "editor/editor.h"
 #include "fx/fx.h"
+#include "fx/fx_rows.h"
 #include "fx/fx_types.h"
 #include "voices/audition.h"
 
 EditorState editor;
+
+const FxValues &editor_shown_values() {
+    return editor.comparing ? editor.start_values : fx_values;
+}
 
 namespace {
 
@@ -73,16 +78,12 @@ uint16_t enter_value() {
     return 0;
 }
 
-// Chorus slots wrap at 32 bits, so a carry reaches the high half; the others at 16. The
-// colour is the one the command loop set before the key wait.
+// Chorus slots wrap at 32 bits, so a carry reaches the high half; the others at 16, the
+// bits a reverb or EQ row keeps. The colour is the one the command loop set before the
+// key wait.
 void step_value(int delta) {
     const uint8_t row = editor.selected_row;
-    uint16_t *slot = fx_word_slot(row);
-    if (slot != nullptr) {
-        *slot = static_cast<uint16_t>(*slot + delta);
-    } else {
-        fx_values.chorus[row] += static_cast<uint32_t>(delta);
-    }
+    fx_set_row_value(fx_values, row, fx_row_value(fx_values, row) + static_cast<uint32_t>(delta));
     redraw_row(row, false);
 }
 
@@ -125,12 +126,8 @@ bool type_key(uint8_t code, bool editing) {
     const FxGroup group = key < 2 ? FX_CHORUS : key < 4 ? FX_REVERB : FX_EQ;
     if (group != FX_EQ) {
         static_assert(FX_CHORUS_TYPES == FX_REVERB_TYPES, "one count for both groups");
-        const uint8_t type = stepped_type(fx_group_type(fx_values, group), FX_CHORUS_TYPES, down);
-        if (group == FX_CHORUS) {
-            fx_set_chorus_type(fx_values, type);
-        } else {
-            fx_set_reverb_type(fx_values, type);
-        }
+        fx_set_group_type(fx_values, group,
+                          stepped_type(fx_group_type(fx_values, group), FX_CHORUS_TYPES, down));
     } else {
         // A custom EQ's first level key gives 0 dB for both and steps neither.
         FxEqPair pair;
@@ -150,24 +147,15 @@ bool type_key(uint8_t code, bool editing) {
     return true;
 }
 
-// The set aside becomes the one the chip plays from the next pass and the screen shows,
-// and the one shown is set aside: Tab, and the way back on leaving.
-void swap_value_sets() {
-    const FxValues shown = fx_values;
-    fx_values = editor.set_aside;
-    editor.set_aside = shown;
-    editor.comparing = !editor.comparing;
-}
-
 } // namespace
 
 uint16_t editor_run() {
     editor.selected_row = 0;
     audition_voice.sample = 0;
     // Called right after the load: the values the run started with, kept for the compare
-    // with the type names the first drawing finds in them. comparing is false here: the
-    // record starts so, and every run leaves it so.
-    editor.set_aside = fx_values;
+    // with the type names the first drawing finds in them. comparing is false here, as
+    // the record starts.
+    editor.start_values = fx_values;
     editor_draw_screen();
     editor.type_names[true] = editor.type_names[false];
     audition_start();
@@ -175,7 +163,7 @@ uint16_t editor_run() {
     uint16_t ended_by;
     for (;;) {
         // The only place values reach the chip: after a key's action, before the next wait.
-        fx_store_all();
+        fx_store_all(editor_shown_values());
         console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
         console_set_color(EDITOR_COLOR_REDRAWN);
         // The commonest keys are tested first. While comparing, the editing keys act as
@@ -197,7 +185,7 @@ uint16_t editor_run() {
             ended_by = code;
         } else if (code == PC_KEY_TAB) {
             // Tab shows the other set and the chip plays it from the next pass.
-            swap_value_sets();
+            editor.comparing = !editor.comparing;
             editor_draw_values();
             editor_draw_hint();
         } else if (!type_key(static_cast<uint8_t>(code), editing)) {
@@ -207,9 +195,6 @@ uint16_t editor_run() {
             break;
         }
     }
-    // What the driver stores on leaving is the user's set, whichever was shown.
-    if (editor.comparing) {
-        swap_value_sets();
-    }
+    // What the driver stores on leaving is fx_values, the user's set, whichever was shown.
     return ended_by;
 }

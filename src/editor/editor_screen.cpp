@@ -66,7 +66,8 @@ void editor_draw_hint() {
 // Chorus slots show their low half only; a 32-bit register's high half is never shown.
 void editor_draw_value(uint8_t row) {
     char text[5];
-    console_hex_text(static_cast<uint16_t>(fx_row_value(fx_values, row)), console_hex_lower, text);
+    console_hex_text(static_cast<uint16_t>(fx_row_value(editor_shown_values(), row)),
+                     console_hex_lower, text);
     console_put(EDITOR_VALUE_COLUMN, screen_row(row), text);
 }
 

@@ -34,8 +34,6 @@ struct FxRegister {
 
 // The rows in display order: chorus, reverb, EQ.
 extern const FxRegister FxRegisterTable[FX_REGISTER_COUNT];
-// Each row's access, worked out from its id when the program is built.
-extern const EmuAccess FxRegisterAccess[FX_REGISTER_COUNT];
 
 FxGroup fx_row_group(uint8_t row);
 // A group's rows are FxGroupRows[group] up to FxGroupRows[group + 1].
@@ -54,9 +52,14 @@ struct FxValues {
 };
 
 extern FxValues fx_values;
+// Each row's access (what PTR gets, its word port), worked out from its id by fx_load_all
+// for the stores after it: 94 bytes of table the DOS programs need not carry.
+extern EmuAccess fx_register_access[FX_REGISTER_COUNT];
 
 // The 16-bit slot of a reverb or EQ row; null for a chorus row, whose slot is 32 bits.
 uint16_t *fx_word_slot(uint8_t row);
 
 void fx_load_all();
-void fx_store_all();
+// Every register from values: the editor's set shown, otherwise the run's fx_values.
+// Only after fx_load_all, which works out the accesses.
+void fx_store_all(const FxValues &values = fx_values);

@@ -82,10 +82,6 @@ constexpr uint8_t text_length(const char *text) {
     return length;
 }
 
-constexpr EmuAccess access_of(uint8_t row) {
-    return emu_access(FxRegisterTable[row].id);
-}
-
 } // namespace
 
 const uint8_t FxDescriptionLengths[FX_DESCRIPTION_COUNT] = {
@@ -97,13 +93,3 @@ const uint8_t FxDescriptionLengths[FX_DESCRIPTION_COUNT] = {
 FxGroup fx_row_group(uint8_t row) {
     return row < FX_FIRST_REVERB_ROW ? FX_CHORUS : row < FX_FIRST_EQ_ROW ? FX_REVERB : FX_EQ;
 }
-
-constexpr EmuAccess FxRegisterAccess[FX_REGISTER_COUNT] = {
-    access_of(0),  access_of(1),  access_of(2),  access_of(3),  access_of(4),  access_of(5),
-    access_of(6),  access_of(7),  access_of(8),  access_of(9),  access_of(10), access_of(11),
-    access_of(12), access_of(13), access_of(14), access_of(15), access_of(16), access_of(17),
-    access_of(18), access_of(19), access_of(20), access_of(21), access_of(22), access_of(23),
-    access_of(24), access_of(25), access_of(26), access_of(27), access_of(28), access_of(29),
-    access_of(30), access_of(31), access_of(32), access_of(33), access_of(34), access_of(35),
-    access_of(36), access_of(37), access_of(38), access_of(39), access_of(40), access_of(41),
-    access_of(42), access_of(43), access_of(44), access_of(45), access_of(46)};

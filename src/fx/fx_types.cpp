@@ -277,12 +277,16 @@ bool fx_eq_pair(const FxValues &values, FxEqPair *pair) {
     return true;
 }
 
+void fx_set_group_type(FxValues &values, FxGroup group, uint8_t type) {
+    selection(groups[group], values, type);
+}
+
 void fx_set_chorus_type(FxValues &values, uint8_t type) {
-    selection(groups[CHORUS_TYPES], values, type);
+    fx_set_group_type(values, FX_CHORUS, type);
 }
 
 void fx_set_reverb_type(FxValues &values, uint8_t type) {
-    selection(groups[REVERB_TYPES], values, type);
+    fx_set_group_type(values, FX_REVERB, type);
 }
 
 void fx_set_eq(FxValues &values, FxEqPair pair) {

@@ -34,6 +34,8 @@ bool fx_eq_pair(const FxValues &values, FxEqPair *pair);
 // high half of a 16-bit row's slot cleared), or to the pair's (levels 0..11).
 void fx_set_chorus_type(FxValues &values, uint8_t type);
 void fx_set_reverb_type(FxValues &values, uint8_t type);
+// fx_set_chorus_type or fx_set_reverb_type, for the Chorus or the Reverb group.
+void fx_set_group_type(FxValues &values, FxGroup group, uint8_t type);
 void fx_set_eq(FxValues &values, FxEqPair pair);
 
 // The pair to set when a bass or a treble level, or both, is chosen (FX_EQ_NO_LEVEL for

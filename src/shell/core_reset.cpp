@@ -10,6 +10,9 @@
 void core_reset() {
     emu_chip = EmuChip{};
     fx_values = FxValues{};
+    for (EmuAccess &access : fx_register_access) {
+        access = EmuAccess{};
+    }
     audition_voice = AUDITION_VOICE_START;
     editor = EditorState{};
     console = ConsoleState{};

@@ -5,12 +5,13 @@
 //   writes), preceded only by the writes of the key just acted on (an audition key's
 //   own, or nothing); a key read by the line entry or the second code of an extended
 //   key follows no transfer at all.
-// - The store writes what the screen shows and what fx_values holds; from one command
+// - The store writes what the screen shows and what the editor's set shown holds (the
+//   user's fx_values, or while comparing the start values); from one command
 //   wait to the next only the register the key acted on changes, and only as the key
 //   says (+ and - by one, Enter the shown half only, nothing without a digit typed);
 //   a type key sets its whole group to the next or previous type or level, as the
-//   group's recognised type says, and nothing else. Tab swaps the set stored and shown
-//   with the set aside (the start values at first); while comparing, the editing keys
+//   group's recognised type says, and nothing else. Tab switches the set stored and
+//   shown between the user's and the start values; while comparing, the editing keys
 //   (+, -, Enter, the type keys) change nothing and open no entry; at ESC the user's set
 //   is stored, whichever was shown.
 // - selected_row is 0-46 and moves only by Up and Down, wrapping; each audition field
@@ -240,13 +241,13 @@ void read_store(const Transfer *store, uint32_t *words) {
 
 uint32_t held_value(size_t r) {
     if (r < FX_CHORUS_COUNT) {
-        const uint32_t value = fx_values.chorus[r];
+        const uint32_t value = editor_shown_values().chorus[r];
         return rows[r].dword ? value : value & 0xFFFF;
     }
     if (r < FX_FIRST_EQ_ROW) {
-        return fx_values.reverb[r - FX_FIRST_REVERB_ROW];
+        return editor_shown_values().reverb[r - FX_FIRST_REVERB_ROW];
     }
-    return fx_values.eq[r - FX_FIRST_EQ_ROW];
+    return editor_shown_values().eq[r - FX_FIRST_EQ_ROW];
 }
 
 // The transfers an audition key makes before the store: a word write (pointer, word),
@@ -411,12 +412,12 @@ void check_type_key(uint8_t key, FxGroup group, const uint32_t *words) {
     }
     const bool up = key >= 'a';
     if (group == FX_CHORUS) {
-        CHECK(fx_chorus_type(fx_values) == next_type(h.chorus_type, up));
+        CHECK(fx_chorus_type(editor_shown_values()) == next_type(h.chorus_type, up));
     } else if (group == FX_REVERB) {
-        CHECK(fx_reverb_type(fx_values) == next_type(h.reverb_type, up));
+        CHECK(fx_reverb_type(editor_shown_values()) == next_type(h.reverb_type, up));
     } else {
         FxEqPair pair;
-        CHECK(fx_eq_pair(fx_values, &pair));
+        CHECK(fx_eq_pair(editor_shown_values(), &pair));
         FxEqPair expected = {FX_EQ_LEVEL_0DB, FX_EQ_LEVEL_0DB};
         if (h.eq_named) {
             expected = h.eq;
@@ -485,8 +486,8 @@ void check_selection() {
 void check_type_texts() {
     for (const TypeText &type_text : type_texts) {
         char text[FX_TYPE_TEXT_WIDTH + 1];
-        for (size_t i = fx_type_text(fx_values, type_text.group, text); i < FX_TYPE_TEXT_WIDTH;
-             ++i) {
+        for (size_t i = fx_type_text(editor_shown_values(), type_text.group, text);
+             i < FX_TYPE_TEXT_WIDTH; ++i) {
             text[i] = ' ';
         }
         text[FX_TYPE_TEXT_WIDTH] = '\0';
@@ -539,9 +540,9 @@ void check_command_wait() {
     harness.voice = audition_voice;
     harness.sample = audition_voice.sample;
     memcpy(harness.stored, words, sizeof words);
-    harness.chorus_type = fx_chorus_type(fx_values);
-    harness.reverb_type = fx_reverb_type(fx_values);
-    harness.eq_named = fx_eq_pair(fx_values, &harness.eq);
+    harness.chorus_type = fx_chorus_type(editor_shown_values());
+    harness.reverb_type = fx_reverb_type(editor_shown_values());
+    harness.eq_named = fx_eq_pair(editor_shown_values(), &harness.eq);
 }
 
 // Inside a line entry: the typed text in the entry colour from the value column, the
