@@ -247,9 +247,10 @@ endfunction()
 if(FXEDIT_DOS_BUILD)
   # Without the early inliner, which works file by file before the link sees the whole
   # program, the link alone chooses what to inline: FXEDIT.COM 32 bytes smaller, no pass
-  # more than 2 instructions longer.
+  # more than 2 instructions longer. Loop invariants left in their loops and loop
+  # headers not copied: 24 bytes less, every pass a few instructions shorter.
   fxedit_add_dos_com(fxedit_com FXEDIT.COM LTO NEAR_CALLS SIZE_GOAL 7680
-    CXX_FLAGS -fno-early-inlining
+    CXX_FLAGS -fno-early-inlining -fno-tree-loop-im -fno-tree-ch
     SOURCES
     ${FXEDIT_CORE_SOURCES}
     ${FXEDIT_SOURCE_ROOT}/src/platform/x86/port_io.cpp
