@@ -247,10 +247,11 @@ endfunction()
 if(FXEDIT_DOS_BUILD)
   # Without the early inliner, which works file by file before the link sees the whole
   # program, the link alone chooses what to inline: FXEDIT.COM 32 bytes smaller, no pass
-  # more than 2 instructions longer. Loop invariants left in their loops and loop
-  # headers not copied: 24 bytes less, every pass a few instructions shorter.
+  # more than 2 instructions longer. Loop invariants left in their loops, loop headers
+  # not copied and no full redundancy elimination: 32 bytes less, no pass longer than
+  # 50 instructions more (the Tabs, within their goal).
   fxedit_add_dos_com(fxedit_com FXEDIT.COM LTO NEAR_CALLS SIZE_GOAL 7680
-    CXX_FLAGS -fno-early-inlining -fno-tree-loop-im -fno-tree-ch
+    CXX_FLAGS -fno-early-inlining -fno-tree-loop-im -fno-tree-ch -fno-tree-fre
     SOURCES
     ${FXEDIT_CORE_SOURCES}
     ${FXEDIT_SOURCE_ROOT}/src/platform/x86/port_io.cpp
