@@ -247,9 +247,12 @@ endfunction()
 if(FXEDIT_DOS_BUILD)
   # Without the early inliner, which works file by file before the link sees the whole
   # program, the link alone chooses what to inline: FXEDIT.COM 32 bytes smaller, no pass
-  # more than 2 instructions longer.
+  # more than 2 instructions longer. Loop invariants left in their loops, loop headers
+  # not copied and no full redundancy elimination: 32 bytes less, no pass longer than
+  # 50 instructions more (the Tabs, within their goal). No PHI-node rewriting, and a
+  # call weighed at 3 instructions (a near call and its argument registers): 8 less.
   fxedit_add_dos_com(fxedit_com FXEDIT.COM LTO NEAR_CALLS SIZE_GOAL 7680
-    CXX_FLAGS -fno-early-inlining
+    CXX_FLAGS -fno-early-inlining -fno-tree-loop-im -fno-tree-ch -fno-tree-fre -fno-ssa-phiopt --param=uninlined-function-insns=3
     SOURCES
     ${FXEDIT_CORE_SOURCES}
     ${FXEDIT_SOURCE_ROOT}/src/platform/x86/port_io.cpp
