@@ -28,9 +28,10 @@ const DosErrorText dos_error_texts[] = {
 
 // One line on standard error: what failed, then why, then CR LF.
 void report(const char *what, const char *text) {
-    write_error(what);
-    write_error(text);
-    write_error("\r\n");
+    const char *const parts[] = {what, text, "\r\n"};
+    for (const char *part : parts) {
+        write_error(part);
+    }
 }
 
 } // namespace
