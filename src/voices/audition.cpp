@@ -113,14 +113,11 @@ void audition_start() {
     write_setting(AUDITION_PITCH);
     for (uint8_t setting = 0; setting < AUDITION_SETTINGS; ++setting) {
         const AuditionField &field = audition_fields[setting];
-        if (setting == AUDITION_PITCH) {
-            draw_name();
-        } else {
-            console_goto(static_cast<uint8_t>(field.column - 5), STATUS_ROW);
-            console_write(field.caption);
-        }
+        console_goto(static_cast<uint8_t>(field.column - 5), STATUS_ROW);
+        console_write(field.caption);
         draw_setting(setting);
     }
+    draw_name();
 }
 
 bool audition_handle_key(uint8_t key) {
