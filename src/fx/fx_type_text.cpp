@@ -9,13 +9,12 @@ namespace {
 // a NUL after it; returns where the NUL is. names may be null for a form without either.
 char *fill(char *at, const char *form, const char *const *names) {
     for (; *form != '\0'; ++form) {
-        const char *from = *form == '\1' ? names[0] : *form == '\2' ? names[1] : nullptr;
-        if (from == nullptr) {
+        if (*form != '\1' && *form != '\2') {
             *at++ = *form;
-        } else {
-            while (*from != '\0') {
-                *at++ = *from++;
-            }
+            continue;
+        }
+        for (const char *from = names[*form - 1]; *from != '\0'; ++from) {
+            *at++ = *from;
         }
     }
     *at = '\0';
