@@ -64,15 +64,20 @@ uint16_t stepped(uint16_t value, uint16_t upper, uint8_t step) {
 
 void write_setting(uint8_t setting) {
     const uint16_t value = audition_voice.setting[setting];
-    if (setting == AUDITION_PAN) {
+    switch (setting) {
+    case AUDITION_PAN:
         emu_set_pan(CHANNEL, value);
-    } else if (setting == AUDITION_REVERB_SEND) {
+        break;
+    case AUDITION_REVERB_SEND:
         emu_set_reverb_send(CHANNEL, value);
-    } else if (setting == AUDITION_CHORUS_SEND) {
+        break;
+    case AUDITION_CHORUS_SEND:
         emu_set_chorus_send(CHANNEL, value);
-    } else if (setting == AUDITION_PITCH) {
+        break;
+    case AUDITION_PITCH:
         emu_write_word(value, PITCH_REGISTER);
-    } else {
+        break;
+    default:
         emu_write_word(static_cast<uint16_t>(0xFF00 | value), ATTENUATION_REGISTER);
     }
 }
