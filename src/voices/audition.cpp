@@ -104,9 +104,8 @@ void write_region() {
 }
 
 void toggle_note() {
-    const uint8_t on = audition_voice.note_on;
-    emu_write_word(on ? NOTE_OFF : NOTE_ON, NOTE_REGISTER);
-    audition_voice.note_on = on ^ 1;
+    audition_voice.note_on ^= 1;
+    emu_write_word(audition_voice.note_on ? NOTE_ON : NOTE_OFF, NOTE_REGISTER);
 }
 
 } // namespace
