@@ -9,13 +9,12 @@ namespace {
 // a NUL after it; returns where the NUL is. names may be null for a form without either.
 char *fill(char *at, const char *form, const char *const *names) {
     for (; *form != '\0'; ++form) {
-        const char *from = *form == '\1' ? names[0] : *form == '\2' ? names[1] : nullptr;
-        if (from == nullptr) {
+        if (*form != '\1' && *form != '\2') {
             *at++ = *form;
-        } else {
-            while (*from != '\0') {
-                *at++ = *from++;
-            }
+            continue;
+        }
+        for (const char *from = names[*form - 1]; *from != '\0'; ++from) {
+            *at++ = *from;
         }
     }
     *at = '\0';
@@ -31,18 +30,16 @@ const char *fx_type_prefix(FxGroup group) {
 }
 
 size_t fx_type_name(const FxValues &values, FxGroup group, char *text) {
-    const char *form = "\1";
-    const char *names[2] = {fx_group_type_name(group, group == FX_EQ
-                                                          ? uint8_t{FX_TYPE_CUSTOM}
-                                                          : fx_group_type(values, group)),
-                            nullptr};
     FxEqPair pair;
     if (group == FX_EQ && fx_eq_pair(values, &pair)) {
-        form = "bass \1 dB, treble \2 dB";
-        names[0] = fx_eq_level_label(pair.bass);
-        names[1] = fx_eq_level_label(pair.treble);
+        const char *const labels[2] = {fx_eq_level_label(pair.bass),
+                                       fx_eq_level_label(pair.treble)};
+        return static_cast<size_t>(fill(text, "bass \1 dB, treble \2 dB", labels) - text);
     }
-    return static_cast<size_t>(fill(text, form, names) - text);
+    // A type's name has no \1 or \2: copied as it is.
+    const char *name = fx_group_type_name(group, group == FX_EQ ? uint8_t{FX_TYPE_CUSTOM}
+                                                                : fx_group_type(values, group));
+    return static_cast<size_t>(fill(text, name, nullptr) - text);
 }
 
 size_t fx_type_text(const FxValues &values, FxGroup group, char (&text)[FX_TYPE_TEXT_WIDTH + 1]) {

@@ -64,15 +64,20 @@ uint16_t stepped(uint16_t value, uint16_t upper, uint8_t step) {
 
 void write_setting(uint8_t setting) {
     const uint16_t value = audition_voice.setting[setting];
-    if (setting == AUDITION_PAN) {
+    switch (setting) {
+    case AUDITION_PAN:
         emu_set_pan(CHANNEL, value);
-    } else if (setting == AUDITION_REVERB_SEND) {
+        break;
+    case AUDITION_REVERB_SEND:
         emu_set_reverb_send(CHANNEL, value);
-    } else if (setting == AUDITION_CHORUS_SEND) {
+        break;
+    case AUDITION_CHORUS_SEND:
         emu_set_chorus_send(CHANNEL, value);
-    } else if (setting == AUDITION_PITCH) {
+        break;
+    case AUDITION_PITCH:
         emu_write_word(value, PITCH_REGISTER);
-    } else {
+        break;
+    default:
         emu_write_word(static_cast<uint16_t>(0xFF00 | value), ATTENUATION_REGISTER);
     }
 }
@@ -99,9 +104,8 @@ void write_region() {
 }
 
 void toggle_note() {
-    const uint8_t on = audition_voice.note_on;
-    emu_write_word(on ? NOTE_OFF : NOTE_ON, NOTE_REGISTER);
-    audition_voice.note_on = on ^ 1;
+    audition_voice.note_on ^= 1;
+    emu_write_word(audition_voice.note_on ? NOTE_ON : NOTE_OFF, NOTE_REGISTER);
 }
 
 } // namespace
@@ -113,14 +117,11 @@ void audition_start() {
     write_setting(AUDITION_PITCH);
     for (uint8_t setting = 0; setting < AUDITION_SETTINGS; ++setting) {
         const AuditionField &field = audition_fields[setting];
-        if (setting == AUDITION_PITCH) {
-            draw_name();
-        } else {
-            console_goto(static_cast<uint8_t>(field.column - 5), STATUS_ROW);
-            console_write(field.caption);
-        }
+        console_goto(static_cast<uint8_t>(field.column - 5), STATUS_ROW);
+        console_write(field.caption);
         draw_setting(setting);
     }
+    draw_name();
 }
 
 bool audition_handle_key(uint8_t key) {

@@ -14,7 +14,8 @@ void write_error(const char *text) {
 }
 
 // The critical errors a user meets with a disk, by their DOS error codes; any other is
-// told as DOS's general failure (1Fh), which saves FXEDIT.COM the bytes of a text each.
+// told as DOS's general failure (1Fh, the last row), which saves FXEDIT.COM the bytes of
+// a text each.
 struct DosErrorText {
     uint8_t code;
     char text[16];
@@ -24,13 +25,15 @@ const DosErrorText dos_error_texts[] = {
     {0x13, "write protected"},
     {0x15, "drive not ready"},
     {0x1D, "write fault"},
+    {0x1F, "general failure"},
 };
 
 // One line on standard error: what failed, then why, then CR LF.
 void report(const char *what, const char *text) {
-    write_error(what);
-    write_error(text);
-    write_error("\r\n");
+    const char *const parts[] = {what, text, "\r\n"};
+    for (const char *part : parts) {
+        write_error(part);
+    }
 }
 
 } // namespace
@@ -42,12 +45,13 @@ uint16_t dos_failure(uint16_t returned) {
 }
 
 const char *dos_error_text(uint16_t code) {
-    for (const DosErrorText &row : dos_error_texts) {
-        if (row.code == code) {
-            return row.text;
-        }
+    // The last row, general failure, is the answer when no row before it matches.
+    const DosErrorText *const last = dos_error_texts + sizeof dos_error_texts / sizeof *last - 1;
+    const DosErrorText *row = dos_error_texts;
+    while (row != last && row->code != code) {
+        ++row;
     }
-    return "general failure";
+    return row->text;
 }
 
 int dos_output_checked(const char *what, int status) {
