@@ -224,22 +224,6 @@ TEST(Run, ASignalEndsTheRunAsEscWouldAtAKeyWaitAndInALineEntry) {
     }
 }
 
-// The child's exit status, or 128 + the signal that ended it; -1, with the child killed,
-// when it has not ended within the time given.
-int wait_for(pid_t pid, std::chrono::seconds patience) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 bool within(std::chrono::seconds patience, const std::function<bool()> &done) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (!done()) {

@@ -1,6 +1,9 @@
 // Files for the tests that run a program: whole-file reads and writes, and a scratch
 // directory removed with everything in it when the test is done.
 #pragma once
+#include <sys/types.h>
+
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -25,3 +28,7 @@ struct TempDir {
 int run_program(std::string program, const std::vector<std::string> &args, const std::string &in,
                 const std::string &out, const std::string &err,
                 const std::vector<int> &closed = {});
+
+// The child's exit status, or 128 + the signal that ended it; -1, with the child killed,
+// when it has not ended within the time given.
+int wait_for(pid_t pid, std::chrono::seconds patience);

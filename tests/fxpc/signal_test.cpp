@@ -85,22 +85,6 @@ TEST(EndingSignal, TakenAtAKeyWait) {
     EXPECT_NE(run.screen.find("== final rows 25"), std::string::npos);
 }
 
-// The status of a child, or 128 + the signal that ended it; -1, with the child killed,
-// when it has not ended within 30 seconds.
-int status_of(pid_t pid) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 struct Ending {
     int status;
     std::string err;
@@ -143,7 +127,7 @@ Ending signalled_in_closing_wait(const std::vector<std::string> &command) {
     // Time to come to the wait once the pipe is full.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(pid, SIGTERM);
-    const int status = status_of(pid);
+    const int status = wait_for(pid, std::chrono::seconds(30));
     close(reader);
     return {status, read_file(err)};
 }
