@@ -91,20 +91,10 @@ const OptionRow option_rows[] = {
          return true;
      }},
     {"--ptr-stuck", nullptr, nullptr, "bit 12 of PTR never changes",
-     [](void *record, const char *, const char *, std::string *) {
-         options_of(record).ptr_stuck = true;
-         return true;
-     }},
-    {"--help", "-h", nullptr, "this list",
-     [](void *record, const char *, const char *, std::string *) {
-         options_of(record).help = true;
-         return true;
-     }},
+     option_flag<FxsimOptions, &FxsimOptions::ptr_stuck>},
+    {"--help", "-h", nullptr, "this list", option_flag<FxsimOptions, &FxsimOptions::help>},
     {"--version", nullptr, nullptr, "the version",
-     [](void *record, const char *, const char *, std::string *) {
-         options_of(record).version = true;
-         return true;
-     }},
+     option_flag<FxsimOptions, &FxsimOptions::version>},
 };
 
 // fxsim's alone: the run of FXSET in place of the editor.
@@ -112,10 +102,7 @@ const OptionRow fxsim_only_rows[] = {
     {"--fxset", nullptr, nullptr,
      "run FXSET on the simulated chip instead of the editor; the words after it are "
      "FXSET's (fxsim --fxset --help lists them)",
-     [](void *record, const char *, const char *, std::string *) {
-         options_of(record).fxset = true;
-         return true;
-     }},
+     option_flag<FxsimOptions, &FxsimOptions::fxset>},
 };
 
 std::string quote_word(const std::string &text) {

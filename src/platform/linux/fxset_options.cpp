@@ -40,20 +40,9 @@ const OptionRow option_rows[] = {
      take_choice<CHOOSE_FM_CHORUS>},
     {"--force", nullptr, nullptr,
      "go on while /proc/ioports gives the chip's ports to another driver",
-     [](void *record, const char *, const char *, std::string *) {
-         args_of(record).force = true;
-         return true;
-     }},
-    {"--help", "/?", nullptr, "this text",
-     [](void *record, const char *, const char *, std::string *) {
-         args_of(record).help = true;
-         return true;
-     }},
-    {"--version", nullptr, nullptr, "the version",
-     [](void *record, const char *, const char *, std::string *) {
-         args_of(record).version = true;
-         return true;
-     }},
+     option_flag<FxsetArgs, &FxsetArgs::force>},
+    {"--help", "/?", nullptr, "this text", option_flag<FxsetArgs, &FxsetArgs::help>},
+    {"--version", nullptr, nullptr, "the version", option_flag<FxsetArgs, &FxsetArgs::version>},
 };
 
 // --help's texts start in this column.

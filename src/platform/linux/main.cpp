@@ -18,26 +18,12 @@ struct FxeditOptions {
     bool force = false;
 };
 
-FxeditOptions &options_of(void *record) {
-    return *static_cast<FxeditOptions *>(record);
-}
-
 const OptionRow option_rows[] = {
-    {"--help", "-h", nullptr, "this text",
-     [](void *record, const char *, const char *, std::string *) {
-         options_of(record).help = true;
-         return true;
-     }},
+    {"--help", "-h", nullptr, "this text", option_flag<FxeditOptions, &FxeditOptions::help>},
     {"--version", nullptr, nullptr, "the version",
-     [](void *record, const char *, const char *, std::string *) {
-         options_of(record).version = true;
-         return true;
-     }},
+     option_flag<FxeditOptions, &FxeditOptions::version>},
     {"--force", nullptr, nullptr, "start even so",
-     [](void *record, const char *, const char *, std::string *) {
-         options_of(record).force = true;
-         return true;
-     }},
+     option_flag<FxeditOptions, &FxeditOptions::force>},
 };
 
 // --help's texts start in this column.

@@ -19,6 +19,13 @@ struct OptionRow {
     bool (*take)(void *record, const char *spelled, const char *value, std::string *error);
 };
 
+// The take of a flag: sets the record's field, a flag given once or more.
+template <typename Record, bool Record::*field>
+bool option_flag(void *record, const char *, const char *, std::string *) {
+    static_cast<Record *>(record)->*field = true;
+    return true;
+}
+
 // A table's rows and the record they fill.
 struct OptionGroup {
     const OptionRow *rows;
