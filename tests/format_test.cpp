@@ -128,3 +128,28 @@ TEST(Format, PiecesAgreeWithSnprintf) {
     }
     EXPECT_EQ(text, "FX Processor set: line \r\n");
 }
+
+// A form's markers \1 to \7 take the texts in their order, as often as they come; every
+// other character, the line end and the tab included, stands as it is.
+TEST(Format, AFormTakesItsTextsAtTheirMarkers) {
+    const char *const texts[] = {"/C", "9", "a ", "chorus type", "", "six", "seven"};
+    const struct {
+        const char *form;
+        const char *expected;
+    } cases[] = {
+        {"", ""},
+        {"no marker\tat all\n", "no marker\tat all\n"},
+        {"not \3\4: \"\2\" (\1)\n", "not a chorus type: \"9\" (/C)\n"},
+        {"\1\1\5\1", "/C/C/C"},
+        {"\6 \7.", "six seven."},
+        {"\x08\x7f", "\x08\x7f"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::string text;
+        format_form(
+            {[](void *context, char ch) { *static_cast<std::string *>(context) += ch; }, &text},
+            c.form, texts);
+        EXPECT_EQ(text, c.expected);
+    }
+}

@@ -83,6 +83,16 @@ void format_text(const FormatOut &out, const char *text) {
     }
 }
 
+void format_form(const FormatOut &out, const char *form, const char *const *texts) {
+    for (; *form != '\0'; ++form) {
+        if (*form >= '\1' && *form <= '\7') {
+            format_text(out, texts[*form - '\1']);
+        } else {
+            out.sink(out.context, *form);
+        }
+    }
+}
+
 void format_number(const FormatOut &out, uint32_t value, FormatNumber style) {
     const uint32_t base = style == FORMAT_DECIMAL ? 10 : 16;
     char digits[10]; // a number's digits, filled from the end

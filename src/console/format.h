@@ -20,6 +20,9 @@ void format_text(const FormatOut &out, const char *text);
 // 4 or 8 digits (%04x, %08lx).
 enum FormatNumber : uint8_t { FORMAT_DECIMAL = 0, FORMAT_HEX4 = 4, FORMAT_HEX8 = 8 };
 void format_number(const FormatOut &out, uint32_t value, FormatNumber style);
+// The form as it stands, but for each control character '\1' to '\7' in it, which stands
+// for the text texts[0] to texts[6]: "\1 needs \2" with {"/C", "a chorus type"}.
+void format_form(const FormatOut &out, const char *form, const char *const *texts);
 
 void format_to_sink(FormatSink sink, void *context, const char *format, va_list args);
 

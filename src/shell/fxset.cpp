@@ -67,19 +67,22 @@ bool check_file(const char *program, const FxsetArgs &args, const FxsetFile &fil
     return false;
 }
 
-// The file's values, then the types in the order the switches are listed.
+// The file's values, then the types in the order the switches are listed. The choices
+// were checked as they were read: a type 1..8, a level 0..11.
 void apply(const FxsetArgs &args, const FxSettings *settings) {
     if (settings != nullptr) {
         fx_settings_apply(*settings, fx_values);
     }
     if (args.chorus != FX_TYPE_CUSTOM) {
-        fx_set_chorus_type(fx_values, args.chorus);
+        fx_set_chorus_type(fx_values, static_cast<uint8_t>(args.chorus));
     }
     if (args.reverb != FX_TYPE_CUSTOM) {
-        fx_set_reverb_type(fx_values, args.reverb);
+        fx_set_reverb_type(fx_values, static_cast<uint8_t>(args.reverb));
     }
     if (args.bass != FX_EQ_NO_LEVEL || args.treble != FX_EQ_NO_LEVEL) {
-        fx_set_eq(fx_values, fx_eq_choose(fx_values, args.bass, args.treble));
+        const FxEqPair pair = fx_eq_choose(fx_values, static_cast<uint8_t>(args.bass),
+                                           static_cast<uint8_t>(args.treble));
+        fx_set_eq(fx_values, pair);
     }
 }
 

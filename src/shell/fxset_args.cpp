@@ -60,12 +60,12 @@ FxsetChoice choice_of(const char *word) {
 
 static_assert(FX_CHORUS_TYPES == FX_REVERB_TYPES, "one loop looks up both kinds of type");
 
-uint8_t type_named(const char *text, const char *(*name)(uint8_t)) {
+uint8_t type_named(const char *text, FxGroup group) {
     if (text[0] >= '1' && text[0] <= '8' && text[1] == '\0') {
         return static_cast<uint8_t>(text[0] - '0');
     }
     for (uint8_t type = 1; type <= FX_CHORUS_TYPES; ++type) {
-        if (same_name(text, name(type))) {
+        if (same_name(text, fx_group_type_name(group, type))) {
             return type;
         }
     }
@@ -99,86 +99,83 @@ void put(void *context, char c) {
     }
 }
 
-// The error's message from its pieces, up to the null that ends them. False, for the
-// caller to return.
-bool fail(FxsetArgsError *error, const char *const *pieces) {
+// The error's message from its form and texts (format_form). False, for the caller to
+// return.
+bool fail(FxsetArgsError *error, const char *form, const char *const *texts) {
     MessageSink sink = {error->message, error->message + sizeof error->message - 1};
-    const FormatOut out = {put, &sink};
-    for (; *pieces != nullptr; ++pieces) {
-        format_text(out, *pieces);
-    }
+    format_form(FormatOut{put, &sink}, form, texts);
     *sink.at = '\0';
     return false;
 }
 
-// What each choice takes, with its article, in the order of FxsetChoice.
-struct ChoiceThing {
+// What each choice takes, in the order of FxsetChoice: its name with its article, the
+// values it takes for a refusal, where the record keeps it and what that holds while
+// it is not given.
+struct Choice {
     const char *article;
     const char *name;
+    const char *values;
+    uint16_t FxsetArgs::*slot;
+    uint16_t none;
 };
-const ChoiceThing choice_things[] = {
-    {"a ", "chorus type"},  {"a ", "reverb type"},      {"a ", "bass level"},
-    {"a ", "treble level"}, {"an ", "FM reverb level"}, {"an ", "FM chorus level"},
+const char types[] = "1 to 8 or a name";
+const char sends[] = "0 to 255";
+const Choice choices[] = {
+    {"a ", "chorus type", types, &FxsetArgs::chorus, FX_TYPE_CUSTOM},
+    {"a ", "reverb type", types, &FxsetArgs::reverb, FX_TYPE_CUSTOM},
+    {"a ", "bass level", levels, &FxsetArgs::bass, FX_EQ_NO_LEVEL},
+    {"a ", "treble level", levels, &FxsetArgs::treble, FX_EQ_NO_LEVEL},
+    {"an ", "FM reverb level", sends, &FxsetArgs::fm_reverb, FXSET_NO_SEND},
+    {"an ", "FM chorus level", sends, &FxsetArgs::fm_chorus, FXSET_NO_SEND},
 };
+
+// What the value names for the choice, or the choice's none.
+uint16_t chosen_value(FxsetChoice choice, const char *value) {
+    if (choice <= CHOOSE_REVERB) {
+        return type_named(value, choice == CHOOSE_CHORUS ? FX_CHORUS : FX_REVERB);
+    }
+    if (choice <= CHOOSE_TREBLE) {
+        return fx_eq_level_named(value);
+    }
+    return send_named(value);
+}
 
 } // namespace
 
 void fxset_args_clear(FxsetArgs *args) {
-    *args = FxsetArgs{nullptr,       FX_TYPE_CUSTOM, FX_TYPE_CUSTOM, FX_EQ_NO_LEVEL, FX_EQ_NO_LEVEL,
-                      FXSET_NO_SEND, FXSET_NO_SEND,  false,          false,          false};
+    *args = FxsetArgs{};
+    for (const Choice &choice : choices) {
+        args->*choice.slot = choice.none;
+    }
 }
 
 bool fxset_choose(FxsetArgs *args, const FxsetSwitch &given, FxsetArgsError *error) {
-    const FxsetChoice choice = given.choice;
-    const char *const word = given.word;
-    const char *const value = given.value;
-    uint8_t *const slots[] = {&args->chorus, &args->reverb, &args->bass, &args->treble};
-    uint16_t *const sends[] = {&args->fm_reverb, &args->fm_chorus};
-    const bool send = choice >= CHOOSE_FM_REVERB;
-    const bool level = choice == CHOOSE_BASS || choice == CHOOSE_TREBLE;
-    const unsigned none = send    ? unsigned{FXSET_NO_SEND}
-                          : level ? unsigned{FX_EQ_NO_LEVEL}
-                                  : unsigned{FX_TYPE_CUSTOM};
-    const ChoiceThing &thing = choice_things[choice];
-    if ((send ? *sends[choice - CHOOSE_FM_REVERB] : *slots[choice]) != none) {
-        const char *const pieces[] = {word, ": the ", thing.name, " is given twice", nullptr};
-        return fail(error, pieces);
+    const Choice &choice = choices[given.choice];
+    // The texts the refusals' forms name.
+    const char *const texts[] = {given.word, given.value, choice.article, choice.name,
+                                 choice.values};
+    uint16_t &slot = args->*choice.slot;
+    if (slot != choice.none) {
+        return fail(error, "\1: the \4 is given twice", texts);
     }
-    if (value == nullptr) {
-        const char *const pieces[] = {word, " needs ", thing.article, thing.name, nullptr};
-        return fail(error, pieces);
+    if (given.value == nullptr) {
+        return fail(error, "\1 needs \3\4", texts);
     }
-    unsigned chosen;
-    if (send) {
-        chosen = send_named(value);
-    } else if (level) {
-        chosen = fx_eq_level_named(value);
-    } else {
-        chosen = type_named(value, choice == CHOOSE_CHORUS ? fx_chorus_name : fx_reverb_name);
+    const uint16_t chosen = chosen_value(given.choice, given.value);
+    if (chosen == choice.none) {
+        return fail(error, "not \3\4: \"\2\" (\5)", texts);
     }
-    if (chosen == none) {
-        const char *const hint = send ? "0 to 255" : level ? levels : "1 to 8 or a name";
-        const char *const pieces[] = {"not ", thing.article, thing.name, ": \"", value,
-                                      "\" (", hint,          ")",        nullptr};
-        return fail(error, pieces);
-    }
-    if (send) {
-        *sends[choice - CHOOSE_FM_REVERB] = static_cast<uint16_t>(chosen);
-    } else {
-        *slots[choice] = static_cast<uint8_t>(chosen);
-    }
+    slot = chosen;
     return true;
 }
 
 bool fxset_take_file(FxsetArgs *args, const char *word, FxsetArgsError *error) {
+    const char *const texts[] = {args->file, word};
     if (word[0] == '\0') {
-        const char *const pieces[] = {"an empty file name", nullptr};
-        return fail(error, pieces);
+        return fail(error, "an empty file name", texts);
     }
     if (args->file != nullptr) {
-        const char *const pieces[] = {
-            "one settings file only, not \"", args->file, "\" and \"", word, "\"", nullptr};
-        return fail(error, pieces);
+        return fail(error, "one settings file only, not \"\1\" and \"\2\"", texts);
     }
     args->file = word;
     return true;
@@ -200,8 +197,7 @@ bool fxset_parse_args(int count, const char *const *words, FxsetArgs *args, Fxse
         }
         const FxsetChoice choice = choice_of(word);
         if (choice == NO_CHOICE) {
-            const char *const pieces[] = {"unknown option \"", word, "\" (see /?)", nullptr};
-            return fail(error, pieces);
+            return fail(error, "unknown option \"\1\" (see /?)", &word);
         }
         const FxsetSwitch given = {choice, word, i + 1 < count ? words[i + 1] : nullptr};
         if (!fxset_choose(args, given, error)) {
@@ -216,8 +212,7 @@ bool fxset_split_tail(const char *tail, size_t length, FxsetTail *split, FxsetAr
     split->count = 0;
     if (length > FXSET_TAIL_MAX) {
         static_assert(FXSET_TAIL_MAX == 127, "the message's number");
-        const char *const pieces[] = {"the command line is longer than 127 characters", nullptr};
-        return fail(error, pieces);
+        return fail(error, "the command line is longer than 127 characters", nullptr);
     }
     char *out = split->storage;
     bool quoted = false;
@@ -246,8 +241,7 @@ bool fxset_split_tail(const char *tail, size_t length, FxsetTail *split, FxsetAr
     }
     if (quoted) {
         split->count = 0;
-        const char *const pieces[] = {"a double quote is not closed", nullptr};
-        return fail(error, pieces);
+        return fail(error, "a double quote is not closed", nullptr);
     }
     return true;
 }
