@@ -384,6 +384,30 @@ TEST(FxsetNoChip, TheEditorsMessageAndNoWrite) {
 
 // The signals held during a run and the status they give after it, as the process's own
 // signals: raised while held, some ignored as nohup and background jobs start.
+// The usage text's lists: the reverb column starts at column 31 whatever the length of
+// the chorus name before it, and each line goes out whole.
+TEST(FxsetUsage, TheTypeListsStandInTwoColumns) {
+    std::vector<std::string> pieces;
+    static std::vector<std::string> *collected;
+    collected = &pieces;
+    fxset_write_types({[](const char *text) { collected->push_back(text); }, nullptr});
+    std::string text;
+    for (const std::string &piece : pieces) {
+        EXPECT_EQ(piece.back(), '\n') << piece;
+        text += piece;
+    }
+    EXPECT_EQ(text, "Chorus types:                 Reverb types:\n"
+                    "  1 Chorus 1                    1 Room 1\n"
+                    "  2 Chorus 2                    2 Room 2\n"
+                    "  3 Chorus 3                    3 Room 3\n"
+                    "  4 Chorus 4                    4 Hall 1\n"
+                    "  5 Feedback                    5 Hall 2\n"
+                    "  6 Flanger                     6 Plate\n"
+                    "  7 Short Delay                 7 Delay\n"
+                    "  8 Short Delay + Feedback      8 Panning Delay\n"
+                    "Bass and treble levels (dB): -12 -8 -6 -4 -2 0 +2 +4 +6 +8 +10 +12\n");
+}
+
 TEST(HeldSignals, TheLowestEndingSignalThatCameGivesTheStatus) {
     const struct {
         const char *what;

@@ -148,28 +148,31 @@ FxsetStatus fxset_run(const char *program, const FxsetArgs &args, const FxsetFil
     return FXSET_DONE;
 }
 
+namespace {
+
+// "  3 Chorus 3": a type as the lists show it.
+void put_type(const FormatOut &out, uint8_t type, const char *name) {
+    format_text(out, "  ");
+    format_number(out, type, FORMAT_DECIMAL);
+    format_text(out, " ");
+    format_text(out, name);
+}
+
+} // namespace
+
 void fxset_write_types(const FxsetOutput &output) {
     LineSink sink = {output.out, 0, {}};
     const FormatOut out = pieces(sink);
-    // Two columns, the second where the longest chorus name leaves room.
+    // Two columns, the second where the longest chorus name leaves room. A line is
+    // shorter than the sink's buffer, so the sink's length is the column.
     format_text(out, "Chorus types:                 Reverb types:\n");
     for (uint8_t type = 1; type <= FX_CHORUS_TYPES; ++type) {
-        const char *chorus = fx_chorus_name(type);
-        format_text(out, "  ");
-        format_number(out, type, FORMAT_DECIMAL);
-        format_text(out, " ");
-        size_t width = 4;
-        for (; chorus[width - 4] != '\0'; ++width) {
-            put(&sink, chorus[width - 4]);
-        }
-        for (; width < 30; ++width) {
+        put_type(out, type, fx_chorus_name(type));
+        while (sink.length < 30) {
             put(&sink, ' ');
         }
-        format_text(out, "  ");
-        format_number(out, type, FORMAT_DECIMAL);
-        format_text(out, " ");
-        format_text(out, fx_reverb_name(type));
-        format_text(out, "\n");
+        put_type(out, type, fx_reverb_name(type));
+        put(&sink, '\n');
     }
     format_text(out, "Bass and treble levels (dB):");
     for (uint8_t level = 0; level < FX_EQ_LEVELS; ++level) {
