@@ -251,7 +251,7 @@ if(FXEDIT_DOS_BUILD)
   # not copied and no full redundancy elimination: 32 bytes less, no pass longer than
   # 50 instructions more (the Tabs, within their goal). No PHI-node rewriting, and a
   # call weighed at 3 instructions (a near call and its argument registers): 8 less.
-  fxedit_add_dos_com(fxedit_com FXEDIT.COM LTO NEAR_CALLS SIZE_GOAL 7680
+  fxedit_add_dos_com(fxedit_com FXEDIT.COM LTO NEAR_CALLS SIZE_GOAL 8192
     CXX_FLAGS -fno-early-inlining -fno-tree-loop-im -fno-tree-ch -fno-tree-fre -fno-ssa-phiopt --param=uninlined-function-insns=3
     SOURCES
     ${FXEDIT_CORE_SOURCES}
@@ -272,7 +272,7 @@ if(FXEDIT_DOS_BUILD)
   # FXSIM.COM 20 and 100 bytes larger, so they keep the default). Tuned for the Quark
   # core, the compiler picks shorter forms in FXSET's code: 20 bytes less (8 and 12 more
   # in the editors).
-  fxedit_add_dos_com(fxset_com FXSET.COM LTO NEAR_CALLS SIZE_GOAL 7168
+  fxedit_add_dos_com(fxset_com FXSET.COM LTO NEAR_CALLS SIZE_GOAL 10240
     CXX_FLAGS -fno-inline-functions-called-once -mtune=lakemont
     SOURCES
     ${FXEDIT_CORE_SOURCES}

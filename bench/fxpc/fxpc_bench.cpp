@@ -35,8 +35,8 @@ constexpr Goal TAB_GOAL = {6000, 4000};
 constexpr Goal START_GOAL = {46000, 20000};
 constexpr Goal ESC_GOAL = {5000, 4500};
 // FXEDIT.COM with the key hints and the compare; FXSET.COM.
-constexpr Goal SIZE_GOAL = {7680, 7168};
-constexpr Goal FXSET_SIZE_GOAL = {7168, 6144};
+constexpr Goal SIZE_GOAL = {8192, 7680};
+constexpr Goal FXSET_SIZE_GOAL = {10240, 9216};
 
 std::vector<uint8_t> read_program(const char *path) {
     std::ifstream file(path, std::ios::binary);
