@@ -4,12 +4,12 @@
 
 #include "console/stdout_write.h"
 #include "fx/fx_settings.h"
+#include "platform/fxsim/headless_device.h"
 #include "platform/headless/options.h"
 #include "platform/headless/run_files.h"
 #include "platform/headless/run_setup.h"
 #include "platform/headless/snapshot.h"
 #include "platform/headless/trace.h"
-#include "platform/fxsim/headless_device.h"
 #include "shell/core_reset.h"
 #include "shell/driver.h"
 #include "sim/sim_chip.h"
@@ -45,6 +45,7 @@ int status_of(RunResult result) {
     case RUN_DONE:
         return 0;
     case RUN_NOT_DETECTED:
+    case RUN_NOT_ANSWERING:
         return 1;
     case RUN_SCRIPT_USED_UP:
         return 3;

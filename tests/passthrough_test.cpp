@@ -204,7 +204,8 @@ void expect_driver_order(const RunCase &c) {
         args.push_back("--ptr-stuck");
     }
     const FxsimResult run = run_fxsim(script + "esc", args);
-    ASSERT_EQ(run.status, 0) << run.err;
+    // A chip that stopped answering is not reported as stored: status 1, as for no chip.
+    ASSERT_EQ(run.status, c.ptr_stuck ? 1 : 0) << run.err;
     EXPECT_EQ(run.out, "");
     const Layout &chip = *c.chip;
     const uint16_t p = chip.ptr();
@@ -298,7 +299,7 @@ TEST(Passthrough, WholeRunFollowsTheDriversOrder) {
 }
 
 // A chip whose PTR bit 12 never moves: the polls give up, the rest of the set-up and the
-// sends are still made, and the closing screen says so.
+// sends are still made, the closing screen says so and the run ends 1.
 TEST(Passthrough, StuckPointerPortEndsTheWaitsAndTheRunGoesOn) {
     expect_driver_order({"PTR stuck", &standard_620, {}, false, 0x80, 0x80, true});
 }

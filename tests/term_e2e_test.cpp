@@ -1281,6 +1281,7 @@ struct PlainTerminal {
     const char *name;
     const char *term;
     int signal_number; // 0: leave with ESC
+    bool ptr_stuck;    // the chip stops answering in the pass-through set-up
 };
 
 void PrintTo(const PlainTerminal &terminal, std::ostream *out) {
@@ -1298,7 +1299,8 @@ TEST_P(TermWithoutAlternateScreen, TheClosingLinesStandOnCleanLines) {
     PaneScript options;
     options.env = std::string("LANG=C.UTF-8 TERM=") + terminal.term;
     options.ended_from_outside = terminal.signal_number != 0;
-    ASSERT_TRUE(pane.start(80, 50, script(fxsim(), options)));
+    ASSERT_TRUE(
+        pane.start(80, 50, script(fxsim(terminal.ptr_stuck ? "--ptr-stuck" : ""), options)));
     ASSERT_TRUE(pane.shows("Pan: 128"));
     if (terminal.signal_number == 0) {
         pane.keys("Escape");
@@ -1306,7 +1308,10 @@ TEST_P(TermWithoutAlternateScreen, TheClosingLinesStandOnCleanLines) {
         ASSERT_EQ(kill(program().pid, terminal.signal_number), 0);
     }
     const int status = exit_status(pane);
-    EXPECT_EQ(status, terminal.signal_number == 0 ? 0 : 128 + terminal.signal_number);
+    // A signal's status stands; a chip that stopped answering otherwise ends 1.
+    EXPECT_EQ(status, terminal.signal_number != 0 ? 128 + terminal.signal_number
+                      : terminal.ptr_stuck        ? 1
+                                                  : 0);
     std::istringstream lines(pane.plain());
     std::vector<std::string> shown;
     std::string line;
@@ -1317,16 +1322,21 @@ TEST_P(TermWithoutAlternateScreen, TheClosingLinesStandOnCleanLines) {
     }
     // A signal ends the run as ESC does, closing lines and all.
     const std::vector<std::string> expected = {
-        "FX Processor updated!", "Effects registers stored; FM pass-through voices set up.",
+        "FX Processor updated!",
+        terminal.ptr_stuck ? "The chip did not answer during the FM pass-through set-up."
+                           : "Effects registers stored; FM pass-through voices set up.",
         "exit=" + std::to_string(status)};
     EXPECT_EQ(shown, expected) << pane.plain();
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TermWithoutAlternateScreen,
-                         ::testing::Values(PlainTerminal{"Vt100Escape", "vt100", 0},
-                                           PlainTerminal{"Vt220Escape", "vt220", 0},
-                                           PlainTerminal{"Vt100Signal", "vt100", SIGTERM},
-                                           PlainTerminal{"Vt220Hangup", "vt220", SIGHUP}),
+                         ::testing::Values(PlainTerminal{"Vt100Escape", "vt100", 0, false},
+                                           PlainTerminal{"Vt220Escape", "vt220", 0, false},
+                                           PlainTerminal{"Vt100Signal", "vt100", SIGTERM, false},
+                                           PlainTerminal{"Vt220Hangup", "vt220", SIGHUP, false},
+                                           PlainTerminal{"StuckChipEscape", "vt100", 0, true},
+                                           PlainTerminal{"StuckChipSignal", "vt100", SIGTERM,
+                                                         true}),
                          [](const auto &instance) { return std::string(instance.param.name); });
 
 // Narrowed below 80 columns while it runs: a notice instead of rows cut short, keys

@@ -50,5 +50,8 @@ RunResult driver_run(const ConsoleDevice *device) {
         console_write("The chip did not answer during the FM pass-through set-up.\r\n");
     }
     console_show_cursor();
-    return ended_by == CONSOLE_END_RUN ? RUN_ENDED : RUN_DONE;
+    if (ended_by == CONSOLE_END_RUN) {
+        return RUN_ENDED;
+    }
+    return answered ? RUN_DONE : RUN_NOT_ANSWERING;
 }

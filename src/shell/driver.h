@@ -11,6 +11,9 @@ enum RunResult {
     // The key script was used up (CONSOLE_END_SCRIPT_USED_UP): the run stopped where it
     // was, with no write-back and no closing lines.
     RUN_SCRIPT_USED_UP = 3,
+    // Closed as after ESC, but the chip stopped answering during the pass-through set-up.
+    // A run the device ended is RUN_ENDED all the same: the signal tells the status.
+    RUN_NOT_ANSWERING = 4,
 };
 
 extern const char driver_not_detected_message[];

@@ -138,8 +138,8 @@ std::vector<Comparison> comparisons() {
         {"ScriptEndsInExtendedKey", "down 0x00", {}, 3},
         {"ScriptEmpty", "", {}, 3},
         {"ScriptOnlySnap", "snap", {}, 3},
-        // The chip that stops answering in the pass-through set-up.
-        {"PtrStuck", "space ] esc", {"--ptr-stuck"}, 0},
+        // The chip that stops answering in the pass-through set-up: status 1.
+        {"PtrStuck", "space ] esc", {"--ptr-stuck"}, 1},
         // The colour of the screen the program starts on.
         {"NormalColor1e", "snap down snap esc", {"--normal-color", "1e"}, 0},
         {"NormalColor70ScriptEnds", "down", {"--normal-color", "70"}, 3},

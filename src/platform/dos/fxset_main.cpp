@@ -163,7 +163,8 @@ const char usage[] =
     "  FXSET /R \"Hall 2\" /B +4    a reverb type and a bass level\n"
     "  FXSET /FR 64 /FC 0         FM music's reverb and chorus sends, 0 to 255\n"
     "A type is its number or its name; /? this text.\n"
-    "Exit status: 0 done, 1 no chip, 2 refused, 3 standard output failed.\n";
+    "Exit status: 0 done, 1 no chip or not answering, 2 refused, 3 standard output\n"
+    "failed.\n";
 
 // The run's status, unless a write of standard output failed.
 int checked(FxsetStatus status) {

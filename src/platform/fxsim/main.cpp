@@ -20,7 +20,7 @@ namespace {
 
 enum ExitStatus {
     EXIT_DONE = HEADLESS_EXIT_DONE,
-    EXIT_NOT_DETECTED = 1,
+    EXIT_NOT_DETECTED = 1, // or not answering during the pass-through set-up
     EXIT_BAD_OPTIONS = HEADLESS_EXIT_BAD_OPTIONS,
     EXIT_SCRIPT_ENDED = HEADLESS_EXIT_SCRIPT_ENDED,
 };
@@ -80,6 +80,7 @@ int run_status(RunResult result) {
     case RUN_DONE:
         return EXIT_DONE;
     case RUN_NOT_DETECTED:
+    case RUN_NOT_ANSWERING:
         return EXIT_NOT_DETECTED;
     case RUN_ENDED:
         return run.headless ? 128 + run.ending_signal : term_device_end_status();

@@ -65,6 +65,7 @@ int main(int argc, char **argv) {
     term_device_init("fxedit");
     const RunResult result = driver_run(&term_device);
     term_device_finish();
-    // A run the terminal ended (a signal, the terminal closed) was closed as after ESC.
+    // A run the terminal ended (a signal, the terminal closed) was closed as after ESC;
+    // a chip not found or not answering ends 1.
     return result == RUN_DONE ? 0 : result == RUN_ENDED ? term_device_end_status() : 1;
 }
