@@ -13,51 +13,47 @@ constexpr RegisterId on_31(RegisterId voice_register) {
     return emu_channel(voice_register, CHANNEL_31);
 }
 
-// In bit 15, which a register id leaves free: a double word, else the value's low word.
-enum : RegisterId { DWORD = 0x8000 };
+// One register write: a word (the value's low 16 bits) or a double word.
+enum Width : uint8_t { WORD, DWORD };
 
-// Packed: 6 bytes a write in place of 8 (48 bytes less in FXEDIT.COM).
-struct __attribute__((packed)) ChannelWrite {
+struct ChannelWrite {
+    RegisterId id;
+    Width width;
     uint32_t value;
-    RegisterId id; // with DWORD
 };
 
 // Out of play: envelope released, attenuation at its largest, volume and filter cutoff
 // targets at 0.
 const ChannelWrite silencing[] = {
-    {0x807F, on_30(EMU_DCYSUSV)},
-    {0x807F, on_31(EMU_DCYSUSV)},
-    {0x00FF, on_30(EMU_IFATN)},
-    {0x00FF, on_31(EMU_IFATN)},
-    {0x00000000, on_30(EMU_VTFT) | DWORD},
-    {0x00000000, on_31(EMU_VTFT) | DWORD},
+    {on_30(EMU_DCYSUSV), WORD, 0x807F},   {on_31(EMU_DCYSUSV), WORD, 0x807F},
+    {on_30(EMU_IFATN), WORD, 0x00FF},     {on_31(EMU_IFATN), WORD, 0x00FF},
+    {on_30(EMU_VTFT), DWORD, 0x00000000}, {on_31(EMU_VTFT), DWORD, 0x00000000},
 };
 
 // Channel 30, then channel 31: pan bytes 0xFF and 0x00, both send bytes 0 (the send
 // levels follow later), start and loop addresses at the top of sound memory.
 const ChannelWrite setup[] = {
-    {0x0080, on_30(EMU_DCYSUSV)},         {0xFFFFFFE0, on_30(EMU_PSST) | DWORD},
-    {0x00FFFFE8, on_30(EMU_CSL) | DWORD}, {0x00000000, on_30(EMU_PTRX) | DWORD},
-    {0x00000000, on_30(EMU_CPF) | DWORD}, {0x00FFFFE3, on_30(EMU_CCCA) | DWORD},
-    {0x0080, on_31(EMU_DCYSUSV)},         {0x00FFFFF0, on_31(EMU_PSST) | DWORD},
-    {0x00FFFFF8, on_31(EMU_CSL) | DWORD}, {0x000000FF, on_31(EMU_PTRX) | DWORD},
-    {0x00008000, on_31(EMU_CPF) | DWORD}, {0x00FFFFF3, on_31(EMU_CCCA) | DWORD},
+    {on_30(EMU_DCYSUSV), WORD, 0x0080},  {on_30(EMU_PSST), DWORD, 0xFFFFFFE0},
+    {on_30(EMU_CSL), DWORD, 0x00FFFFE8}, {on_30(EMU_PTRX), DWORD, 0x00000000},
+    {on_30(EMU_CPF), DWORD, 0x00000000}, {on_30(EMU_CCCA), DWORD, 0x00FFFFE3},
+    {on_31(EMU_DCYSUSV), WORD, 0x0080},  {on_31(EMU_PSST), DWORD, 0x00FFFFF0},
+    {on_31(EMU_CSL), DWORD, 0x00FFFFF8}, {on_31(EMU_PTRX), DWORD, 0x000000FF},
+    {on_31(EMU_CPF), DWORD, 0x00008000}, {on_31(EMU_CCCA), DWORD, 0x00FFFFF3},
 };
 
 // After the wait: channel 28's word, then the volume and filter cutoff targets opened.
 const ChannelWrite finish[] = {
-    {0x0000, EMU_DATA1_REG1_CH28},
-    {0xFFFFFFFF, on_30(EMU_VTFT) | DWORD},
-    {0xFFFFFFFF, on_31(EMU_VTFT) | DWORD},
+    {EMU_DATA1_REG1_CH28, WORD, 0x0000},
+    {on_30(EMU_VTFT), DWORD, 0xFFFFFFFF},
+    {on_31(EMU_VTFT), DWORD, 0xFFFFFFFF},
 };
 
 void write_all(const ChannelWrite *write, const ChannelWrite *end) {
     for (; write != end; ++write) {
-        const RegisterId id = write->id & static_cast<RegisterId>(~DWORD);
-        if (write->id & DWORD) {
-            emu_write_dword(write->value, id);
+        if (write->width == DWORD) {
+            emu_write_dword(write->value, write->id);
         } else {
-            emu_write_word(static_cast<uint16_t>(write->value), id);
+            emu_write_word(static_cast<uint16_t>(write->value), write->id);
         }
     }
 }
