@@ -33,7 +33,7 @@ constexpr EmuAccess emu_access(RegisterId id) {
             static_cast<uint8_t>(emu_word_port_index(id))};
 }
 
-// A set of count registers (at least 1) written one after another, the i-th through
+// A set of count registers written one after another, the i-th through
 // accesses[i] with values[i]: PTR gets its pointer value, then its word port the word.
 void emu_write_word_set(const EmuAccess *accesses, const uint16_t *values, uint8_t count);
 // The same for 32-bit registers: the low word, then the high word on the next port with

@@ -49,30 +49,33 @@ void set_byte_field(RegisterId id, bool high_half, uint32_t level) {
 // so only a chip that stopped answering reaches it.
 const uint32_t PTR_POLL_BOUND = 2000000;
 
+// Reads PTR until bit 12 reads as wanted; false when the bound was reached first.
+bool wait_for_ptr_bit_12(uint16_t ptr_port, uint16_t wanted) {
+    for (uint32_t reads = 0; reads < PTR_POLL_BOUND; ++reads) {
+        if ((port_read(ptr_port) & EMU_PTR_BIT_12) == wanted) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Reads PTR until bit 12 has been seen at 1, then until it is seen at 0; false when
 // either wait reached its bound (the second wait runs all the same).
 bool wait_for_ptr_bit_12_cycle(uint16_t ptr_port) {
-    bool answered = true;
-    uint16_t wanted = EMU_PTR_BIT_12;
-    for (;;) {
-        for (uint32_t reads = PTR_POLL_BOUND; (port_read(ptr_port) & EMU_PTR_BIT_12) != wanted;) {
-            if (--reads == 0) {
-                answered = false;
-                break;
-            }
-        }
-        if (wanted == 0) {
-            return answered;
-        }
-        wanted = 0;
-    }
+    const bool rose = wait_for_ptr_bit_12(ptr_port, EMU_PTR_BIT_12);
+    const bool fell = wait_for_ptr_bit_12(ptr_port, 0);
+    return rose && fell;
 }
 
 } // namespace
 
-// The count is tested after each register, a set never being empty: one test and
-// jump a register fewer than a loop that tests first.
+// The sets are every editor pass's inner loops. Each tests its count after a register,
+// behind one test for an empty set: the DOS build's optimiser would otherwise test at
+// the top and jump back from the bottom, an instruction more a register.
 void emu_write_word_set(const EmuAccess *accesses, const uint16_t *values, uint8_t count) {
+    if (count == 0) {
+        return;
+    }
     uint8_t i = 0;
     do {
         port_write(emu_chip.ptr, accesses[i].pointer);
@@ -81,6 +84,9 @@ void emu_write_word_set(const EmuAccess *accesses, const uint16_t *values, uint8
 }
 
 void emu_write_dword_set(const EmuAccess *accesses, const uint32_t *values, uint8_t count) {
+    if (count == 0) {
+        return;
+    }
     uint8_t i = 0;
     do {
         const uint8_t port = accesses[i].port;
