@@ -52,9 +52,9 @@ struct FxValues {
 };
 
 extern FxValues fx_values;
-// Each row's access (what PTR gets, its word port), worked out from its id by fx_load_all
-// for the stores after it: 94 bytes of table the DOS programs need not carry.
-extern EmuAccess fx_register_access[FX_REGISTER_COUNT];
+// Filled by fx_load_all: each row's access (what PTR gets, its word port), worked out from
+// its id once, so that the stores after the load, one a pass, need not work it out again.
+extern EmuAccess fx_loaded_access[FX_REGISTER_COUNT];
 
 // The 16-bit slot of a reverb or EQ row; null for a chorus row, whose slot is 32 bits.
 uint16_t *fx_word_slot(uint8_t row);

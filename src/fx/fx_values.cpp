@@ -4,7 +4,7 @@
 #include "fx/fx_rows.h"
 
 FxValues fx_values;
-EmuAccess fx_register_access[FX_REGISTER_COUNT];
+EmuAccess fx_loaded_access[FX_REGISTER_COUNT];
 
 uint16_t *fx_word_slot(uint8_t row) {
     switch (fx_row_group(row)) {
@@ -22,7 +22,7 @@ uint16_t *fx_word_slot(uint8_t row) {
 void fx_load_all() {
     for (uint8_t row = 0; row < FX_REGISTER_COUNT; ++row) {
         const FxRegister &reg = FxRegisterTable[row];
-        fx_register_access[row] = emu_access(reg.id);
+        fx_loaded_access[row] = emu_access(reg.id);
         fx_set_row_value(fx_values, row,
                          reg.width == 32 ? emu_read_dword(reg.id) : emu_read_word(reg.id));
     }
@@ -39,9 +39,9 @@ void fx_store_all(const FxValues &values) {
     for (uint8_t row = 0; row < FX_FIRST_DWORD_ROW; ++row) {
         low_halves[row] = static_cast<uint16_t>(values.chorus[row] & 0xFFFF);
     }
-    emu_write_word_set(fx_register_access, low_halves, FX_FIRST_DWORD_ROW);
-    emu_write_dword_set(fx_register_access + FX_FIRST_DWORD_ROW, values.chorus + FX_FIRST_DWORD_ROW,
+    emu_write_word_set(fx_loaded_access, low_halves, FX_FIRST_DWORD_ROW);
+    emu_write_dword_set(fx_loaded_access + FX_FIRST_DWORD_ROW, values.chorus + FX_FIRST_DWORD_ROW,
                         FX_CHORUS_COUNT - FX_FIRST_DWORD_ROW);
-    emu_write_word_set(fx_register_access + FX_FIRST_REVERB_ROW, values.reverb, FX_REVERB_COUNT);
-    emu_write_word_set(fx_register_access + FX_FIRST_EQ_ROW, values.eq, FX_EQ_COUNT);
+    emu_write_word_set(fx_loaded_access + FX_FIRST_REVERB_ROW, values.reverb, FX_REVERB_COUNT);
+    emu_write_word_set(fx_loaded_access + FX_FIRST_EQ_ROW, values.eq, FX_EQ_COUNT);
 }

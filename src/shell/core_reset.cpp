@@ -10,7 +10,7 @@
 void core_reset() {
     emu_chip = EmuChip{};
     fx_values = FxValues{};
-    for (EmuAccess &access : fx_register_access) {
+    for (EmuAccess &access : fx_loaded_access) {
         access = EmuAccess{};
     }
     audition_voice = AUDITION_VOICE_START;
