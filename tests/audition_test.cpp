@@ -323,10 +323,10 @@ TEST(Audition, ExtendedKeysNeverActAsTheKeyOfTheirSecondCode) {
         Step step; // the plain key with the same code
         uint32_t after;
     } cases[] = {
-        {"down", 2, FIELD_PITCH, STEP_LARGE_UP, 53253},      // 0x50: capital P
-        {"left", 1, FIELD_ATTENUATION, STEP_LARGE_DOWN, 27}, // 0x4B: capital K
-        {"end", 1, FIELD_PITCH, STEP_LARGE_DOWN, 53243},     // 0x4F: capital O
-        {"f1", 1, FIELD_CHORUS_SEND, STEP_SMALL_DOWN, 127},  // 0x3B: semicolon
+        {"down", 2, FIELD_PITCH, STEP_LARGE_UP, 53253},         // 0x50: capital P
+        {"left", 1, FIELD_ATTENUATION, STEP_LARGE_DOWN, 27},    // 0x4B: capital K
+        {"end", 47, FIELD_PITCH, STEP_LARGE_DOWN, 53243},       // 0x4F: capital O
+        {"0x00 0x4c", 1, FIELD_ATTENUATION, STEP_LARGE_UP, 37}, // keypad 5: capital L
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.extended);

@@ -67,8 +67,9 @@ size_t key_count(const FxsimResult &run) {
 
 // Row 49: the keys, or while comparing how to go back.
 const std::string HINTS =
-    "Enter value  +/- step  c r b t types  Space note  Tab compare  ESC leave";
-const std::string COMPARING = "Comparing with the values at the start: Tab goes back to yours";
+    "F1 help  Enter value  +/- step  c r b t types  Space note  Tab compare  ESC done";
+const std::string COMPARING =
+    "Comparing with the start: Tab goes back to yours, Enter keeps the start values";
 
 std::string hex4(uint32_t value) {
     char text[8];
@@ -102,7 +103,7 @@ TEST(Editor, FirstPaint) {
         }
     }
     EXPECT_EQ(shot.row(48), "");
-    EXPECT_EQ(HINTS.size(), 72u);
+    EXPECT_EQ(HINTS.size(), 80u);
     EXPECT_EQ(shot.row(49), HINTS);
     for (int x = 1; x <= 80; ++x) {
         ASSERT_EQ(shot.attr(x, 49), 0x07) << "row 49, column " << x;
@@ -251,8 +252,8 @@ TEST(Editor, SelectionWrapsAtBothEnds) {
 
 // Keys without an action change neither the screen nor anything but the rewrite.
 TEST(Editor, KeysWithoutAnActionDoNothing) {
-    // 0x00 0x0f is Shift-Tab, an extended key: not Tab.
-    const char *keys[] = {"left", "end", "f1", "right", "home", "ctrl-c", "0x00 0x0f", "0x01", "q"};
+    // 0x00 0x0f is Shift-Tab, an extended key: not Tab; 0x00 0x3c is F2.
+    const char *keys[] = {"left", "right", "0x00 0x3c", "ctrl-c", "0x00 0x0f", "0x01", "q"};
     for (const char *key : keys) {
         SCOPED_TRACE(key);
         const FxsimResult run = run_fxsim(std::string("snap ") + key + " snap esc");
@@ -340,7 +341,7 @@ TEST(Editor, TabSwapsTheValuesOnTheChipAndTheScreenBothWays) {
 // While comparing, the editing keys are keys without an action: the screen stays, the
 // start values reach the chip, and Tab brings back the user's values as they were.
 TEST(Editor, EditingKeysDoNothingWhileComparing) {
-    const char *keys[] = {"+", "-", "enter", "c", "C", "r", "R", "b", "B", "t", "T"};
+    const char *keys[] = {"+", "-", "c", "C", "r", "R", "b", "B", "t", "T"};
     for (const char *key : keys) {
         SCOPED_TRACE(key);
         // Keys from 0: enter 1 f enter tab KEY tab esc.
@@ -355,6 +356,156 @@ TEST(Editor, EditingKeysDoNothingWhileComparing) {
         const std::vector<uint32_t> mine = words_after_key(run, 3);
         EXPECT_EQ(words_after_key(run, 6), mine);
         EXPECT_EQ(run.snapshots[2].cells(24, 1, 4), "001f");
+    }
+}
+
+// Enter while comparing makes the start values the user's: the screen stays but for row
+// 49, the next passes and ESC store the start values, and a later Tab compares them
+// with themselves.
+TEST(Editor, EnterWhileComparingKeepsTheStartValues) {
+    // Keys from 0: enter 1 f enter c tab enter tab esc.
+    const FxsimResult run = run_fxsim("enter \"1f\" enter c tab snap enter snap tab snap esc");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.snapshots.size(), 3u);
+    const std::vector<uint32_t> start = start_words(run);
+    ASSERT_NE(words_after_key(run, 4), start) << "the user's values differ from the start";
+
+    const Snapshot &comparing = run.snapshots[0], &kept = run.snapshots[1];
+    EXPECT_EQ(comparing.row(49), COMPARING);
+    Snapshot expected = comparing;
+    expected.text[48] = HINTS;
+    expect_same_screen(kept, expected);
+    EXPECT_EQ(words_after_key(run, 6), start) << "the pass after Enter";
+
+    // Tab now shows the start values beside themselves: only row 49 changes.
+    expected.text[48] = COMPARING;
+    expect_same_screen(run.snapshots[2], expected);
+    EXPECT_EQ(words_after_key(run, 7), start);
+
+    const std::vector<TraceLine> closing = run.after_last_key();
+    ASSERT_GE(closing.size(), STORE_TRANSFERS);
+    EXPECT_EQ(
+        store_pass(std::vector<TraceLine>(closing.begin(), closing.begin() + STORE_TRANSFERS)),
+        start)
+        << "ESC stores the start values, now the user's";
+}
+
+// Home and End select the first and the last register, PgDn the next group's first and
+// PgUp the group's first or the group before's, round at both ends, as Up and Down do
+// and while comparing too; row 49 stays.
+TEST(Editor, HomeEndAndPagesSelectRowsAndGroups) {
+    const struct {
+        const char *from; // keys that select the row the key starts from
+        const char *key;
+        int selected; // screen row after it
+    } cases[] = {
+        {"", "home", 1},          {"", "end", 47},          {"", "pgdn", 8},
+        {"", "pgup", 36},         {"down down", "pgup", 1}, {"down down", "pgdn", 8},
+        {"pgdn", "pgdn", 36},     {"pgdn", "pgup", 1},      {"pgdn down", "pgup", 8},
+        {"end", "pgdn", 1},       {"end", "pgup", 36},      {"end", "home", 1},
+        {"pgdn pgdn", "pgup", 8}, {"end", "end", 47},       {"tab end", "pgup", 36},
+    };
+    for (const auto &c : cases) {
+        const std::string keys = std::string(c.from) + " " + c.key;
+        SCOPED_TRACE(keys);
+        const FxsimResult run = run_fxsim(keys + " snap esc");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Snapshot &shot = run.snapshots.at(0);
+        EXPECT_EQ(shot.cursor_y, c.selected);
+        EXPECT_EQ(shot.cursor_x, 24);
+        for (int y = 1; y <= 47; ++y) {
+            ASSERT_EQ(shot.attr(1, y), y == c.selected ? 0x0f : 0x07) << "label of row " << y;
+        }
+        EXPECT_EQ(shot.row(49), std::string(c.from).rfind("tab", 0) == 0 ? COMPARING : HINTS);
+        // The key itself writes nothing but the pass.
+        store_pass(run.before_key(key_count(run) - 1));
+    }
+}
+
+// F1 or h shows the panel of keys on rows 1 to 22 with the cursor at its top; the next
+// key, whatever it is, closes it and does nothing else: the screen is back byte for
+// byte, and every pass, the panel's too, writes the 47 registers.
+TEST(Editor, F1ShowsTheKeysAndTheNextKeyPutsTheScreenBack) {
+    const struct {
+        const char *name;
+        const char *before;  // keys before the panel
+        const char *opening; // F1 or h
+        const char *closing; // the key that closes it: its action is not taken
+        const char *options;
+    } cases[] = {
+        {"F1 on row 1, closed by Down", "", "f1", "down", ""},
+        {"h, closed by ESC", "", "h", "esc", ""},
+        {"h below the panel, closed by +", "end", "h", "+", ""},
+        {"F1 on row 8, closed by Tab", "pgdn enter \"1f\" enter c", "f1", "tab", ""},
+        {"F1 while comparing, closed by Enter", "c tab", "f1", "enter", ""},
+        {"F1 in another colour, closed by F1", "down down", "f1", "f1", "1e"},
+        {"h on row 22, closed by Space",
+         "pgdn down down down down down down down down down down "
+         "down down down down",
+         "h", "space", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args;
+        if (*c.options != '\0') {
+            args = {"--normal-color", c.options};
+        }
+        const FxsimResult run = run_fxsim(std::string(c.before) + " snap " + c.opening + " snap " +
+                                              c.closing + " snap esc",
+                                          args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(run.snapshots.size(), 3u);
+        const Snapshot &before = run.snapshots[0], &panel = run.snapshots[1];
+        expect_same_screen(run.snapshots[2], before);
+
+        EXPECT_EQ(panel.row(1), "Keys of the editor (any key closes this panel)");
+        EXPECT_EQ(panel.cursor_x, 1);
+        EXPECT_EQ(panel.cursor_y, 1);
+        const int normal = *c.options != '\0' ? 0x1e : 0x07;
+        for (int y = 1; y <= 22; ++y) {
+            for (int x = 1; x <= 80; ++x) {
+                ASSERT_EQ(panel.attr(x, y), normal) << "column " << x << " of row " << y;
+            }
+        }
+        for (int y = 23; y <= 50; ++y) {
+            EXPECT_EQ(panel.row(y), before.row(y)) << "row " << y;
+        }
+        for (const std::string key :
+             {"Up, Down", "Home, End", "PgUp, PgDn", "Enter", "+ -", "c C  r R", "b B  t T", "Tab",
+              "Space", ". /    > ?", "[ ]    { }", "; '    : \"", "k l    K L", "o p    O P",
+              "F1, h", "ESC", "lower number is louder"}) {
+            bool named = false;
+            for (int y = 2; y <= 22; ++y) {
+                named = named || panel.row(y).find(key) != std::string::npos;
+            }
+            EXPECT_TRUE(named) << key;
+        }
+        // The passes after the key that opens the panel and after the one that closes it
+        // (ESC comes last) each write all 47 registers, the same values.
+        const auto codes = [](const std::string &key) {
+            return key == "f1" || key == "down" ? 2 : 1;
+        };
+        const size_t closed = key_count(run) - 2;
+        const size_t opened = closed - static_cast<size_t>(codes(c.closing));
+        EXPECT_EQ(words_after_key(run, opened), words_after_key(run, closed));
+    }
+}
+
+// While a value is typed row 49 says how; the keys come back when the line ends.
+TEST(Editor, RowFortyNineSaysHowAValueIsTyped) {
+    const FxsimResult run = run_fxsim("enter snap \"1\" snap enter snap esc");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string typing =
+        "Type the value in hex, Enter sets it, Backspace corrects; an empty line keeps it";
+    EXPECT_EQ(typing.size(), 80u);
+    EXPECT_EQ(run.snapshots.at(0).row(49), typing);
+    EXPECT_EQ(run.snapshots.at(0).cursor_x, 24);
+    EXPECT_EQ(run.snapshots.at(1).row(49), typing);
+    EXPECT_EQ(run.snapshots.at(1).cells(24, 1, 4), "1   ");
+    EXPECT_EQ(run.snapshots.at(1).cursor_x, 25);
+    EXPECT_EQ(run.snapshots.at(2).row(49), HINTS);
+    for (int x = 1; x <= 80; ++x) {
+        ASSERT_EQ(run.snapshots.at(0).attr(x, 49), 0x07) << "column " << x;
     }
 }
 

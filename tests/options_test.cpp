@@ -31,7 +31,7 @@ TEST(Options, BadInputIsRefusedBeforeAnyTransfer) {
         {"colour not hex", {"--normal-color", "zz"}, "esc", "'zz'"},
         {"colour too wide", {"--normal-color", "1e7"}, "esc", "'1e7'"},
         {"flag with a value", {"--ptr-stuck=yes"}, "esc", "--ptr-stuck"},
-        {"unknown key name", {}, "down\nenter\npgup\n", "line 3: cannot read token 'pgup'"},
+        {"unknown key name", {}, "down\nenter\nf2\n", "line 3: cannot read token 'f2'"},
         {"code too wide", {}, "0x1ff esc", "line 1: cannot read token '0x1ff'"},
         {"code without digits", {}, "0x esc", "line 1: cannot read token '0x'"},
         {"unclosed quote",

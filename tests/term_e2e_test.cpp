@@ -674,7 +674,8 @@ TEST_F(TermEndToEnd, SignalWhileComparingWritesTheUsersValuesBack) {
     ASSERT_TRUE(pane.start(80, 50, script(fxsim("--trace " + path("trace")), options)));
     ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
     pane.keys("c Tab");
-    ASSERT_TRUE(pane.shows("Comparing with the values at the start: Tab goes back to yours"));
+    ASSERT_TRUE(pane.shows(
+        "Comparing with the start: Tab goes back to yours, Enter keeps the start values"));
     ASSERT_EQ(kill(program().pid, SIGTERM), 0);
     EXPECT_EQ(exit_status(pane), 128 + SIGTERM);
     std::istringstream trace(read_file(path("trace")));

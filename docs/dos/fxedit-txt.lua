@@ -12,7 +12,8 @@
 -- Besides: the two characters of the text that code page 437 lacks written as it can,
 -- code of several words in quotes (plain text has no other mark for it), the headings
 -- in capitals so that they stand out, the version (-M version=...) in the title, and a
--- last section naming the licence, LICENSE.TXT beside the manual in the zip.
+-- last section naming the licence, LICENSE.TXT beside the manual in the zip, and a code
+-- line too wide for 79 columns broken in two.
 local MARKERS = { ["linux-only"] = true, ["source-only"] = true }
 
 -- For a raw HTML element that is a marker: its name and whether it closes.
@@ -107,7 +108,36 @@ local marked = {
   end,
 }
 
+-- A code block's line that would pass column 79 once indented (pandoc indents code by 4)
+-- is broken where it fits, at its last run of two blanks (between the key hints of the
+-- editor screen's row 49, which fills all 80 columns) or else its last blank, the rest
+-- on the next line two further in.
+local CODE_WIDTH = 75
+
+local function fitted(line)
+  local lines = {}
+  while #line > CODE_WIDTH do
+    local head = line:sub(1, CODE_WIDTH + 1)
+    local cut = head:match("^.*()  ") or head:match("^.*() ")
+    if not cut or cut <= 3 then
+      break
+    end
+    table.insert(lines, (line:sub(1, cut - 1):gsub("%s+$", "")))
+    line = "  " .. line:sub(cut + 1):gsub("^%s+", "")
+  end
+  table.insert(lines, line)
+  return table.concat(lines, "\n")
+end
+
 local plain_text = {
+  CodeBlock = function(block)
+    local lines = {}
+    for line in (block.text .. "\n"):gmatch("(.-)\n") do
+      table.insert(lines, fitted(line))
+    end
+    block.text = table.concat(lines, "\n")
+    return block
+  end,
   Str = function(s)
     return pandoc.Str((s.text:gsub("\u{00D7}", "x"):gsub("\u{2014}", "-")))
   end,

@@ -50,7 +50,8 @@ extern const char console_hex_lower[17]; // "0123456789abcdef"
 extern const char console_hex_upper[17]; // "0123456789ABCDEF"
 void console_hex_text(uint16_t value, const char *digits, char *text);
 // Text of glyphs ended by a NUL at column x of row y in the current colour, one run that
-// must end short of the row's last column, as a field is drawn; the cursor stays.
+// must lie within the row (it may reach the last column), as a field is drawn; the
+// cursor stays.
 void console_put(uint8_t x, uint8_t y, const char *text);
 void console_show_cursor();
 // A key code, or a ConsoleEnd code when the run must end.

@@ -7,7 +7,8 @@
 
 enum {
     EDITOR_VALUE_COLUMN = 24,
-    EDITOR_HINT_ROW = 49,       // the keys, or how a compare goes back
+    EDITOR_HINT_ROW = 49,       // the keys, how a compare goes back, or how a value is typed
+    EDITOR_PANEL_ROWS = 22,     // the key panel's rows, from row 1: whole on 24 rows or more
     EDITOR_TYPE_COLUMN = 32,    // a group's type text, on the group's first row
     EDITOR_COLOR_SELECTED = 15, // the selected label; text being typed: the normal colour, bright
     EDITOR_COLOR_REDRAWN = 7,   // later redraws: the normal colour
@@ -28,6 +29,14 @@ void editor_draw_values();
 // Row 49 in the current colour: the keys, or while comparing how to go back; the rest
 // of the row blank.
 void editor_draw_hint();
+// Row 49 in the current colour while a value is typed: how the entry takes it.
+void editor_draw_entry_hint();
+// The panel of every key on rows 1 to EDITOR_PANEL_ROWS in the normal colour, each row
+// cleared to its end (editor_panel.cpp).
+void editor_draw_panel();
+// Rows 1 to EDITOR_PANEL_ROWS drawn again as the panel found them: labels, values, the
+// type texts of the groups that start there and the selection's highlight.
+void editor_draw_panel_rows();
 void editor_highlight(uint8_t row);
 void editor_unhighlight(uint8_t row);
 

@@ -17,6 +17,8 @@ const FxValues &editor_shown_values() {
 namespace {
 
 enum : uint8_t { ENTRY_LIMIT = 5 };
+// The key that shows the panel where a terminal keeps F1 for itself.
+enum : uint8_t { KEY_PANEL = 'h' };
 
 uint8_t selected_screen_row() {
     return static_cast<uint8_t>(editor.selected_row + 1);
@@ -31,22 +33,52 @@ void redraw_row(uint8_t row, bool whole) {
     editor_draw_type(group, whole);
 }
 
-// The second code of an extended key is consumed here, never looked up as a command;
-// returns the end code if the run ends in its place, else 0.
-uint16_t move_selection() {
-    const uint16_t scan = console_get_key();
-    const uint8_t row = editor.selected_row;
-    uint8_t next;
-    if (scan == SCAN_UP) {
-        next = row == 0 ? FX_REGISTER_COUNT - 1 : row - 1;
-    } else if (scan == SCAN_DOWN) {
-        next = row == FX_REGISTER_COUNT - 1 ? 0 : row + 1;
-    } else {
-        return scan > 0xFF ? scan : 0;
+// The row a navigation key selects from row: Up and Down the row above or below, Home
+// and End the first and the last, PgDn the next group's first row, PgUp the group's
+// first row or, from there, the group before's; each goes round. FX_REGISTER_COUNT for
+// a scan code that selects nothing.
+uint8_t row_for_scan(uint8_t scan, uint8_t row) {
+    const uint8_t last = FX_REGISTER_COUNT - 1;
+    const FxGroup group = fx_row_group(row);
+    switch (scan) {
+    case SCAN_UP:
+        return row == 0 ? last : static_cast<uint8_t>(row - 1);
+    case SCAN_DOWN:
+        return row == last ? 0 : static_cast<uint8_t>(row + 1);
+    case SCAN_HOME:
+        return 0;
+    case SCAN_END:
+        return last;
+    case SCAN_PAGE_DOWN:
+        return group == FX_EQ ? 0 : FxGroupRows[group + 1];
+    case SCAN_PAGE_UP:
+        if (row != FxGroupRows[group]) {
+            return FxGroupRows[group];
+        }
+        return FxGroupRows[group == FX_CHORUS ? FX_EQ : group - 1];
+    default:
+        return FX_REGISTER_COUNT;
     }
-    editor_unhighlight(row);
-    editor.selected_row = next;
-    editor_highlight(next);
+}
+
+// The second code of an extended key is consumed here, never looked up as a command;
+// returns the end code if the run ends in its place, else 0. F1 shows the panel.
+uint16_t extended_key(bool *panel_shown) {
+    const uint16_t scan = console_get_key();
+    if (scan > 0xFF) {
+        return scan;
+    }
+    if (scan == SCAN_F1) {
+        editor_draw_panel();
+        *panel_shown = true;
+        return 0;
+    }
+    const uint8_t next = row_for_scan(static_cast<uint8_t>(scan), editor.selected_row);
+    if (next != FX_REGISTER_COUNT) {
+        editor_unhighlight(editor.selected_row);
+        editor.selected_row = next;
+        editor_highlight(next);
+    }
     return 0;
 }
 
@@ -55,12 +87,22 @@ uint16_t move_selection() {
 uint16_t enter_value() {
     console_set_color(EDITOR_COLOR_SELECTED);
     console_clear_eol();
+    // Row 49 says how the entry takes a value while it is typed, then names the keys again.
+    console_set_color(EDITOR_COLOR_REDRAWN);
+    editor_draw_entry_hint();
+    console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
+    console_set_color(EDITOR_COLOR_SELECTED);
     char text[ENTRY_LIMIT];
     const uint16_t ended_by = console_read_line(ENTRY_LIMIT, text);
     if (ended_by != PC_KEY_ENTER) {
         return ended_by;
     }
     console_set_color(EDITOR_COLOR_REDRAWN);
+    editor_draw_hint();
+    // The row from the value on blanked in the normal colour again, so that nothing of
+    // the entry's colour stays on it; the value and the type text are drawn anew below.
+    console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
+    console_clear_eol();
     uint16_t value = 0;
     if (hex_read16(text, &value)) {
         uint16_t *slot = fx_word_slot(editor.selected_row);
@@ -147,6 +189,28 @@ bool type_key(uint8_t code, bool editing) {
     return true;
 }
 
+// Enter while comparing: the start values become the user's, and so do their type
+// names. The screen shows them already; only row 49 changes, the compare being over.
+void keep_start_values() {
+    fx_values = editor.start_values;
+    editor.type_names[false] = editor.type_names[true];
+    editor.comparing = false;
+    editor_draw_hint();
+}
+
+// The key that closes the panel, both codes of an extended one, does nothing else; the
+// end code if the run ends in its place, else 0.
+uint16_t close_panel(uint16_t code) {
+    if (code == PC_KEY_EXTENDED) {
+        code = console_get_key();
+    }
+    if (code > 0xFF) {
+        return code;
+    }
+    editor_draw_panel_rows();
+    return 0;
+}
+
 } // namespace
 
 uint16_t editor_run() {
@@ -160,19 +224,28 @@ uint16_t editor_run() {
     editor.type_names[true] = editor.type_names[false];
     audition_start();
     editor_highlight(editor.selected_row);
+    bool panel_shown = false;
     uint16_t ended_by;
     for (;;) {
         // The only place values reach the chip: after a key's action, before the next wait.
         fx_store_all(editor_shown_values());
-        console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
+        // The panel's key wait has the cursor at its top, so that a short screen shows it.
+        if (panel_shown) {
+            console_goto(1, 1);
+        } else {
+            console_goto(EDITOR_VALUE_COLUMN, selected_screen_row());
+        }
         console_set_color(EDITOR_COLOR_REDRAWN);
         // The commonest keys are tested first. While comparing, the editing keys act as
         // keys without an action: the start values are heard, never edited.
         const uint16_t code = console_get_key();
         const bool editing = !editor.comparing;
         ended_by = 0;
-        if (code == PC_KEY_EXTENDED) {
-            ended_by = move_selection();
+        if (panel_shown) {
+            ended_by = close_panel(code);
+            panel_shown = false;
+        } else if (code == PC_KEY_EXTENDED) {
+            ended_by = extended_key(&panel_shown);
         } else if (code == '+' || code == '-') {
             if (editing) {
                 step_value(code == '+' ? 1 : -1);
@@ -180,6 +253,8 @@ uint16_t editor_run() {
         } else if (code == PC_KEY_ENTER) {
             if (editing) {
                 ended_by = enter_value();
+            } else {
+                keep_start_values();
             }
         } else if (code == PC_KEY_ESC || code > 0xFF) {
             ended_by = code;
@@ -188,6 +263,9 @@ uint16_t editor_run() {
             editor.comparing = !editor.comparing;
             editor_draw_values();
             editor_draw_hint();
+        } else if (code == KEY_PANEL) {
+            editor_draw_panel();
+            panel_shown = true;
         } else if (!type_key(static_cast<uint8_t>(code), editing)) {
             audition_handle_key(static_cast<uint8_t>(code));
         }

@@ -7,8 +7,12 @@
 
 namespace {
 
-const char key_hints[] = "Enter value  +/- step  c r b t types  Space note  Tab compare  ESC leave";
-const char compare_hint[] = "Comparing with the values at the start: Tab goes back to yours";
+const char key_hints[] =
+    "F1 help  Enter value  +/- step  c r b t types  Space note  Tab compare  ESC done";
+const char compare_hint[] =
+    "Comparing with the start: Tab goes back to yours, Enter keeps the start values";
+const char entry_hint[] =
+    "Type the value in hex, Enter sets it, Backspace corrects; an empty line keeps it";
 
 uint8_t screen_row(uint8_t row) {
     return static_cast<uint8_t>(row + 1);
@@ -53,14 +57,43 @@ void editor_draw_values() {
     }
 }
 
-void editor_draw_hint() {
+namespace {
+
+// The row blanked, then the text put on it: a text may fill all 80 columns.
+void draw_hint_row(const char *text) {
     console_goto(1, EDITOR_HINT_ROW);
-    if (editor.comparing) {
-        console_write_run(compare_hint, sizeof compare_hint - 1);
-    } else {
-        console_write_run(key_hints, sizeof key_hints - 1);
-    }
     console_clear_eol();
+    console_put(1, EDITOR_HINT_ROW, text);
+}
+
+} // namespace
+
+void editor_draw_hint() {
+    draw_hint_row(editor.comparing ? compare_hint : key_hints);
+}
+
+void editor_draw_entry_hint() {
+    draw_hint_row(entry_hint);
+}
+
+// Everything on these rows is in the normal colour (colour 7 is the normal colour) but
+// the selected label.
+void editor_draw_panel_rows() {
+    console_set_color(EDITOR_COLOR_REDRAWN);
+    for (uint8_t row = 0; row < EDITOR_PANEL_ROWS; ++row) {
+        console_goto(1, screen_row(row));
+        console_clear_eol();
+        editor_draw_label(row);
+        editor_draw_value(row);
+    }
+    for (uint8_t group = FX_CHORUS; group <= FX_EQ; ++group) {
+        if (FxGroupRows[group] < EDITOR_PANEL_ROWS) {
+            editor_draw_type(static_cast<FxGroup>(group), true);
+        }
+    }
+    if (editor.selected_row < EDITOR_PANEL_ROWS) {
+        editor_highlight(editor.selected_row);
+    }
 }
 
 // Chorus slots show their low half only; a 32-bit register's high half is never shown.

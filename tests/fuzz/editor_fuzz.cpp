@@ -63,8 +63,10 @@ enum : uint8_t { NORMAL = 0x07, SELECTED = 0x0F };
 enum { REGISTERS = 47, VALUE_COLUMN = 24, LAST_EDITOR_COLUMN = 27, STATUS_ROW = 50 };
 // Row 49, from column 1, the rest of the row blank.
 enum { HINT_ROW = 49, LAST_HINT_COLUMN = 72 };
-const char key_hints[] = "Enter value  +/- step  c r b t types  Space note  Tab compare  ESC leave";
-const char compare_hint[] = "Comparing with the values at the start: Tab goes back to yours";
+const char key_hints[] =
+    "F1 help  Enter value  +/- step  c r b t types  Space note  Tab compare  ESC done";
+const char compare_hint[] =
+    "Comparing with the start: Tab goes back to yours, Enter keeps the start values";
 enum { ENTRY_CHARACTERS = 4 };
 // The type texts: one per group, on the group's first row.
 enum { TYPE_COLUMN = 32, LAST_TYPE_COLUMN = TYPE_COLUMN + FX_TYPE_TEXT_WIDTH - 1 };

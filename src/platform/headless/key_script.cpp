@@ -22,6 +22,8 @@ const NamedKey named_keys[] = {
     {"right", true, SCAN_RIGHT},
     {"home", true, SCAN_HOME},
     {"end", true, SCAN_END},
+    {"pgup", true, SCAN_PAGE_UP},
+    {"pgdn", true, SCAN_PAGE_DOWN},
     {"f1", true, SCAN_F1},
     {"enter", false, PC_KEY_ENTER},
     {"esc", false, PC_KEY_ESC},
