@@ -59,17 +59,24 @@ void editor_draw_values() {
 
 namespace {
 
-// The row blanked, then the text put on it: a text may fill all 80 columns.
-void draw_hint_row(const char *text) {
-    console_goto(1, EDITOR_HINT_ROW);
-    console_clear_eol();
+// The text, which may fill all 80 columns, then the rest of the row blanked.
+template <unsigned N> void draw_hint_row(const char (&text)[N]) {
+    static_assert(N - 1 <= CONSOLE_COLUMNS, "a hint fits its row");
     console_put(1, EDITOR_HINT_ROW, text);
+    if (N - 1 < CONSOLE_COLUMNS) {
+        console_goto(N, EDITOR_HINT_ROW);
+        console_clear_eol();
+    }
 }
 
 } // namespace
 
 void editor_draw_hint() {
-    draw_hint_row(editor.comparing ? compare_hint : key_hints);
+    if (editor.comparing) {
+        draw_hint_row(compare_hint);
+    } else {
+        draw_hint_row(key_hints);
+    }
 }
 
 void editor_draw_entry_hint() {
