@@ -1,6 +1,8 @@
 // The simulated card (--card): its registers kept from one run to the next, in fxsim's
 // editor, in FXSET's run on it (--fxset) and in FXEDIT.COM and FXSET.COM through fxpc;
-// what leaves the file alone; and how a bad card or a failed write-back is told.
+// what leaves the file alone, byte for byte; the cards a run that may write back refuses
+// at the start, and whose the card stays; and how a bad card or a failed write-back is
+// told.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -78,8 +80,8 @@ std::set<std::string> names_in(const std::string &directory) {
     return names;
 }
 
-// Runs command with args as the user uid, in the group gid and no other, standard input
-// empty (we must be root to do so).
+// Runs command with args as the user uid, in the group gid and no other (as root; as
+// ourselves, with our own ids, anyone), standard input empty.
 Ran run_as(uid_t uid, gid_t gid, const std::vector<std::string> &command,
            const std::vector<std::string> &args) {
     TempDir outputs("fxedit-card-as");
@@ -91,13 +93,14 @@ Ran run_as(uid_t uid, gid_t gid, const std::vector<std::string> &command,
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    const bool other = uid != geteuid() || gid != getegid();
     const pid_t pid = fork();
     if (pid == 0) {
         const int in = open("/dev/null", O_RDONLY);
         const int to_out = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int to_err = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (dup2(in, 0) < 0 || dup2(to_out, 1) < 0 || dup2(to_err, 2) < 0 ||
-            setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) {
+            (other && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))) {
             _exit(127);
         }
         execv(argv[0], argv.data());
@@ -174,7 +177,7 @@ void expect_refused(uid_t uid, gid_t gid, const TempDir &dir, const std::string 
         EXPECT_EQ(read_file(card), text);
         EXPECT_EQ(inode_of(card), inode);
         EXPECT_EQ(names_in(folder), names) << "no file made";
-        EXPECT_EQ(read_file(trace), "") << "the chip was touched";
+        EXPECT_NE(access(trace.c_str(), F_OK), 0) << "the trace was opened";
     }
     const Ran shown = run_as(uid, gid, {FXSIM_PATH}, {"--card", card, "--fxset"});
     EXPECT_EQ(shown.status, 0) << shown.err;

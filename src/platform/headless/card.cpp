@@ -119,6 +119,7 @@ std::string mode_text(mode_t mode) {
     return octal;
 }
 
+// Whether group is the user's effective group or one of their supplementary groups.
 bool in_my_groups(gid_t group) {
     if (group == getegid()) {
         return true;
