@@ -294,8 +294,8 @@ TEST(EditorTypes, WrapsStopsAndCustom) {
     }
 }
 
-// A settings file that breaks a rule, or cannot be read, is refused before the chip is
-// touched: status 2, one line naming the file (and the line), no trace.
+// A settings file that breaks a rule, names no register, or cannot be read, is refused
+// before the chip is touched: status 2, one line naming the file (and the line), no trace.
 TEST(EditorTypes, ABadRegistersFileIsRefused) {
     TempDir dir("fxedit-bad-registers");
     const struct {
@@ -308,6 +308,8 @@ TEST(EditorTypes, ABadRegistersFileIsRefused) {
         {"too wide", "# a comment\n\n2403 12345\n", true, "line 3: the value of register 2403"},
         {"larger than 4 KiB", std::string(4097, '\n'), true, "larger than 4096 bytes"},
         {"missing", "", false, "cannot open registers file"},
+        {"empty", "", true, "holds no register"},
+        {"comments only", "# none yet\r\n\n  # still none\n", true, "holds no register"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -82,7 +82,7 @@ InProcessRun run_in_process(const std::vector<std::string> &args) {
         return run;
     }
     FxSettings registers;
-    if (!run_registers_load(options, &registers, &error)) {
+    if (!run_registers_load(options, true, &registers, &error)) {
         return run;
     }
     Outputs files;

@@ -59,6 +59,10 @@ extern EmuAccess fx_loaded_access[FX_REGISTER_COUNT];
 // The 16-bit slot of a reverb or EQ row; null for a chorus row, whose slot is 32 bits.
 uint16_t *fx_word_slot(uint8_t row);
 
+// What fx_load_all gives chorus rows 5 and 6 (0x140D, 0x140E), whatever the chip held.
+enum { FX_ROW_140D = 5, FX_ROW_140E = 6 };
+enum : uint32_t { FX_LOADED_140D = 0x00008000, FX_LOADED_140E = 0x00000000 };
+
 void fx_load_all();
 // Every register from values: the editor's set shown, otherwise the run's fx_values.
 // Only after fx_load_all, which works out the accesses.

@@ -28,8 +28,8 @@ void fx_load_all() {
     }
     // Rows 5 and 6 (0x140D, 0x140E) start from fixed values, whatever the chip held;
     // they reach the chip with the next store.
-    fx_values.chorus[5] = 0x00008000;
-    fx_values.chorus[6] = 0x00000000;
+    fx_values.chorus[FX_ROW_140D] = FX_LOADED_140D;
+    fx_values.chorus[FX_ROW_140E] = FX_LOADED_140E;
 }
 
 // Chorus rows 0 to 2 give the chip the low halves of their slots; the other chorus rows

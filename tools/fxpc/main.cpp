@@ -256,7 +256,7 @@ int main(int argc, char **argv) {
     if (has_script && !run_script_load(options.keys_path, &run.script, &error)) {
         refuse(error);
     }
-    if (!run_registers_load(options, &run.registers, &error)) {
+    if (!run_registers_load(options, true, &run.registers, &error)) {
         refuse(error);
     }
     if (!run_start(options, run.registers, &run.trace, &run.screen, &error)) {

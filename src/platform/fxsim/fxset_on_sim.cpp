@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fx/fx_types.h"
 #include "fxedit_version.h"
 #include "platform/headless/run_end.h"
 #include "platform/headless/run_files.h"
@@ -65,6 +66,14 @@ FxsetFile file_read(const char *path, SettingsText *text) {
     return file;
 }
 
+// Whether the run may write the card back: FXSET writes to the chip unless it only shows
+// the registers (no file, type, level or send).
+bool writes_card(const FxsetArgs &args) {
+    return args.file != nullptr || args.chorus != FX_TYPE_CUSTOM || args.reverb != FX_TYPE_CUSTOM ||
+           args.bass != FX_EQ_NO_LEVEL || args.treble != FX_EQ_NO_LEVEL ||
+           args.fm_reverb != FXSET_NO_SEND || args.fm_chorus != FXSET_NO_SEND;
+}
+
 // Standard output closed and checked: 3 when it lost text of a run that went well.
 int stdout_checked(int status) {
     const int error = checked_stdout_finish();
@@ -108,7 +117,7 @@ int fxset_on_sim(const FxsimOptions &options, int count, const char *const *word
         return refused(error);
     }
     FxsetOnSim run;
-    if (!run_registers_load(options, &run.registers, &error)) {
+    if (!run_registers_load(options, writes_card(args), &run.registers, &error)) {
         return refused(error);
     }
     FxsetFile file = {nullptr, 0, nullptr};

@@ -130,7 +130,7 @@ int main(int argc, char **argv) {
     } else if (!term_device_check("fxsim")) {
         return TERM_DEVICE_UNUSABLE;
     }
-    if (!run_registers_load(options, &run.registers, &error)) {
+    if (!run_registers_load(options, true, &run.registers, &error)) {
         refuse(error);
     }
     // At the terminal the editor never waits for a file: what it cannot take yet is held.

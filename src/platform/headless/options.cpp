@@ -73,7 +73,8 @@ const OptionRow option_rows[] = {
      }},
     {"--card", nullptr, "FILE",
      "the 47 effects registers start from FILE when it is there and are written back "
-     "to it when the run has reached the chip, as a card keeps them",
+     "to it when a run that reached the chip changed one or FILE is not there, as a card "
+     "keeps them",
      [](void *record, const char *, const char *value, std::string *error) {
          return take_file("--card", value, &options_of(record).card_path, error);
      }},

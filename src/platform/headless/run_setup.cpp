@@ -36,14 +36,25 @@ bool run_script_load(const std::string &path, std::vector<ScriptItem> *script, s
     return true;
 }
 
-bool run_registers_load(const FxsimOptions &options, FxSettings *registers, std::string *error) {
+bool run_registers_load(const FxsimOptions &options, bool writes_back, FxSettings *registers,
+                        std::string *error) {
     *registers = FxSettings();
     if (!options.card_path.empty()) {
-        return card_load(options.card_path, registers, error);
+        return card_load(options.card_path, writes_back, registers, error);
     }
     const std::string &path = options.registers_path;
-    return path.empty() ||
-           settings_file_load(path, "registers file " + message_quote_path(path), registers, error);
+    if (path.empty()) {
+        return true;
+    }
+    const std::string name = "registers file " + message_quote_path(path);
+    if (!settings_file_load(path, name, registers, error)) {
+        return false;
+    }
+    if (!settings_name_a_register(*registers)) {
+        *error = name + " holds no register";
+        return false;
+    }
+    return true;
 }
 
 bool run_start(const FxsimOptions &options, const FxSettings &registers, OutputFile *trace,
@@ -68,6 +79,9 @@ bool run_start(const FxsimOptions &options, const FxSettings &registers, OutputF
         } else {
             sim_chip_set_word(&sim_bus.chip, reg.id, static_cast<uint16_t>(value));
         }
+    }
+    if (!options.card_path.empty()) {
+        card_note_start();
     }
     trace_start(trace);
     return true;

@@ -24,13 +24,15 @@ bool run_files_checked(const FxsimOptions &options, const std::vector<RunFile> &
 bool run_script_load(const std::string &path, std::vector<ScriptItem> *script, std::string *error);
 
 // The settings file that --registers names, or the card file of --card (see card.h),
-// read whole and checked; with neither, no register given. The error names the file
-// and, for a broken rule, its line.
-bool run_registers_load(const FxsimOptions &options, FxSettings *registers, std::string *error);
+// read whole and checked, refused when it names no register; with neither, no register
+// given. writes_back: the run may write the card back (see card_load). The error names
+// the file and, for a broken rule, its line.
+bool run_registers_load(const FxsimOptions &options, bool writes_back, FxSettings *registers,
+                        std::string *error);
 
 // The trace and screen files of options opened; then the chip powered up as options
-// say, the given registers set to their values, and the trace started. False, with
-// nothing touched, when an output cannot be opened.
+// say, the given registers set to their values (a card's noted for its write-back), and
+// the trace started. False, with nothing touched, when an output cannot be opened.
 bool run_start(const FxsimOptions &options, const FxSettings &registers, OutputFile *trace,
                OutputFile *screen, std::string *error);
 

@@ -34,3 +34,12 @@ bool settings_file_load(const std::string &path, const std::string &name, FxSett
     }
     return true;
 }
+
+bool settings_name_a_register(const FxSettings &settings) {
+    for (const bool given : settings.given) {
+        if (given) {
+            return true;
+        }
+    }
+    return false;
+}

@@ -22,3 +22,6 @@ SettingsReadFailure settings_text_read(const std::string &path, SettingsText *te
 // ("registers file 'low.fx'"); for a broken rule the error gives its line.
 bool settings_file_load(const std::string &path, const std::string &name, FxSettings *settings,
                         std::string *error);
+
+// Whether settings name a register at all: a file of comments only, or empty, names none.
+bool settings_name_a_register(const FxSettings &settings);
