@@ -176,7 +176,7 @@ TEST(CommandLine, FxsetHelpVersionAndRefusals) {
     const FxsimResult bad = run_command({FXSET_PATH}, {"--reverb", "Hall 9"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
-    EXPECT_EQ(bad.err, "fxset: not a reverb type: \"Hall 9\" (1 to 8 or a name)\n");
+    EXPECT_EQ(bad.err, "fxset: not a reverb type: 'Hall 9' (1 to 8 or a name)\n");
     if (ioperm(0x620, 1, 1) == 0) {
         ioperm(0x620, 1, 0);
         GTEST_SKIP() << "this process may use the ports: fxset would run on the real chip";

@@ -61,7 +61,7 @@ Result fxset(const std::vector<const char *> &words, const std::string *file_tex
     std::string error;
     EXPECT_TRUE(fxset_read_options(static_cast<int>(words.size()), words.data(), &args, &error))
         << error;
-    FxsetFile file = {nullptr, 0, failure};
+    FxsetFile file = {nullptr, 0, failure, nullptr};
     if (file_text != nullptr) {
         file.text = file_text->data();
         file.length = file_text->size();
@@ -343,18 +343,18 @@ TEST_F(FxsetRun, ABadFileIsRefusedBeforeAnyTransfer) {
         std::string text;
         std::string err;
     } cases[] = {
-        {"2403 1234\n9999 1\n", "fxset: bad.fx, line 2: unknown register 9999\n"},
+        {"2403 1234\n9999 1\n", "fxset: 'bad.fx', line 2: unknown register 9999\n"},
         {"2403 1\r\n\r\n2403 2\r\n",
-         "fxset: bad.fx, line 3: register 2403 already given on line 1\n"},
-        {"# wide\n2403 12345\n", "fxset: bad.fx, line 2: the value of register 2403 has more "
+         "fxset: 'bad.fx', line 3: register 2403 already given on line 1\n"},
+        {"# wide\n2403 12345\n", "fxset: 'bad.fx', line 2: the value of register 2403 has more "
                                  "than 4 digits\n"},
-        {"2403 1 2\n", "fxset: bad.fx, line 1: unexpected text after the value\n"},
-        {std::string(FX_SETTINGS_MAX_BYTES + 1, '\n'), "fxset: bad.fx: larger than 4096 bytes\n"},
+        {"2403 1 2\n", "fxset: 'bad.fx', line 1: unexpected text after the value\n"},
+        {std::string(FX_SETTINGS_MAX_BYTES + 1, '\n'), "fxset: 'bad.fx': larger than 4096 bytes\n"},
         {std::string("\xff\xfe"
                      "2\0"
                      "4\0",
                      6),
-         "fxset: bad.fx: UTF-16 text: save the file as plain text\n"},
+         "fxset: 'bad.fx': UTF-16 text: save the file as plain text\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.err);
@@ -366,7 +366,7 @@ TEST_F(FxsetRun, ABadFileIsRefusedBeforeAnyTransfer) {
     }
     const Result unreadable = fxset({"gone.fx"}, nullptr, "No such file or directory");
     EXPECT_EQ(unreadable.status, FXSET_REFUSED);
-    EXPECT_EQ(unreadable.err, "fxset: gone.fx: No such file or directory\n");
+    EXPECT_EQ(unreadable.err, "fxset: 'gone.fx': No such file or directory\n");
     EXPECT_EQ(unreadable.transfers, 0u);
 }
 
@@ -479,7 +479,7 @@ TEST(FxsetProgram, AFailedOutputGivesStatus3AndAHeldSignal128PlusIt) {
          0,
          2,
          "",
-         "fxset: not an FM reverb level: \"256\" (0 to 255)\n",
+         "fxset: not an FM reverb level: '256' (0 to 255)\n",
          0},
         {{"--fm-chorus"}, false, 0, 2, "", "fxset: --fm-chorus needs an FM chorus level\n", 0},
         // The store, the set-up (29 writes besides PTR's) and the sends (8).
