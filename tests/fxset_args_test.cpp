@@ -149,8 +149,8 @@ TEST(FxsetArgs, GoodArgumentLists) {
 TEST(FxsetArgs, BadArgumentListsGiveOneLine) {
     const struct {
         Words dialect;
-        std::vector<const char *> words;
-        const char *message;
+        std::vector<std::string> words;
+        std::string message;
     } cases[] = {
         {WORDS_DOS, {"/C"}, "/C needs a chorus type"},
         {WORDS_DOS, {"/t"}, "/t needs a treble level"},
@@ -205,11 +205,34 @@ TEST(FxsetArgs, BadArgumentListsGiveOneLine) {
         {WORDS_LINUX, {"--chorus", "1", "/C"}, "/C: the chorus type is given twice"},
         {WORDS_LINUX, {"a.fx", "--", "b.fx"}, "one settings file only, not 'a.fx' and 'b.fx'"},
         {WORDS_LINUX, {""}, "an empty file name"},
+        // What a refusal repeats is quoted: on one line, nothing a terminal acts on, a
+        // long word shortened; on Linux as fxsim quotes (UTF-8 through, a backslash
+        // doubled), on DOS as its console shows (the backslash of its paths kept).
+        {WORDS_DOS, {"/R", "hall\n2"}, "not a reverb type: 'hall\\x0a2' (1 to 8 or a name)"},
+        {WORDS_LINUX, {"-r", "hall\n2"}, "not a reverb type: 'hall\\x0a2' (1 to 8 or a name)"},
+        {WORDS_DOS, {"/\x1b]0;x\x07"}, "unknown option '/\\x1b]0;x\\x07' (see /?)"},
+        {WORDS_LINUX, {"--\x1b]0;x\x07"}, "unknown option '--\\x1b]0;x\\x07' (see --help)"},
+        {WORDS_DOS,
+         {"A.FX", "C:\\FX\\\x9b.FX"},
+         "one settings file only, not 'A.FX' and 'C:\\FX\\\x9b.FX'"},
+        {WORDS_LINUX,
+         {"a.fx", "fx\\\x9b\xc3\xa9"},
+         "one settings file only, not 'a.fx' and 'fx\\\\\\x9b\xc3\xa9'"},
+        {WORDS_DOS,
+         {"/C", "x" + std::string(60, 'y')},
+         "not a chorus type: 'x" + std::string(39, 'y') + "...' (1 to 8 or a name)"},
+        {WORDS_LINUX,
+         {"-c", "x" + std::string(60, 'y')},
+         "not a chorus type: 'x" + std::string(39, 'y') + "...' (1 to 8 or a name)"},
     };
     for (const auto &c : cases) {
+        std::vector<const char *> words;
+        for (const std::string &word : c.words) {
+            words.push_back(word.c_str());
+        }
         FxsetArgs args;
         std::string error;
-        EXPECT_FALSE(read_words(c.dialect, c.words, &args, &error));
+        EXPECT_FALSE(read_words(c.dialect, words, &args, &error));
         EXPECT_EQ(error, c.message);
     }
 }

@@ -151,6 +151,10 @@ TEST_F(FxsetCom, ABadFileGivesItsLineAndNoTransfer) {
         {"2403 12 # ok\n240 1\n", ", line 2: a register id must be four hex digits"},
         {"2403 12g4\n", ", line 1: the value of register 2403 is not hexadecimal"},
         {std::string(5000, ' '), ": larger than 4096 bytes"},
+        // What "FXSET F > F" leaves, and a file of comments: no register line.
+        {"", ": no register line: the file is empty or holds comments only"},
+        {"# to do\r\n\r\n\t\r\n\x1a",
+         ": no register line: the file is empty or holds comments only"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -174,6 +178,9 @@ TEST_F(FxsetCom, ABadFileGivesItsLineAndNoTransfer) {
         {" /FC 256", "FXSET: not an FM chorus level: '256' (0 to 255)\r\n"},
         {" MY.FX /FR", "FXSET: /FR needs an FM reverb level\r\n"},
         {" --help", "FXSET: unknown option '--help' (see /?)\r\n"},
+        // What a refusal repeats is quoted: on one line, no escape sequence.
+        {" A\x1b]0;x\x07.FX", "FXSET: 'A\\x1b]0;x\\x07.FX': not found\r\n"},
+        {" /R hall\x1b[2J", "FXSET: not a reverb type: 'hall\\x1b[2J' (1 to 8 or a name)\r\n"},
     };
     for (const auto &r : refused) {
         const ToolRun run = com(r.tail);
@@ -272,6 +279,13 @@ TEST_F(FxsetCom, ADosFailureIsToldWithItsStatus) {
     const ToolRun dev_full = com("", {}, FXSET_COM_PATH, " > /dev/full");
     EXPECT_EQ(dev_full.status, 3);
     EXPECT_EQ(dev_full.err, "FXSET: standard output: disk full\r\n");
+
+    // A standard output closed (">&-"): fxpc gives the program a write fault.
+    for (const char *tail : {"", " /?", " /R 3"}) {
+        const ToolRun closed = com(tail, {}, FXSET_COM_PATH, " >&-");
+        EXPECT_EQ(closed.status, 3) << tail;
+        EXPECT_EQ(closed.err, "FXSET: standard output: write fault\r\n");
+    }
 
     // The editor's one output, its error message, through DOS's character output.
     const ToolRun editor =
