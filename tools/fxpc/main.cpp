@@ -143,7 +143,10 @@ bool take_program(void *record, const char *word, std::string *error) {
 std::string usage(Command *command) {
     return "usage: fxpc PROGRAM.COM [options]\n"
            "Runs a .COM in an emulated PC on the simulated chip.\n" +
-           options_usage(option_groups(command), FXSIM_USAGE_COLUMN) + fxsim_usage_notes();
+           options_usage(option_groups(command), FXSIM_USAGE_COLUMN) + fxsim_usage_notes() +
+           "Exit status: fxsim's headless ones (4 also when this text could not be\n"
+           "written), or the program's own; 5 a call the PC does not provide, a fault or\n"
+           "the instruction limit.\n";
 }
 
 Command command_line(int argc, char **argv) {
