@@ -74,6 +74,35 @@ TEST(CommandLine, HelpAndVersionPrintAndEnd) {
               std::string("fxsim ") + FXEDIT_VERSION + "\n");
 }
 
+// --help and --version to an output that fails (a full disk, a closed one) end with the
+// program's status for a failed write and one line saying so: fxsim and fxpc 4, fxedit 3
+// (FXSET's, 3, is in the FXSET tests).
+TEST(CommandLine, HelpAndVersionToAFailingOutputAreNoSuccess) {
+    std::vector<std::pair<Asked, int>> all = {{{"fxsim", {FXSIM_PATH}}, 4}};
+#ifdef FXPC_PATH
+    all.push_back({{"fxpc", {FXPC_PATH}}, 4});
+#endif
+#ifdef FXEDIT_PATH
+    all.push_back({{"fxedit", {FXEDIT_PATH}}, 3});
+#endif
+    TempDir dir("help-output");
+    for (const auto &[asked, failed] : all) {
+        for (const char *option : {"--help", "--version"}) {
+            SCOPED_TRACE(asked.program + " " + option);
+            EXPECT_EQ(
+                run_program(asked.command[0], {option}, "/dev/null", "/dev/full", dir.file("err")),
+                failed);
+            EXPECT_EQ(read_file(dir.file("err")),
+                      asked.program + ": standard output: No space left on device\n");
+            EXPECT_EQ(run_program(asked.command[0], {option}, "/dev/null", dir.file("out"),
+                                  dir.file("err"), {1}),
+                      failed);
+            EXPECT_EQ(read_file(dir.file("err")),
+                      asked.program + ": standard output: Bad file descriptor\n");
+        }
+    }
+}
+
 // Every program's --help, FXSET.COM's /? too, fits a terminal of 80 columns; and every
 // option fxsim's and fxpc's --help names is one they take, so that the list and the
 // options cannot drift apart (the list is made from the table the options are read by).
@@ -176,7 +205,7 @@ TEST(CommandLine, FxsetHelpVersionAndRefusals) {
     const FxsimResult bad = run_command({FXSET_PATH}, {"--reverb", "Hall 9"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
-    EXPECT_EQ(bad.err, "fxset: not a reverb type: \"Hall 9\" (1 to 8 or a name)\n");
+    EXPECT_EQ(bad.err, "fxset: not a reverb type: 'Hall 9' (1 to 8 or a name)\n");
     if (ioperm(0x620, 1, 1) == 0) {
         ioperm(0x620, 1, 0);
         GTEST_SKIP() << "this process may use the ports: fxset would run on the real chip";

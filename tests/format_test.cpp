@@ -143,6 +143,9 @@ TEST(Format, AFormTakesItsTextsAtTheirMarkers) {
         {"\1\1\5\1", "/C/C/C"},
         {"\6 \7.", "six seven."},
         {"\x08\x7f", "\x08\x7f"},
+        {"not \3\4: '\2'", "not a chorus type: '9'"},
+        {"'\1' '\6'.", "'/C' 'six'."},
+        {"a quote 'alone' and '\1", "a quote 'alone' and '/C"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.expected);
@@ -151,5 +154,44 @@ TEST(Format, AFormTakesItsTextsAtTheirMarkers) {
             {[](void *context, char ch) { *static_cast<std::string *>(context) += ch; }, &text},
             c.form, texts);
         EXPECT_EQ(text, c.expected);
+    }
+}
+
+namespace {
+
+std::string quoted(const std::string &text, uint16_t limit) {
+    std::string line;
+    format_quoted(
+        {[](void *context, char ch) { *static_cast<std::string *>(context) += ch; }, &line},
+        text.c_str(), limit);
+    return line;
+}
+
+} // namespace
+
+// A quoted text stays on one line and can change nothing on the console: every control
+// character escaped, whatever else as it is (code page 437 shows it), a long text cut
+// after the limit with its end marked.
+TEST(Format, QuotedTextsAreOneLineOfCharacters) {
+    const struct {
+        std::string text;
+        uint16_t limit;
+        std::string expected;
+    } cases[] = {
+        {"", 40, "''"},
+        {"HALL.FX", 40, "'HALL.FX'"},
+        {"C:\\FX\\HALL.FX", 40, "'C:\\FX\\HALL.FX'"},
+        {"a\nb\r\tc", 40, "'a\\x0ab\\x0d\\x09c'"},
+        {"\x1b]0;owned\x07", 40, "'\\x1b]0;owned\\x07'"},
+        {"\x01\x1f\x20\x7e\x7f", 40, "'\\x01\\x1f ~\\x7f'"},
+        {"\x80\x9b\xe9\xff", 40, "'\x80\x9b\xe9\xff'"},
+        {"abcd", 4, "'abcd'"},
+        {"abcde", 4, "'abcd...'"},
+        {"\n\n\n\n\n", 2, "'\\x0a\\x0a...'"},
+        {std::string(5000, 'n'), FORMAT_QUOTE_PATH, "'" + std::string(256, 'n') + "...'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(quoted(c.text, c.limit), c.expected);
     }
 }

@@ -14,6 +14,16 @@ namespace {
 
 enum Words { WORDS_DOS, WORDS_LINUX };
 
+// The refusal's line, as the programs write it.
+std::string message_of(const FxsetArgsError &error) {
+    std::string line;
+    fxset_args_error_write(
+        FormatOut{[](void *context, char c) { static_cast<std::string *>(context)->push_back(c); },
+                  &line},
+        error);
+    return line;
+}
+
 // The words read as the program of that system reads them; false and the message for a
 // refusal.
 bool read_words(Words system, const std::vector<const char *> &words, FxsetArgs *args,
@@ -24,7 +34,7 @@ bool read_words(Words system, const std::vector<const char *> &words, FxsetArgs 
     }
     FxsetArgsError error{};
     const bool read = fxset_parse_args(count, words.data(), args, &error);
-    *message = error.message;
+    *message = read ? "" : message_of(error);
     return read;
 }
 
@@ -139,67 +149,90 @@ TEST(FxsetArgs, GoodArgumentLists) {
 TEST(FxsetArgs, BadArgumentListsGiveOneLine) {
     const struct {
         Words dialect;
-        std::vector<const char *> words;
-        const char *message;
+        std::vector<std::string> words;
+        std::string message;
     } cases[] = {
         {WORDS_DOS, {"/C"}, "/C needs a chorus type"},
         {WORDS_DOS, {"/t"}, "/t needs a treble level"},
-        {WORDS_DOS, {"/C", "9"}, "not a chorus type: \"9\" (1 to 8 or a name)"},
-        {WORDS_DOS, {"/C", "0"}, "not a chorus type: \"0\" (1 to 8 or a name)"},
-        {WORDS_DOS, {"/R", "Hall 3"}, "not a reverb type: \"Hall 3\" (1 to 8 or a name)"},
-        {WORDS_DOS, {"/R", "chorus 1"}, "not a reverb type: \"chorus 1\" (1 to 8 or a name)"},
+        {WORDS_DOS, {"/C", "9"}, "not a chorus type: '9' (1 to 8 or a name)"},
+        {WORDS_DOS, {"/C", "0"}, "not a chorus type: '0' (1 to 8 or a name)"},
+        {WORDS_DOS, {"/R", "Hall 3"}, "not a reverb type: 'Hall 3' (1 to 8 or a name)"},
+        {WORDS_DOS, {"/R", "chorus 1"}, "not a reverb type: 'chorus 1' (1 to 8 or a name)"},
         {WORDS_DOS,
          {"/B", "-10"},
-         "not a bass level: \"-10\" (-12, -8, -6, -4, -2, 0, +2, +4, +6, +8, +10 or +12)"},
+         "not a bass level: '-10' (-12, -8, -6, -4, -2, 0, +2, +4, +6, +8, +10 or +12)"},
         {WORDS_DOS,
          {"/T", "+8dB"},
-         "not a treble level: \"+8dB\" (-12, -8, -6, -4, -2, 0, +2, +4, +6, +8, +10 or +12)"},
+         "not a treble level: '+8dB' (-12, -8, -6, -4, -2, 0, +2, +4, +6, +8, +10 or +12)"},
         {WORDS_DOS, {"/C", "1", "/c", "2"}, "/c: the chorus type is given twice"},
-        {WORDS_DOS, {"A.FX", "B.FX"}, "one settings file only, not \"A.FX\" and \"B.FX\""},
+        {WORDS_DOS, {"A.FX", "B.FX"}, "one settings file only, not 'A.FX' and 'B.FX'"},
         {WORDS_DOS, {""}, "an empty file name"},
-        {WORDS_DOS, {"/X"}, "unknown option \"/X\" (see /?)"},
-        {WORDS_DOS, {"/CHORUS", "1"}, "unknown option \"/CHORUS\" (see /?)"},
-        {WORDS_DOS, {"--help"}, "unknown option \"--help\" (see /?)"},
-        {WORDS_DOS, {"--chorus", "1"}, "unknown option \"--chorus\" (see /?)"},
-        {WORDS_DOS, {"-"}, "unknown option \"-\" (see /?)"},
+        {WORDS_DOS, {"/X"}, "unknown option '/X' (see /?)"},
+        {WORDS_DOS, {"/CHORUS", "1"}, "unknown option '/CHORUS' (see /?)"},
+        {WORDS_DOS, {"--help"}, "unknown option '--help' (see /?)"},
+        {WORDS_DOS, {"--chorus", "1"}, "unknown option '--chorus' (see /?)"},
+        {WORDS_DOS, {"-"}, "unknown option '-' (see /?)"},
         // A send is decimal digits for 0 to 255.
         {WORDS_DOS, {"/FR"}, "/FR needs an FM reverb level"},
         {WORDS_DOS, {"/fc"}, "/fc needs an FM chorus level"},
-        {WORDS_DOS, {"/FR", "x"}, "not an FM reverb level: \"x\" (0 to 255)"},
-        {WORDS_DOS, {"/FC", "256"}, "not an FM chorus level: \"256\" (0 to 255)"},
-        {WORDS_DOS, {"/FR", "1000"}, "not an FM reverb level: \"1000\" (0 to 255)"},
-        {WORDS_DOS, {"/FR", "-1"}, "not an FM reverb level: \"-1\" (0 to 255)"},
-        {WORDS_DOS, {"/FR", "+64"}, "not an FM reverb level: \"+64\" (0 to 255)"},
-        {WORDS_DOS, {"/FR", "0x40"}, "not an FM reverb level: \"0x40\" (0 to 255)"},
-        {WORDS_DOS, {"/FR", "6 4"}, "not an FM reverb level: \"6 4\" (0 to 255)"},
-        {WORDS_DOS, {"/FR", ""}, "not an FM reverb level: \"\" (0 to 255)"},
+        {WORDS_DOS, {"/FR", "x"}, "not an FM reverb level: 'x' (0 to 255)"},
+        {WORDS_DOS, {"/FC", "256"}, "not an FM chorus level: '256' (0 to 255)"},
+        {WORDS_DOS, {"/FR", "1000"}, "not an FM reverb level: '1000' (0 to 255)"},
+        {WORDS_DOS, {"/FR", "-1"}, "not an FM reverb level: '-1' (0 to 255)"},
+        {WORDS_DOS, {"/FR", "+64"}, "not an FM reverb level: '+64' (0 to 255)"},
+        {WORDS_DOS, {"/FR", "0x40"}, "not an FM reverb level: '0x40' (0 to 255)"},
+        {WORDS_DOS, {"/FR", "6 4"}, "not an FM reverb level: '6 4' (0 to 255)"},
+        {WORDS_DOS, {"/FR", ""}, "not an FM reverb level: '' (0 to 255)"},
         {WORDS_DOS, {"/FR", "1", "/fr", "2"}, "/fr: the FM reverb level is given twice"},
-        {WORDS_DOS, {"/F", "1"}, "unknown option \"/F\" (see /?)"},
-        {WORDS_DOS, {"--fm-reverb", "1"}, "unknown option \"--fm-reverb\" (see /?)"},
-        {WORDS_LINUX, {"--fm-reverb", "256"}, "not an FM reverb level: \"256\" (0 to 255)"},
+        {WORDS_DOS, {"/F", "1"}, "unknown option '/F' (see /?)"},
+        {WORDS_DOS, {"--fm-reverb", "1"}, "unknown option '--fm-reverb' (see /?)"},
+        {WORDS_LINUX, {"--fm-reverb", "256"}, "not an FM reverb level: '256' (0 to 255)"},
         {WORDS_LINUX, {"--fm-chorus"}, "--fm-chorus needs an FM chorus level"},
         {WORDS_LINUX,
          {"--fm-chorus=99999999999"},
-         "not an FM chorus level: \"99999999999\" (0 to 255)"},
+         "not an FM chorus level: '99999999999' (0 to 255)"},
         {WORDS_LINUX, {"--fm-reverb", "1", "/FR", "2"}, "/FR: the FM reverb level is given twice"},
         {WORDS_LINUX, {"--chorus"}, "--chorus needs a chorus type"},
-        {WORDS_LINUX, {"--reverb="}, "not a reverb type: \"\" (1 to 8 or a name)"},
+        {WORDS_LINUX, {"--reverb="}, "not a reverb type: '' (1 to 8 or a name)"},
         {WORDS_LINUX, {"--bass", "2", "-b", "4"}, "-b: the bass level is given twice"},
-        {WORDS_LINUX, {"--chorusx", "1"}, "unknown option \"--chorusx\" (see --help)"},
-        {WORDS_LINUX, {"--help=yes"}, "option --help takes no value: \"--help=yes\" (see --help)"},
+        {WORDS_LINUX, {"--chorusx", "1"}, "unknown option '--chorusx' (see --help)"},
+        {WORDS_LINUX, {"--help=yes"}, "option --help takes no value: '--help=yes' (see --help)"},
         {WORDS_LINUX,
          {"--treblexxxxxxxxxxxxxxxxx=1"},
-         "unknown option \"--treblexxxxxxxxxxxxxxxxx=1\" (see --help)"},
-        {WORDS_LINUX, {"-x"}, "unknown option \"-x\" (see --help)"},
+         "unknown option '--treblexxxxxxxxxxxxxxxxx=1' (see --help)"},
+        {WORDS_LINUX, {"-x"}, "unknown option '-x' (see --help)"},
         {WORDS_LINUX, {"/c"}, "/c needs a chorus type"},
         {WORDS_LINUX, {"--chorus", "1", "/C"}, "/C: the chorus type is given twice"},
-        {WORDS_LINUX, {"a.fx", "--", "b.fx"}, "one settings file only, not \"a.fx\" and \"b.fx\""},
+        {WORDS_LINUX, {"a.fx", "--", "b.fx"}, "one settings file only, not 'a.fx' and 'b.fx'"},
         {WORDS_LINUX, {""}, "an empty file name"},
+        // What a refusal repeats is quoted: on one line, nothing a terminal acts on, a
+        // long word shortened; on Linux as fxsim quotes (UTF-8 through, a backslash
+        // doubled), on DOS as its console shows (the backslash of its paths kept).
+        {WORDS_DOS, {"/R", "hall\n2"}, "not a reverb type: 'hall\\x0a2' (1 to 8 or a name)"},
+        {WORDS_LINUX, {"-r", "hall\n2"}, "not a reverb type: 'hall\\x0a2' (1 to 8 or a name)"},
+        {WORDS_DOS, {"/\x1b]0;x\x07"}, "unknown option '/\\x1b]0;x\\x07' (see /?)"},
+        {WORDS_LINUX, {"--\x1b]0;x\x07"}, "unknown option '--\\x1b]0;x\\x07' (see --help)"},
+        {WORDS_DOS,
+         {"A.FX", "C:\\FX\\\x9b.FX"},
+         "one settings file only, not 'A.FX' and 'C:\\FX\\\x9b.FX'"},
+        {WORDS_LINUX,
+         {"a.fx", "fx\\\x9b\xc3\xa9"},
+         "one settings file only, not 'a.fx' and 'fx\\\\\\x9b\xc3\xa9'"},
+        {WORDS_DOS,
+         {"/C", "x" + std::string(60, 'y')},
+         "not a chorus type: 'x" + std::string(39, 'y') + "...' (1 to 8 or a name)"},
+        {WORDS_LINUX,
+         {"-c", "x" + std::string(60, 'y')},
+         "not a chorus type: 'x" + std::string(39, 'y') + "...' (1 to 8 or a name)"},
     };
     for (const auto &c : cases) {
+        std::vector<const char *> words;
+        for (const std::string &word : c.words) {
+            words.push_back(word.c_str());
+        }
         FxsetArgs args;
         std::string error;
-        EXPECT_FALSE(read_words(c.dialect, c.words, &args, &error));
+        EXPECT_FALSE(read_words(c.dialect, words, &args, &error));
         EXPECT_EQ(error, c.message);
     }
 }
@@ -251,7 +284,7 @@ TEST(FxsetArgs, SplitsACommandTail) {
         const bool ok = fxset_split_tail(c.tail.data(), c.tail.size(), &split, &error);
         EXPECT_EQ(ok, c.error == nullptr) << c.tail;
         if (!ok) {
-            EXPECT_STREQ(error.message, c.error);
+            EXPECT_EQ(message_of(error), c.error);
             continue;
         }
         std::vector<std::string> words(split.words, split.words + split.count);

@@ -61,7 +61,7 @@ Result fxset(const std::vector<const char *> &words, const std::string *file_tex
     std::string error;
     EXPECT_TRUE(fxset_read_options(static_cast<int>(words.size()), words.data(), &args, &error))
         << error;
-    FxsetFile file = {nullptr, 0, failure};
+    FxsetFile file = {nullptr, 0, failure, nullptr};
     if (file_text != nullptr) {
         file.text = file_text->data();
         file.length = file_text->size();
@@ -339,22 +339,30 @@ TEST(FxsetSends, AChipThatStopsAnsweringIsNoSuccess) {
 }
 
 TEST_F(FxsetRun, ABadFileIsRefusedBeforeAnyTransfer) {
+    const std::string no_register = "no register line: the file is empty or holds comments only\n";
     const struct {
         std::string text;
         std::string err;
     } cases[] = {
-        {"2403 1234\n9999 1\n", "fxset: bad.fx, line 2: unknown register 9999\n"},
+        {"2403 1234\n9999 1\n", "fxset: 'bad.fx', line 2: unknown register 9999\n"},
         {"2403 1\r\n\r\n2403 2\r\n",
-         "fxset: bad.fx, line 3: register 2403 already given on line 1\n"},
-        {"# wide\n2403 12345\n", "fxset: bad.fx, line 2: the value of register 2403 has more "
+         "fxset: 'bad.fx', line 3: register 2403 already given on line 1\n"},
+        {"# wide\n2403 12345\n", "fxset: 'bad.fx', line 2: the value of register 2403 has more "
                                  "than 4 digits\n"},
-        {"2403 1 2\n", "fxset: bad.fx, line 1: unexpected text after the value\n"},
-        {std::string(FX_SETTINGS_MAX_BYTES + 1, '\n'), "fxset: bad.fx: larger than 4096 bytes\n"},
+        {"2403 1 2\n", "fxset: 'bad.fx', line 1: unexpected text after the value\n"},
+        {std::string(FX_SETTINGS_MAX_BYTES + 1, '\n'), "fxset: 'bad.fx': larger than 4096 bytes\n"},
         {std::string("\xff\xfe"
                      "2\0"
                      "4\0",
                      6),
-         "fxset: bad.fx: UTF-16 text: save the file as plain text\n"},
+         "fxset: 'bad.fx': UTF-16 text: save the file as plain text\n"},
+        // No register line: no setting, whatever the chip would be given.
+        {"", "fxset: 'bad.fx': " + no_register},
+        {"# saved by hand\n\n  \t \r\n# nothing yet\n", "fxset: 'bad.fx': " + no_register},
+        {"\xef\xbb\xbf\r\n", "fxset: 'bad.fx': " + no_register},
+        {"\x1a"
+         "2403 1\n",
+         "fxset: 'bad.fx': " + no_register},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.err);
@@ -366,8 +374,11 @@ TEST_F(FxsetRun, ABadFileIsRefusedBeforeAnyTransfer) {
     }
     const Result unreadable = fxset({"gone.fx"}, nullptr, "No such file or directory");
     EXPECT_EQ(unreadable.status, FXSET_REFUSED);
-    EXPECT_EQ(unreadable.err, "fxset: gone.fx: No such file or directory\n");
+    EXPECT_EQ(unreadable.err, "fxset: 'gone.fx': No such file or directory\n");
     EXPECT_EQ(unreadable.transfers, 0u);
+    // The name as the core quotes it: one line, no escape sequence.
+    const Result named = fxset({"a\x1b]0;b\x07\n.fx"}, nullptr, "No such file or directory");
+    EXPECT_EQ(named.err, "fxset: 'a\\x1b]0;b\\x07\\x0a.fx': No such file or directory\n");
 }
 
 TEST(FxsetNoChip, TheEditorsMessageAndNoWrite) {
@@ -479,7 +490,7 @@ TEST(FxsetProgram, AFailedOutputGivesStatus3AndAHeldSignal128PlusIt) {
          0,
          2,
          "",
-         "fxset: not an FM reverb level: \"256\" (0 to 255)\n",
+         "fxset: not an FM reverb level: '256' (0 to 255)\n",
          0},
         {{"--fm-chorus"}, false, 0, 2, "", "fxset: --fm-chorus needs an FM chorus level\n", 0},
         // The store, the set-up (29 writes besides PTR's) and the sends (8).
@@ -531,6 +542,134 @@ TEST(FxsetProgram, AFailedOutputGivesStatus3AndAHeldSignal128PlusIt) {
         EXPECT_EQ(read_file(dir.file("writes")), ran ? std::to_string(c.writes) + "\n" : "");
     }
 }
+
+// A run with a shell's redirection of standard output ("> FILE", ">> FILE").
+int run_redirected(const std::vector<std::string> &command, const std::string &redirect,
+                   const std::string &err) {
+    std::vector<std::string> args = {"-c", "exec \"$@\" " + redirect, "sh"};
+    args.insert(args.end(), command.begin(), command.end());
+    return run_program("/bin/sh", args, "/dev/null", "/dev/null", err);
+}
+
+// Standard output that is FXSET's settings file itself (the shell has emptied it, or
+// appends to it), or fxsim's card file: refused in one line with status 2 before the chip
+// is touched, the file as the shell left it. A closed standard output is one that fails:
+// status 3, one line, as for a full disk.
+TEST(FxsetProgram, StandardOutputThatIsTheFileOrClosed) {
+    TempDir dir("fxset-stdout");
+    const std::string file = dir.file("hall.fx");
+    const std::string card = dir.file("my.card");
+    const std::string trace_path = dir.file("trace");
+    const std::string saved = "2403 1234\n";
+    const std::string same = "it is standard output too; give the output a file of its own\n";
+    const struct {
+        std::string name;
+        std::vector<std::string> command;
+    } programs[] = {
+        {"fxset", {FXSET_ON_SIM_PATH}},
+        {"fxsim", {FXSIM_PATH, "--trace", trace_path, "--fxset"}},
+    };
+    for (const auto &program : programs) {
+        SCOPED_TRACE(program.name);
+        const auto with = [&](std::vector<std::string> words) {
+            words.insert(words.begin(), program.command.begin(), program.command.end());
+            return words;
+        };
+        // Refused: no register written (fxset's count of them), no transfer in fxsim's trace.
+        const auto untouched = [&] {
+            const std::string counted = read_file(dir.file("writes"));
+            EXPECT_TRUE(counted == "" || counted == "0\n") << counted;
+            EXPECT_EQ(read_file(trace_path), "");
+        };
+        setenv("FXSET_SIM_WRITES", dir.file("writes").c_str(), 1);
+        for (const char *redirect : {"> ", ">> "}) {
+            SCOPED_TRACE(redirect);
+            write_file(file, saved);
+            std::remove(dir.file("writes").c_str());
+            std::remove(trace_path.c_str());
+            EXPECT_EQ(run_redirected(with({file, "-c", "1"}), redirect + file, dir.file("err")), 2);
+            EXPECT_EQ(read_file(dir.file("err")), program.name + ": '" + file + "': " + same);
+            EXPECT_EQ(read_file(file), redirect[1] == '>' ? saved : "");
+            untouched();
+        }
+        if (program.name == "fxsim") {
+            write_file(card, saved);
+            const std::vector<std::string> at_card = {FXSIM_PATH, "--card", card, "--fxset"};
+            EXPECT_EQ(run_redirected(at_card, ">> " + card, dir.file("err")), 2);
+            EXPECT_EQ(read_file(dir.file("err")), "fxsim: standard output is the card file '" +
+                                                      card +
+                                                      "' too; give the output a file of its own\n");
+            EXPECT_EQ(read_file(card), saved);
+        }
+
+        const std::string closed = program.name + ": standard output: Bad file descriptor\n";
+        for (const std::vector<std::string> &words :
+             std::vector<std::vector<std::string>>{{}, {"-c", "1"}, {"--help"}, {"--version"}}) {
+            SCOPED_TRACE(words.empty() ? "show" : words[0]);
+            std::remove(dir.file("writes").c_str());
+            const std::vector<std::string> all = with(words);
+            const int status = run_program(all[0], {all.begin() + 1, all.end()}, "/dev/null",
+                                           dir.file("out"), dir.file("err"), {1});
+            EXPECT_EQ(status, 3);
+            EXPECT_EQ(read_file(dir.file("err")), closed);
+            // The set is stored whole; its line is what is lost.
+            if (program.name == "fxset" && words.size() == 2) {
+                EXPECT_EQ(read_file(dir.file("writes")), "51\n");
+            }
+        }
+        unsetenv("FXSET_SIM_WRITES");
+
+        // What a refusal repeats, quoted as every host program's messages quote.
+        const std::string name = dir.file("caf\xc3\xa9\x1b]0;x\x07.fx");
+        const std::vector<std::string> missing = with({name});
+        EXPECT_EQ(run_program(missing[0], {missing.begin() + 1, missing.end()}, "/dev/null",
+                              dir.file("out"), dir.file("err")),
+                  2);
+        EXPECT_EQ(read_file(dir.file("err")), program.name + ": '" +
+                                                  dir.file("caf\xc3\xa9\\x1b]0;x\\x07.fx") +
+                                                  "': No such file or directory\n");
+        const std::vector<std::string> type = with({"-r", "hall\r2"});
+        EXPECT_EQ(run_program(type[0], {type.begin() + 1, type.end()}, "/dev/null", dir.file("out"),
+                              dir.file("err")),
+                  2);
+        EXPECT_EQ(read_file(dir.file("err")),
+                  program.name + ": not a reverb type: 'hall\\x0d2' (1 to 8 or a name)\n");
+    }
+}
 #endif
+
+// fxsim's own options after --fxset are refused by name, with where they belong.
+TEST(FxsimFxset, FxsimsOptionsAfterFxsetAreNamedAsFxsims) {
+    const std::string before = " is fxsim's option: give it before --fxset\n";
+    const std::string editors = " is fxsim's option: FXSET takes no keys and draws no screen\n";
+    const struct {
+        std::vector<std::string> words; // after --fxset
+        std::string err;
+    } cases[] = {
+        {{"--card", "my.card"}, "fxsim: --card" + before},
+        {{"--trace", "t"}, "fxsim: --trace" + before},
+        {{"--chip", "none"}, "fxsim: --chip" + before},
+        {{"--registers", "r.fx"}, "fxsim: --registers" + before},
+        {{"--ptr-stuck"}, "fxsim: --ptr-stuck" + before},
+        {{"--ptr-stuck=1"}, "fxsim: --ptr-stuck" + before},
+        {{"hall.fx", "--CARD=my.card"}, "fxsim: --CARD" + before},
+        {{"--keys", "k"}, "fxsim: --keys" + editors},
+        {{"--screen", "s"}, "fxsim: --screen" + editors},
+        {{"--normal-color", "1f"}, "fxsim: --normal-color" + editors},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.words[0]);
+        std::vector<std::string> args = {"--fxset"};
+        args.insert(args.end(), c.words.begin(), c.words.end());
+        const FxsimResult run = run_fxsim_raw(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+    // After "--" every word is FXSET's file.
+    const FxsimResult file = run_fxsim_raw({"--fxset", "--", "--card"});
+    EXPECT_EQ(file.status, 2);
+    EXPECT_EQ(file.err, "fxsim: '--card': No such file or directory\n");
+}
 
 } // namespace

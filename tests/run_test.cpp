@@ -380,20 +380,22 @@ TEST(Run, AFailedWriteIsToldAfterTheRunAndEndsWithStatusFour) {
 }
 
 // Started with a standard descriptor closed, the program gives that descriptor to no file
-// of its own: what it says there is lost, never written into the trace.
+// of its own: what it says there is lost, never written into the trace. In fxpc,
+// FXEDIT.COM's message to a closed standard output meets a write fault, as its own
+// status (3) tells.
 struct ClosedStream {
     const char *name;
     int closed;
     std::string keys;
     std::vector<std::string> args;
-    int status;
+    int status, pc_status;
 };
 
 TEST(Run, AClosedStandardStreamNeverLandsInTheTrace) {
     const ClosedStream cases[] = {
-        {"standard output, chip not detected", 1, "esc", {"--chip", "none"}, 1},
-        {"standard error, script ended", 2, "down", {}, 3},
-        {"both, chip not detected", -1, "esc", {"--chip", "none"}, 1},
+        {"standard output, chip not detected", 1, "esc", {"--chip", "none"}, 1, 3},
+        {"standard error, script ended", 2, "down", {}, 3, 3},
+        {"both, chip not detected", -1, "esc", {"--chip", "none"}, 1, 3},
     };
     for (const Tool &tool : tools_with_fxsim_options()) {
         for (const ClosedStream &stream : cases) {
@@ -409,7 +411,7 @@ TEST(Run, AClosedStandardStreamNeverLandsInTheTrace) {
             started.closed =
                 stream.closed < 0 ? std::vector<int>{1, 2} : std::vector<int>{stream.closed};
             const FxsimResult run = run_command(tool.command, args, started);
-            EXPECT_EQ(run.status, stream.status);
+            EXPECT_EQ(run.status, tool.name == "fxpc" ? stream.pc_status : stream.status);
             EXPECT_TRUE(read_file(args[3]) == read_file(dir.path + "/trace"))
                 << "the trace holds more than the transfers: " << read_file(args[3]).substr(0, 80);
         }

@@ -83,9 +83,30 @@ void format_text(const FormatOut &out, const char *text) {
     }
 }
 
+void format_quoted(const FormatOut &out, const char *text, uint16_t limit) {
+    out.sink(out.context, '\'');
+    uint16_t i = 0;
+    for (; text[i] != '\0' && i < limit; ++i) {
+        const uint8_t c = static_cast<uint8_t>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            format_text(out, "\\x");
+            format_number(out, c, FORMAT_HEX2);
+        } else {
+            out.sink(out.context, static_cast<char>(c));
+        }
+    }
+    if (text[i] != '\0') {
+        format_text(out, "...");
+    }
+    out.sink(out.context, '\'');
+}
+
 void format_form(const FormatOut &out, const char *form, const char *const *texts) {
     for (; *form != '\0'; ++form) {
-        if (*form >= '\1' && *form <= '\7') {
+        if (form[0] == '\'' && form[1] >= '\1' && form[1] <= '\7' && form[2] == '\'') {
+            format_quoted(out, texts[form[1] - '\1'], FORMAT_QUOTE_TOKEN);
+            form += 2;
+        } else if (*form >= '\1' && *form <= '\7') {
             format_text(out, texts[*form - '\1']);
         } else {
             out.sink(out.context, *form);

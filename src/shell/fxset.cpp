@@ -41,23 +41,42 @@ FormatOut pieces(LineSink &sink) {
     return FormatOut{put, &sink};
 }
 
-// The file's rows, when it keeps every rule; otherwise one line on err: the program, the
-// file (and the line), why.
+// Whether the file names a register: one with none (empty, or comments and blank lines
+// only, as a shell leaves "FXSET F > F") is no setting.
+bool names_a_register(const FxSettings &settings) {
+    for (bool given : settings.given) {
+        if (given) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The file's rows, when it keeps every rule and names a register; otherwise one line on
+// err: the program, the file (and the line), why.
 bool check_file(const char *program, const FxsetArgs &args, const FxsetFile &file,
                 FxSettings *settings, LineSink &err) {
     const FormatOut out = pieces(err);
     FxSettingsError error;
+    error.line = 0;
     const char *why = file.failure;
     if (why == nullptr) {
-        if (fx_settings_read(file.text, file.length, settings, &error)) {
+        if (!fx_settings_read(file.text, file.length, settings, &error)) {
+            why = error.message;
+        } else if (!names_a_register(*settings)) {
+            why = "no register line: the file is empty or holds comments only";
+        } else {
             return true;
         }
-        why = error.message;
     }
     format_text(out, program);
     format_text(out, ": ");
-    format_text(out, args.file);
-    if (file.failure == nullptr && error.line != 0) {
+    if (file.quoted_name != nullptr) {
+        format_text(out, file.quoted_name);
+    } else {
+        format_quoted(out, args.file, FORMAT_QUOTE_PATH);
+    }
+    if (error.line != 0) {
         format_text(out, ", line ");
         format_number(out, error.line, FORMAT_DECIMAL);
     }
@@ -146,6 +165,17 @@ FxsetStatus fxset_run(const char *program, const FxsetArgs &args, const FxsetFil
         return FXSET_NOT_DETECTED;
     }
     return FXSET_DONE;
+}
+
+FxsetStatus fxset_refuse(const char *program, const FxsetArgsError &error,
+                         const FxsetOutput &output) {
+    LineSink err = {output.err, 0, {}};
+    const FormatOut out = pieces(err);
+    format_text(out, program);
+    format_text(out, ": ");
+    fxset_args_error_write(out, error);
+    put(&err, '\n');
+    return FXSET_REFUSED;
 }
 
 namespace {

@@ -29,11 +29,13 @@ struct FxsetFile {
     const char *text;
     size_t length;
     const char *failure; // null when read
+    // The file's name as the platform's messages quote it; null: as format_quoted does.
+    const char *quoted_name;
 };
 
-// The file is checked whole before the chip is looked for: a bad file is refused
-// without one port transfer. Then the chip is found and its 47 registers read as the
-// editor's start reads them; with no file, no types and no sends they are written out
+// The file is checked whole before the chip is looked for: a bad file, or one that names
+// no register, is refused without one port transfer. Then the chip is found and its 47 registers
+// read as the editor's start reads them; with no file, no types and no sends they are written out
 // as a settings file, otherwise the file's values and then the types go over them and
 // all 47 are stored. Given a send, channels 30 and 31 are then set up as the FM
 // pass-through voices and given the sends as the editor leaves them, a send not given
@@ -42,6 +44,10 @@ struct FxsetFile {
 // program names the program in a refusal ("FXSET", "fxset").
 FxsetStatus fxset_run(const char *program, const FxsetArgs &args, const FxsetFile &file,
                       const FxsetOutput &output);
+
+// Refused arguments: "program: " and the error's line on err. FXSET_REFUSED.
+FxsetStatus fxset_refuse(const char *program, const FxsetArgsError &error,
+                         const FxsetOutput &output);
 
 // The file's values and the rows it names, once checked. Static storage for the whole
 // run: a settings record is larger than a DOS stack should carry.

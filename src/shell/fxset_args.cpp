@@ -87,24 +87,10 @@ uint16_t send_named(const char *text) {
     return level;
 }
 
-struct MessageSink {
-    char *at;
-    char *last;
-};
-
-void put(void *context, char c) {
-    MessageSink &sink = *static_cast<MessageSink *>(context);
-    if (sink.at != sink.last) {
-        *sink.at++ = c;
-    }
-}
-
-// The error's message from its form and texts (format_form). False, for the caller to
-// return.
-bool fail(FxsetArgsError *error, const char *form, const char *const *texts) {
-    MessageSink sink = {error->message, error->message + sizeof error->message - 1};
-    format_form(FormatOut{put, &sink}, form, texts);
-    *sink.at = '\0';
+// Refuses the arguments with the form, over the texts already in the error. False, for
+// the caller to return.
+bool fail(FxsetArgsError *error, const char *form) {
+    error->form = form;
     return false;
 }
 
@@ -151,31 +137,31 @@ void fxset_args_clear(FxsetArgs *args) {
 
 bool fxset_choose(FxsetArgs *args, const FxsetSwitch &given, FxsetArgsError *error) {
     const Choice &choice = choices[given.choice];
-    // The texts the refusals' forms name.
-    const char *const texts[] = {given.word, given.value, choice.article, choice.name,
-                                 choice.values};
+    // The texts the refusals' forms name. The switch is one of the spellings taken, so it
+    // goes as it stands; the value is the user's.
+    *error = {nullptr, {given.word, given.value, choice.article, choice.name, choice.values}};
     uint16_t &slot = args->*choice.slot;
     if (slot != choice.none) {
-        return fail(error, "\1: the \4 is given twice", texts);
+        return fail(error, "\1: the \4 is given twice");
     }
     if (given.value == nullptr) {
-        return fail(error, "\1 needs \3\4", texts);
+        return fail(error, "\1 needs \3\4");
     }
     const uint16_t chosen = chosen_value(given.choice, given.value);
     if (chosen == choice.none) {
-        return fail(error, "not \3\4: \"\2\" (\5)", texts);
+        return fail(error, "not \3\4: '\2' (\5)");
     }
     slot = chosen;
     return true;
 }
 
 bool fxset_take_file(FxsetArgs *args, const char *word, FxsetArgsError *error) {
-    const char *const texts[] = {args->file, word};
+    *error = {nullptr, {args->file, word}};
     if (word[0] == '\0') {
-        return fail(error, "an empty file name", texts);
+        return fail(error, "an empty file name");
     }
     if (args->file != nullptr) {
-        return fail(error, "one settings file only, not \"\1\" and \"\2\"", texts);
+        return fail(error, "one settings file only, not '\1' and '\2'");
     }
     args->file = word;
     return true;
@@ -197,7 +183,8 @@ bool fxset_parse_args(int count, const char *const *words, FxsetArgs *args, Fxse
         }
         const FxsetChoice choice = choice_of(word);
         if (choice == NO_CHOICE) {
-            return fail(error, "unknown option \"\1\" (see /?)", &word);
+            *error = {nullptr, {word}};
+            return fail(error, "unknown option '\1' (see /?)");
         }
         const FxsetSwitch given = {choice, word, i + 1 < count ? words[i + 1] : nullptr};
         if (!fxset_choose(args, given, error)) {
@@ -208,11 +195,15 @@ bool fxset_parse_args(int count, const char *const *words, FxsetArgs *args, Fxse
     return true;
 }
 
+void fxset_args_error_write(const FormatOut &out, const FxsetArgsError &error) {
+    format_form(out, error.form, error.texts);
+}
+
 bool fxset_split_tail(const char *tail, size_t length, FxsetTail *split, FxsetArgsError *error) {
     split->count = 0;
     if (length > FXSET_TAIL_MAX) {
         static_assert(FXSET_TAIL_MAX == 127, "the message's number");
-        return fail(error, "the command line is longer than 127 characters", nullptr);
+        return fail(error, "the command line is longer than 127 characters");
     }
     char *out = split->storage;
     bool quoted = false;
@@ -241,7 +232,7 @@ bool fxset_split_tail(const char *tail, size_t length, FxsetTail *split, FxsetAr
     }
     if (quoted) {
         split->count = 0;
-        return fail(error, "a double quote is not closed", nullptr);
+        return fail(error, "a double quote is not closed");
     }
     return true;
 }

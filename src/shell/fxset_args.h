@@ -5,6 +5,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "console/format.h"
+
 struct FxsetArgs {
     const char *file; // the settings file to apply, or null for none
     // A type 1..8, or FX_TYPE_CUSTOM when not given.
@@ -22,10 +24,16 @@ struct FxsetArgs {
     bool force;
 };
 
-// One line, without a line end, saying what is wrong with the arguments.
+// What is wrong with the arguments, as a form and the texts it names (format_form): the
+// texts are the words given and constant ones, so the line is written only when it is
+// wanted, whatever the length of the words (fxset_args_error_write).
 struct FxsetArgsError {
-    char message[112];
+    const char *form;
+    const char *texts[5];
 };
+
+// The error's line, without a line end: the words it repeats quoted and shortened.
+void fxset_args_error_write(const FormatOut &out, const FxsetArgsError &error);
 
 enum : uint16_t { FXSET_NO_SEND = 0x100 };
 

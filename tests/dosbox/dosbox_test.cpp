@@ -349,8 +349,8 @@ TEST(DosboxStartUp, ACriticalErrorIsFailedToldAndLeavesTheVectors) {
         const char *exit;  // two hex digits
         const char *error; // the program's line on standard error
     } cases[] = {
-        {"3D 02 FXSET.COM HALL.FX", "OPEN.TXT", "02", "FXSET: HALL.FX: drive not ready\r\n"},
-        {"3F 0C FXSET.COM HALL.FX", "READ.TXT", "02", "FXSET: HALL.FX: general failure\r\n"},
+        {"3D 02 FXSET.COM HALL.FX", "OPEN.TXT", "02", "FXSET: 'HALL.FX': drive not ready\r\n"},
+        {"3F 0C FXSET.COM HALL.FX", "READ.TXT", "02", "FXSET: 'HALL.FX': general failure\r\n"},
         {"40 00 FXSET.COM /?", "HELP.TXT", "03", "FXSET: standard output: write protected\r\n"},
         {"02 00 FXEDIT.COM", "EDIT.TXT", "03", "FXEDIT: standard output: write protected\r\n"},
     };

@@ -141,7 +141,7 @@ TEST_F(DosFileCalls, FxsetTakesTheManualsLineAndByteOrderMarks) {
     const ToolRun wide =
         fxpc_in(work, {FXSET_COM_PATH, "--args", " FX\\WIDE.FX", "--trace", trace});
     EXPECT_EQ(wide.status, 2);
-    EXPECT_EQ(wide.err, "FXSET: FX\\WIDE.FX: UTF-16 text: save the file as plain text\r\n");
+    EXPECT_EQ(wide.err, "FXSET: 'FX\\WIDE.FX': UTF-16 text: save the file as plain text\r\n");
     EXPECT_EQ(read_file(trace), "");
 }
 

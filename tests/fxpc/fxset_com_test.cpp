@@ -51,15 +51,15 @@ ToolRun host_fxset(const std::string &tail, const std::string &dir, bool chip = 
     FxsetArgsError error;
     if (!fxset_split_tail(tail.data(), tail.size(), &split, &error) ||
         !fxset_parse_args(split.count, split.words, &args, &error)) {
-        run.status = FXSET_REFUSED;
-        run.err = crlf(std::string("FXSET: ") + error.message + "\n");
+        run.status = fxset_refuse("FXSET", error, output);
+        run.err = crlf(captured.err);
         return run;
     }
     std::string text;
-    FxsetFile file = {nullptr, 0, nullptr};
+    FxsetFile file = {nullptr, 0, nullptr, nullptr};
     if (args.file != nullptr) {
         text = read_file(dir + "/" + args.file);
-        file = {text.data(), text.size(), nullptr};
+        file = {text.data(), text.size(), nullptr, nullptr};
     }
     sim_bus.observer = trace_line;
     run.status = fxset_run("FXSET", args, file, output);
@@ -76,7 +76,7 @@ std::string host_show() {
     FxsetArgsError error;
     fxset_parse_args(0, nullptr, &args, &error);
     captured = {};
-    fxset_run("FXSET", args, {nullptr, 0, nullptr}, output);
+    fxset_run("FXSET", args, {nullptr, 0, nullptr, nullptr}, output);
     return captured.out;
 }
 
@@ -141,7 +141,7 @@ TEST_F(FxsetCom, ShowsAndSetsAsTheCoreDoes) {
 TEST_F(FxsetCom, ABadFileGivesItsLineAndNoTransfer) {
     const struct {
         std::string text;
-        std::string line; // the refusal's part after "FXSET: BAD.FX"
+        std::string line; // the refusal's part after "FXSET: 'BAD.FX'"
     } cases[] = {
         {"2403 1234\n9999 0\n", ", line 2: unknown register 9999"},
         {"# a comment\n\n2403 1\n2403 2\n", ", line 4: register 2403 already given on line 3"},
@@ -151,13 +151,17 @@ TEST_F(FxsetCom, ABadFileGivesItsLineAndNoTransfer) {
         {"2403 12 # ok\n240 1\n", ", line 2: a register id must be four hex digits"},
         {"2403 12g4\n", ", line 1: the value of register 2403 is not hexadecimal"},
         {std::string(5000, ' '), ": larger than 4096 bytes"},
+        // What "FXSET F > F" leaves, and a file of comments: no register line.
+        {"", ": no register line: the file is empty or holds comments only"},
+        {"# to do\r\n\r\n\t\r\n\x1a",
+         ": no register line: the file is empty or holds comments only"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
         write_file(dir.file("BAD.FX"), c.text);
         const ToolRun run = com(" BAD.FX /C 1");
         EXPECT_EQ(run.status, 2);
-        EXPECT_EQ(run.err, "FXSET: BAD.FX" + c.line + "\r\n");
+        EXPECT_EQ(run.err, "FXSET: 'BAD.FX'" + c.line + "\r\n");
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.trace, "");
     }
@@ -167,13 +171,16 @@ TEST_F(FxsetCom, ABadFileGivesItsLineAndNoTransfer) {
         const char *tail;
         const char *err;
     } refused[] = {
-        {" NONE.FX", "FXSET: NONE.FX: not found\r\n"},
-        {" ..\\OUTSIDE.FX", "FXSET: ..\\OUTSIDE.FX: access denied\r\n"},
-        {" /C 9", "FXSET: not a chorus type: \"9\" (1 to 8 or a name)\r\n"},
-        {" /FR x", "FXSET: not an FM reverb level: \"x\" (0 to 255)\r\n"},
-        {" /FC 256", "FXSET: not an FM chorus level: \"256\" (0 to 255)\r\n"},
+        {" NONE.FX", "FXSET: 'NONE.FX': not found\r\n"},
+        {" ..\\OUTSIDE.FX", "FXSET: '..\\OUTSIDE.FX': access denied\r\n"},
+        {" /C 9", "FXSET: not a chorus type: '9' (1 to 8 or a name)\r\n"},
+        {" /FR x", "FXSET: not an FM reverb level: 'x' (0 to 255)\r\n"},
+        {" /FC 256", "FXSET: not an FM chorus level: '256' (0 to 255)\r\n"},
         {" MY.FX /FR", "FXSET: /FR needs an FM reverb level\r\n"},
-        {" --help", "FXSET: unknown option \"--help\" (see /?)\r\n"},
+        {" --help", "FXSET: unknown option '--help' (see /?)\r\n"},
+        // What a refusal repeats is quoted: on one line, no escape sequence.
+        {" A\x1b]0;x\x07.FX", "FXSET: 'A\\x1b]0;x\\x07.FX': not found\r\n"},
+        {" /R hall\x1b[2J", "FXSET: not a reverb type: 'hall\\x1b[2J' (1 to 8 or a name)\r\n"},
     };
     for (const auto &r : refused) {
         const ToolRun run = com(r.tail);
@@ -247,8 +254,8 @@ TEST_F(FxsetCom, ADosFailureIsToldWithItsStatus) {
         {"", "not-ready", 3, "FXSET: standard output: drive not ready\r\n"},
         {"", "write-fault", 3, "FXSET: standard output: write fault\r\n"},
         {" /R 3", "general-failure", 3, "FXSET: standard output: general failure\r\n"},
-        {" MY.FX", "not-ready", 2, "FXSET: MY.FX: drive not ready\r\n"},
-        {" MY.FX /C 2", "general-failure", 2, "FXSET: MY.FX: general failure\r\n"},
+        {" MY.FX", "not-ready", 2, "FXSET: 'MY.FX': drive not ready\r\n"},
+        {" MY.FX /C 2", "general-failure", 2, "FXSET: 'MY.FX': general failure\r\n"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.tail) + " " + c.fault);
@@ -272,6 +279,13 @@ TEST_F(FxsetCom, ADosFailureIsToldWithItsStatus) {
     const ToolRun dev_full = com("", {}, FXSET_COM_PATH, " > /dev/full");
     EXPECT_EQ(dev_full.status, 3);
     EXPECT_EQ(dev_full.err, "FXSET: standard output: disk full\r\n");
+
+    // A standard output closed (">&-"): fxpc gives the program a write fault.
+    for (const char *tail : {"", " /?", " /R 3"}) {
+        const ToolRun closed = com(tail, {}, FXSET_COM_PATH, " >&-");
+        EXPECT_EQ(closed.status, 3) << tail;
+        EXPECT_EQ(closed.err, "FXSET: standard output: write fault\r\n");
+    }
 
     // The editor's one output, its error message, through DOS's character output.
     const ToolRun editor =

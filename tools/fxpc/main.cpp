@@ -19,6 +19,7 @@
 #include "platform/headless/run_setup.h"
 #include "platform/headless/snapshot.h"
 #include "platform/headless/trace.h"
+#include "platform/posix/checked_stdout.h"
 #include "platform/term/term_signals.h"
 
 namespace {
@@ -139,12 +140,13 @@ bool take_program(void *record, const char *word, std::string *error) {
     return false;
 }
 
-void print_usage(Command *command) {
-    std::fputs("usage: fxpc PROGRAM.COM [options]\n"
-               "Runs a .COM in an emulated PC on the simulated chip.\n",
-               stdout);
-    std::fputs(options_usage(option_groups(command), FXSIM_USAGE_COLUMN).c_str(), stdout);
-    std::fputs(fxsim_usage_notes(), stdout);
+std::string usage(Command *command) {
+    return "usage: fxpc PROGRAM.COM [options]\n"
+           "Runs a .COM in an emulated PC on the simulated chip.\n" +
+           options_usage(option_groups(command), FXSIM_USAGE_COLUMN) + fxsim_usage_notes() +
+           "Exit status: fxsim's headless ones (4 also when this text could not be\n"
+           "written), or the program's own; 5 a call the PC does not provide, a fault or\n"
+           "the instruction limit.\n";
 }
 
 Command command_line(int argc, char **argv) {
@@ -158,12 +160,12 @@ Command command_line(int argc, char **argv) {
         refuse(error + " (fxpc --help lists the options)");
     }
     if (command.options.help) {
-        print_usage(&command);
-        std::exit(0);
+        std::exit(
+            checked_stdout_answer("fxpc", usage(&command).c_str(), HEADLESS_EXIT_WRITE_FAILED));
     }
     if (command.options.version) {
-        std::printf("fxpc %s\n", FXEDIT_VERSION);
-        std::exit(0);
+        std::exit(
+            checked_stdout_answer("fxpc", "fxpc " FXEDIT_VERSION "\n", HEADLESS_EXIT_WRITE_FAILED));
     }
     if (command.program.empty()) {
         refuse(std::string(no_program) + " (fxpc --help lists the options)");
@@ -234,6 +236,8 @@ int finish(FxpcRun *run, const FxsimOptions &options, int status) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // The program's writes to a standard output that was closed fail as a write fault.
+    const bool stdout_closed = checked_stdout_note_closed();
     if (!standard_descriptors_open()) {
         return EXIT_BAD_OPTIONS;
     }
@@ -265,8 +269,8 @@ int main(int argc, char **argv) {
 
     config.normal_color = options.normal_color;
     config.next_key = [](uint8_t *code) { return next_key(&run, code); };
-    config.write_stdout = [](const uint8_t *data, size_t size) {
-        return pc_write_descriptor(STDOUT_FILENO, data, size);
+    config.write_stdout = [stdout_closed](const uint8_t *data, size_t size) {
+        return stdout_closed ? PcWritten{0, true} : pc_write_descriptor(STDOUT_FILENO, data, size);
     };
     config.write_stderr = [](const uint8_t *data, size_t size) {
         return pc_write_descriptor(STDERR_FILENO, data, size);

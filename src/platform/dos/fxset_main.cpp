@@ -119,7 +119,7 @@ FxsetDosRun run;
 
 // Open read-only (3Dh), read (3Fh) until the buffer is full or the file ends, close (3Eh).
 FxsetFile read_file(const char *name) {
-    FxsetFile file = {run.file_text, 0, nullptr};
+    FxsetFile file = {run.file_text, 0, nullptr, nullptr};
     uint32_t ax = 0x3D00;
     if (!dos_call(&ax, 0, 0, name)) {
         file.failure = read_failure(static_cast<uint16_t>(ax));
@@ -186,17 +186,14 @@ int main() {
     if (!fxset_split_tail(reinterpret_cast<const char *>(prefix + 0x81), prefix[0x80], &run.tail,
                           &error) ||
         !fxset_parse_args(run.tail.count, run.tail.words, &args, &error)) {
-        write_err("FXSET: ");
-        write_err(error.message);
-        write_err("\n");
-        return FXSET_REFUSED;
+        return fxset_refuse("FXSET", error, output);
     }
     if (args.help) {
         write_out(usage);
         fxset_write_types(output);
         return checked(FXSET_DONE);
     }
-    FxsetFile file = {nullptr, 0, nullptr};
+    FxsetFile file = {nullptr, 0, nullptr, nullptr};
     if (args.file != nullptr) {
         file = read_file(args.file);
     }

@@ -1,7 +1,9 @@
 #include "platform/fxsim/fxset_on_sim.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,7 @@
 
 #include "fx/fx_types.h"
 #include "fxedit_version.h"
+#include "platform/headless/message.h"
 #include "platform/headless/run_end.h"
 #include "platform/headless/run_files.h"
 #include "platform/headless/run_setup.h"
@@ -56,9 +59,22 @@ struct FxsetOnSim {
     OutputFile trace, screen;
 };
 
-// The settings file FXSET applies, read into text as fxset reads it.
+// Whether path is standard output itself: the same device and inode, a character
+// device such as a terminal or /dev/null aside.
+bool is_standard_output(const std::string &path) {
+    struct stat file, out;
+    return stat(path.c_str(), &file) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+           !S_ISCHR(file.st_mode) && file.st_dev == out.st_dev && file.st_ino == out.st_ino;
+}
+
+// The settings file FXSET applies, read into text as fxset reads it; refused, as fxset
+// refuses it, when it is standard output too.
 FxsetFile file_read(const char *path, SettingsText *text) {
-    FxsetFile file = {text->bytes, 0, nullptr};
+    FxsetFile file = {text->bytes, 0, nullptr, nullptr};
+    if (is_standard_output(path)) {
+        file.failure = fxset_same_file_message;
+        return file;
+    }
     if (settings_text_read(path, text) != SETTINGS_READ_DONE) {
         file.failure = std::strerror(errno);
     }
@@ -84,12 +100,49 @@ int stdout_checked(int status) {
     return status;
 }
 
+// The editor's alone: FXSET takes no keys and draws no screen.
+bool is_editors_option(std::string name) {
+    for (char &c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const char *editors : {"--keys", "--screen", "--normal-color"}) {
+        if (name == editors) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool refuse_after_fxset(void *, const char *spelled, const char *, std::string *error) {
+    *error = std::string(spelled) + " is fxsim's option: ";
+    *error += is_editors_option(spelled) ? "FXSET takes no keys and draws no screen"
+                                         : "give it before --fxset";
+    return false;
+}
+
+// fxsim's options but --help and --version (FXSET's too), each refused by name where
+// FXSET's words are read. Each takes a value when the user gave one, so that
+// "--ptr-stuck=1" is refused as fxsim's too, and none is listed.
+std::vector<OptionRow> fxsim_rows_after_fxset() {
+    const OptionGroup fxsim = fxsim_option_group(nullptr);
+    std::vector<OptionRow> rows;
+    for (size_t i = 0; i < fxsim.count; ++i) {
+        const std::string names = fxsim.rows[i].names;
+        if (names != "--help" && names != "--version") {
+            rows.push_back({fxsim.rows[i].names, nullptr, "VALUE", nullptr, refuse_after_fxset});
+        }
+    }
+    return rows;
+}
+
 } // namespace
 
 int fxset_on_sim(const FxsimOptions &options, int count, const char *const *words) {
     FxsetArgs args;
     std::string error;
-    if (!fxset_read_options(count, words, &args, &error)) {
+    const std::vector<OptionRow> fxsim_rows = fxsim_rows_after_fxset();
+    if (!fxset_read_options(count, words, &args, &error,
+                            {{fxsim_rows.data(), fxsim_rows.size(), nullptr}})) {
         return refused(error);
     }
     if (args.help) {
@@ -107,6 +160,11 @@ int fxset_on_sim(const FxsimOptions &options, int count, const char *const *word
         return refused("FXSET takes no keys and draws no screen: --keys, --screen and "
                        "--normal-color have no place before --fxset");
     }
+    // Standard output into the card would be lost when the card is written back.
+    if (!options.card_path.empty() && is_standard_output(options.card_path)) {
+        return refused("standard output is the card file " + message_quote_path(options.card_path) +
+                       " too; give the output a file of its own");
+    }
     // As in the editor's run, everything that can be refused is checked before the chip
     // is touched, and the trace is opened last.
     std::vector<RunFile> inputs;
@@ -120,9 +178,11 @@ int fxset_on_sim(const FxsimOptions &options, int count, const char *const *word
     if (!run_registers_load(options, writes_card(args), &run.registers, &error)) {
         return refused(error);
     }
-    FxsetFile file = {nullptr, 0, nullptr};
+    FxsetFile file = {nullptr, 0, nullptr, nullptr};
+    const std::string quoted_name = args.file != nullptr ? message_quote_path(args.file) : "";
     if (args.file != nullptr) {
         file = file_read(args.file, &run.file_text);
+        file.quoted_name = quoted_name.c_str();
     }
     if (!run_start(options, run.registers, &run.trace, &run.screen, &error)) {
         return refused(error);

@@ -12,6 +12,7 @@
 #include "platform/headless/run_setup.h"
 #include "platform/headless/snapshot.h"
 #include "platform/headless/trace.h"
+#include "platform/posix/checked_stdout.h"
 #include "platform/term/term_device.h"
 #include "platform/term/term_signals.h"
 #include "shell/driver.h"
@@ -94,6 +95,8 @@ int run_status(RunResult result) {
 } // namespace
 
 int main(int argc, char **argv) {
+    // A closed standard output stays one that fails for FXSET's output and --help.
+    checked_stdout_note_closed();
     if (!standard_descriptors_open()) {
         return EXIT_BAD_OPTIONS;
     }
@@ -103,12 +106,11 @@ int main(int argc, char **argv) {
         refuse(error + " (fxsim --help lists the options)");
     }
     if (options.help) {
-        std::fputs(fxsim_usage().c_str(), stdout);
-        return EXIT_DONE;
+        return checked_stdout_answer("fxsim", fxsim_usage().c_str(), HEADLESS_EXIT_WRITE_FAILED);
     }
     if (options.version) {
-        std::printf("fxsim %s\n", FXEDIT_VERSION);
-        return EXIT_DONE;
+        return checked_stdout_answer("fxsim", "fxsim " FXEDIT_VERSION "\n",
+                                     HEADLESS_EXIT_WRITE_FAILED);
     }
     if (options.fxset) {
         return fxset_on_sim(options, argc - options.fxset_start, argv + options.fxset_start);

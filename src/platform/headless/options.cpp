@@ -134,7 +134,10 @@ std::string fxsim_usage() {
            "       fxsim [options] --fxset [FXSET's arguments]\n" +
            options_usage({fxsim_option_group(&options), option_group(fxsim_only_rows, &options)},
                          FXSIM_USAGE_COLUMN) +
-           fxsim_usage_notes();
+           fxsim_usage_notes() +
+           "Exit status: 0 done, 1 chip not detected, 2 refused, 3 the key script ended\n"
+           "before ESC, 4 a file or this text could not be written, 6 no terminal, 128 +\n"
+           "the signal for a signal.\n";
 }
 
 bool fxsim_parse_options(int argc, char **argv, FxsimOptions *options, std::string *error) {

@@ -3,6 +3,7 @@
 // set-user-id privilege is given up, with the rights of the user who ran it. Standard
 // output is checked to its close, and the signals a shell sends wait for the store.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 
 #include "fx/fx_settings.h"
 #include "fxedit_version.h"
+#include "platform/headless/message.h"
 #include "platform/linux/fxset_options.h"
 #include "platform/linux/ports_open.h"
 #include "platform/posix/checked_stdout.h"
@@ -47,11 +49,25 @@ const char usage_end[] =
 // The file's bytes, one more than a settings file may hold at most.
 char file_text[FX_SETTINGS_MAX_BYTES + 1];
 
+// Whether the open file is standard output itself (fxset F > F, or >> F), which the
+// run's line would go into: the same device and inode, a character device such as a
+// terminal or /dev/null aside.
+bool is_standard_output(int fd) {
+    struct stat file, out;
+    return fstat(fd, &file) == 0 && fstat(STDOUT_FILENO, &out) == 0 && !S_ISCHR(file.st_mode) &&
+           file.st_dev == out.st_dev && file.st_ino == out.st_ino;
+}
+
 FxsetFile read_file(const char *path) {
-    FxsetFile file = {file_text, 0, nullptr};
+    FxsetFile file = {file_text, 0, nullptr, nullptr};
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         file.failure = std::strerror(errno);
+        return file;
+    }
+    if (is_standard_output(fd)) {
+        file.failure = fxset_same_file_message;
+        close(fd);
         return file;
     }
     while (file.length < sizeof file_text) {
@@ -107,9 +123,11 @@ int main(int argc, char **argv) {
     if (!ports_open("fxset", args.force)) {
         return FXSET_REFUSED;
     }
-    FxsetFile file = {nullptr, 0, nullptr};
+    FxsetFile file = {nullptr, 0, nullptr, nullptr};
+    const std::string quoted_name = args.file != nullptr ? message_quote_path(args.file) : "";
     if (args.file != nullptr) {
         file = read_file(args.file);
+        file.quoted_name = quoted_name.c_str();
     }
     // The signals a terminal or a shell sends wait until the 47 registers are stored.
     held_signals_block();

@@ -1,6 +1,6 @@
 #include "platform/linux/fxset_options.h"
 
-#include "platform/options/option_table.h"
+#include "platform/headless/message.h"
 
 namespace {
 
@@ -8,13 +8,36 @@ FxsetArgs &args_of(void *record) {
     return *static_cast<FxsetArgs *>(record);
 }
 
+// The refusal's line, its form read as format_form reads it but with the texts between
+// single quotes quoted as every host program's message quotes them. Written while the
+// words it names are there (the parser's spelling of an option lasts only through its
+// take).
+} // namespace
+
+std::string fxset_args_message(const FxsetArgsError &refused) {
+    std::string line;
+    for (const char *form = refused.form; *form != '\0'; ++form) {
+        if (form[0] == '\'' && form[1] >= '\1' && form[1] <= '\7' && form[2] == '\'') {
+            line += message_quote(refused.texts[form[1] - '\1']);
+            form += 2;
+        } else if (*form >= '\1' && *form <= '\7') {
+            line += refused.texts[*form - '\1'];
+        } else {
+            line += *form;
+        }
+    }
+    return line;
+}
+
+namespace {
+
 template <FxsetChoice choice>
 bool take_choice(void *record, const char *spelled, const char *value, std::string *error) {
     FxsetArgsError refused;
     if (fxset_choose(&args_of(record), {choice, spelled, value}, &refused)) {
         return true;
     }
-    *error = refused.message;
+    *error = fxset_args_message(refused);
     return false;
 }
 
@@ -23,7 +46,7 @@ bool take_file(void *record, const char *word, std::string *error) {
     if (fxset_take_file(&args_of(record), word, &refused)) {
         return true;
     }
-    *error = refused.message;
+    *error = fxset_args_message(refused);
     return false;
 }
 
@@ -48,13 +71,17 @@ const OptionRow option_rows[] = {
 // --help's texts start in this column.
 const size_t USAGE_COLUMN = 22;
 
-std::string in_double_quotes(const std::string &text) {
-    return "\"" + text + "\"";
+std::string quote_word(const std::string &text) {
+    return message_quote(text);
 }
 
 } // namespace
 
-bool fxset_read_options(int count, const char *const *words, FxsetArgs *args, std::string *error) {
+const char fxset_same_file_message[] =
+    "it is standard output too; give the output a file of its own";
+
+bool fxset_read_options(int count, const char *const *words, FxsetArgs *args, std::string *error,
+                        const std::vector<OptionGroup> &others) {
     fxset_args_clear(args);
     OptionRules rules;
     rules.ignore_case = true;
@@ -62,9 +89,11 @@ bool fxset_read_options(int count, const char *const *words, FxsetArgs *args, st
     rules.double_dash_ends = true;
     rules.operand = take_file;
     rules.operand_record = args;
-    rules.quote = in_double_quotes;
+    rules.quote = quote_word;
     rules.hint = " (see --help)";
-    return options_read({option_group(option_rows, args)}, rules, count, words, error);
+    std::vector<OptionGroup> groups = {option_group(option_rows, args)};
+    groups.insert(groups.end(), others.begin(), others.end());
+    return options_read(groups, rules, count, words, error);
 }
 
 std::string fxset_options_usage() {

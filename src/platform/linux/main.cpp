@@ -7,6 +7,7 @@
 #include "fxedit_version.h"
 #include "platform/linux/ports_open.h"
 #include "platform/options/option_table.h"
+#include "platform/posix/checked_stdout.h"
 #include "platform/term/term_device.h"
 #include "shell/driver.h"
 
@@ -17,6 +18,9 @@ struct FxeditOptions {
     bool version = false;
     bool force = false;
 };
+
+// The status of a --help or --version that standard output did not take whole.
+const int EXIT_OUTPUT_FAILED = 3;
 
 const OptionRow option_rows[] = {
     {"--help", "-h", nullptr, "this text", option_flag<FxeditOptions, &FxeditOptions::help>},
@@ -34,6 +38,12 @@ const char usage_head[] =
     "The effects processor editor for the EMU8000 chip of this PC, in this terminal.\n"
     "It needs the chip's I/O ports: an x86 Linux kernel, and root or CAP_SYS_RAWIO.\n"
     "It refuses to start while /proc/ioports gives those ports to another driver.\n";
+// After the option lines.
+const char usage_end[] =
+    "Other arguments are ignored.\n"
+    "Exit status: 0 done, 1 chip not detected or the terminal went away, 2 no access\n"
+    "to the ports, 3 --help or --version could not be written, 6 no terminal to show\n"
+    "the editor on, 128 + the signal for a signal.\n";
 
 } // namespace
 
@@ -45,15 +55,13 @@ int main(int argc, char **argv) {
     // Nothing is refused: an argument that is no option is skipped.
     options_read({option_group(option_rows, &options)}, rules, argc - 1, argv + 1, &error);
     if (options.help) {
-        std::fputs(usage_head, stdout);
-        std::fputs(options_usage({option_group(option_rows, &options)}, USAGE_COLUMN).c_str(),
-                   stdout);
-        std::fputs("Other arguments are ignored.\n", stdout);
-        return 0;
+        const std::string usage =
+            usage_head + options_usage({option_group(option_rows, &options)}, USAGE_COLUMN) +
+            usage_end;
+        return checked_stdout_answer("fxedit", usage.c_str(), EXIT_OUTPUT_FAILED);
     }
     if (options.version) {
-        std::printf("fxedit %s\n", FXEDIT_VERSION);
-        return 0;
+        return checked_stdout_answer("fxedit", "fxedit " FXEDIT_VERSION "\n", EXIT_OUTPUT_FAILED);
     }
     if (!ports_open("fxedit", options.force)) {
         return 2;

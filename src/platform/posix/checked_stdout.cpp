@@ -1,5 +1,6 @@
 #include "platform/posix/checked_stdout.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,14 @@ CheckedStdout checked;
 
 } // namespace
 
+bool checked_stdout_note_closed() {
+    if (fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF) {
+        checked.error = EBADF;
+        return true;
+    }
+    return false;
+}
+
 void checked_stdout_write(const char *text) {
     if (checked.error == 0 && !write_all(STDOUT_FILENO, text, std::strlen(text))) {
         checked.error = errno;
@@ -34,4 +43,14 @@ int checked_stdout_finish() {
         checked.error = errno;
     }
     return checked.error;
+}
+
+int checked_stdout_answer(const char *program, const char *text, int failed_status) {
+    checked_stdout_write(text);
+    const int error = checked_stdout_finish();
+    if (error == 0) {
+        return 0;
+    }
+    std::fprintf(stderr, "%s: standard output: %s\n", program, std::strerror(error));
+    return failed_status;
 }
