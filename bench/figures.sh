@@ -44,6 +44,23 @@ pc_figure() {
     }' <<<"$pc" | sed -E ':a; s/^([0-9]+)([0-9]{3})/\1,\2/; ta'
 }
 
+# A number with thousands separators: 10240 -> 10,240.
+commas() {
+    sed -E ':a; s/^([0-9]+)([0-9]{3})/\1,\2/; ta' <<<"$1"
+}
+# fxpc_bench's size row of a program with its byte budget: "7,710 (budget 8,192)".
+pc_size() {
+    local size budget
+    read -r size budget < <(awk -v row="$1" 'index($0, row) == 1 {
+        for (i = 1; i < NF; i++) if ($i == "budget") { print $2, $(i + 1) + 0; exit }
+    }' <<<"$pc")
+    echo "$(commas "$size") (budget $(commas "$budget"))"
+}
+# The compiler that built the programs, as fxpc_bench names it beside their sizes.
+pc_compiler() {
+    sed -nE 's/^FXEDIT\.COM +[0-9]+ bytes \(([^)]*)\).*/\1/p' <<<"$pc"
+}
+
 echo "| what | figure |"
 echo "|---|---|"
 echo "| one editor pass (98 port writes, label redraw) on the simulated chip | about $(cpu_us BM_EditorPass) µs |"
@@ -62,6 +79,6 @@ if [ -n "$pc" ]; then
 `FXEDIT.COM` instructions, key wait to key wait: Down / + / Enter's pass / `]` / `c`|Down;+ (;  Enter (the value taken;] (;c (
 `FXEDIT.COM` instructions: start to the first key wait / Esc to the exit|start to the first key wait;Esc to the exit
 `FXEDIT.COM` instructions, a whole run of the bench's key script|the whole run
-`FXEDIT.COM` / `FXSET.COM` size, bytes|FXEDIT.COM;FXSET.COM
 ROWS
+    echo "| \`FXEDIT.COM\` / \`FXSET.COM\` size, bytes, built by $(pc_compiler) | $(pc_size FXEDIT.COM) / $(pc_size FXSET.COM) |"
 fi

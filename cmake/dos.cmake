@@ -39,7 +39,8 @@ set(FXEDIT_DOS_CXX_FLAGS
   -ffunction-sections -fdata-sections
   # Branches kept as branches: the 386 has no conditional move, and the flag arithmetic
   # that replaces a branch, or the jump into a merged tail, is longer behind the
-  # prefixes (FXEDIT.COM 20 bytes, FXSIM.COM 8 and FXSET.COM 12 less).
+  # prefixes (with GCC 12.2.0, no if-conversion: FXEDIT.COM 68 bytes, FXSIM.COM 28 and
+  # FXSET.COM 4 less; no tail merging: 4, 4 and 8 less).
   -fno-if-conversion -fno-tree-tail-merge
   -Wall -Wextra -Wpedantic -Wshadow)
 # Start-up code and the like: plain assembler through the preprocessor.
@@ -92,6 +93,34 @@ if(NOT DEFINED FXEDIT_DOS_COMPILER_OK)
   unset(CMAKE_REQUIRED_FLAGS)
   unset(CMAKE_REQUIRED_QUIET)
 endif()
+# The compiler as the size line, fxpc_bench and the guide name it beside a byte figure:
+# the flags' figures hold for this version only.
+set(FXEDIT_DOS_COMPILER_VERSION "GCC ${CMAKE_CXX_COMPILER_VERSION}")
+
+# fxedit_dos_probe_flags(<out-var> <NAME.COM> <flag>...): the flags the compiler takes
+# beside the DOS flags above, in <out-var>. Each is tried alone, compiled as the common
+# flags are, warnings as errors; one it refuses is left out with one line, so that a
+# compiler without a program's own size flag still builds the program. The result is
+# kept in the cache (FXEDIT_DOS_FLAG_OK_<flag>).
+function(fxedit_dos_probe_flags out_var com_name)
+  set(taken)
+  set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+  set(CMAKE_REQUIRED_QUIET ON)
+  include(CheckCXXSourceCompiles)
+  foreach(flag IN LISTS ARGN)
+    string(MAKE_C_IDENTIFIER "${flag}" flag_id)
+    list(JOIN FXEDIT_DOS_CXX_FLAGS " " CMAKE_REQUIRED_FLAGS)
+    string(APPEND CMAKE_REQUIRED_FLAGS " -Werror ${flag}")
+    check_cxx_source_compiles("int f(int n) { return n * 3; }" FXEDIT_DOS_FLAG_OK_${flag_id})
+    if(FXEDIT_DOS_FLAG_OK_${flag_id})
+      list(APPEND taken ${flag})
+    else()
+      fxedit_say_once(DOS_FLAG_${com_name}_${flag_id}
+                      "${com_name}: ${flag} left out: ${FXEDIT_DOS_COMPILER_VERSION} refuses it")
+    endif()
+  endforeach()
+  set(${out_var} ${taken} PARENT_SCOPE)
+endfunction()
 # The GNU compiler and binutils: the flags, the linker script and the scan are theirs.
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU" OR NOT CMAKE_LINKER OR NOT CMAKE_OBJCOPY
    OR NOT CMAKE_OBJDUMP)
@@ -136,8 +165,12 @@ endif()
 # call the compiled code by `call`, not `calll` (start.S sees FXEDIT_NEAR_CALLS).
 # With NO_START the sources bring their own `_start` in section
 # .text.start, which the linker script puts at offset 0x100. LINKER_SCRIPT replaces
-# src/platform/dos/com.ld. SIZE_GOAL adds the goal to the size line the build prints.
-# CXX_FLAGS are further compiler flags for this program's C++ sources and its link.
+# src/platform/dos/com.ld. SIZE_GOAL adds the byte budget to the size line the build
+# prints, beside the compiler's version. CXX_FLAGS are further compiler flags for this
+# program's C++ sources and its link, each probed (fxedit_dos_probe_flags) and left out
+# if the compiler refuses it; the cache variable FXEDIT_DOS_EXTRA_FLAGS_<NAME> (say
+# FXEDIT_DOS_EXTRA_FLAGS_FXSET) adds more, probed the same way, to try a flag without
+# editing this file.
 #
 # The link fails on static constructors, on any section the linker script does not
 # place, on any linker warning, and on an instruction newer than the 386. Beside the
@@ -175,7 +208,10 @@ function(fxedit_add_dos_com target com_name)
     set(near_calls_depends ${FXEDIT_DOS_NEAR_CALLS_DIR}/as ${FXEDIT_DOS_NEAR_CALLS_SCRIPT}
                            ${FXEDIT_DOS_CHECK_NEAR_CALLS})
   endif()
-  set(cxx_flags ${machine_flags} ${dos_CXX_FLAGS})
+  get_filename_component(stem ${com_name} NAME_WE)
+  fxedit_dos_probe_flags(program_flags ${com_name} ${dos_CXX_FLAGS}
+                         ${FXEDIT_DOS_EXTRA_FLAGS_${stem}})
+  set(cxx_flags ${machine_flags} ${program_flags})
   if(dos_LTO)
     list(APPEND cxx_flags -flto)
   endif()
@@ -188,6 +224,10 @@ function(fxedit_add_dos_com target com_name)
   # Made now: the Makefile generators do not make a custom command's directory.
   set(object_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}.dos)
   file(MAKE_DIRECTORY ${object_dir})
+  # The program's own flags as probed: rewritten only when they change, so that a flag
+  # taken or left out at a configure rebuilds the program.
+  set(program_flags_file ${object_dir}/flags.txt)
+  file(CONFIGURE OUTPUT ${program_flags_file} CONTENT "${program_flags}\n")
   set(objects)
   foreach(source IN LISTS sources)
     get_filename_component(source ${source} ABSOLUTE)
@@ -207,14 +247,14 @@ function(fxedit_add_dos_com target com_name)
     add_custom_command(OUTPUT ${object}
       COMMAND ${CMAKE_CXX_COMPILER} ${flags} ${includes} -MD -MF ${object}.d
               -c ${source} -o ${object}
-      DEPENDS ${source} ${FXEDIT_DOS_CMAKE} ${FXEDIT_DOS_FLAGS_FILE} ${near_calls_depends}
+      DEPENDS ${source} ${FXEDIT_DOS_CMAKE} ${FXEDIT_DOS_FLAGS_FILE} ${program_flags_file}
+              ${near_calls_depends}
       DEPFILE ${object}.d
       COMMENT "DOS ${com_name}: compiling ${shown}"
       VERBATIM)
     list(APPEND objects ${object})
   endforeach()
 
-  get_filename_component(stem ${com_name} NAME_WE)
   set(com ${CMAKE_CURRENT_BINARY_DIR}/${com_name})
   set(elf ${CMAKE_CURRENT_BINARY_DIR}/${stem}.elf)
   # The near-call build checked on what it made: the linked program.
@@ -235,8 +275,10 @@ function(fxedit_add_dos_com target com_name)
     COMMAND bash ${FXEDIT_DOS_CHECK_386} ${CMAKE_OBJDUMP} ${elf}
     ${near_calls_check}
     COMMAND ${CMAKE_OBJCOPY} -O binary ${elf} ${com}
-    COMMAND ${CMAKE_COMMAND} -DCOM=${com} ${goal} -P ${FXEDIT_DOS_SIZE_SCRIPT}
+    COMMAND ${CMAKE_COMMAND} -DCOM=${com} "-DCOMPILER=${FXEDIT_DOS_COMPILER_VERSION}" ${goal}
+            -P ${FXEDIT_DOS_SIZE_SCRIPT}
     DEPENDS ${objects} ${script} ${FXEDIT_DOS_CHECK_386} ${FXEDIT_DOS_SIZE_SCRIPT}
+            ${program_flags_file}
             ${near_calls_depends}
     COMMENT "DOS: linking ${com_name}"
     VERBATIM)
@@ -245,14 +287,16 @@ function(fxedit_add_dos_com target com_name)
 endfunction()
 
 if(FXEDIT_DOS_BUILD)
-  # Without the early inliner, which works file by file before the link sees the whole
-  # program, the link alone chooses what to inline: FXEDIT.COM 32 bytes smaller, no pass
-  # more than 2 instructions longer. Loop invariants left in their loops, loop headers
-  # not copied and no full redundancy elimination: 32 bytes less, no pass longer than
-  # 50 instructions more (the Tabs, within their goal). No PHI-node rewriting, and a
-  # call weighed at 3 instructions (a near call and its argument registers): 8 less.
+  # A program's own flag stays only while it buys that program 16 bytes or more, each
+  # measured alone against the program without it; the figures are GCC 12.2.0's, and a
+  # compiler that lacks a flag builds without it. Without the early inliner, which works
+  # file by file before the link sees the whole program, the link alone chooses what to
+  # inline: FXEDIT.COM 28 bytes smaller (GCC 12.2.0). Loop invariants left in their
+  # loops: 16 bytes less (GCC 12.2.0). No loop header copies, full redundancy
+  # elimination, PHI optimisation or calls weighed at 3 instructions: 0 to 12 bytes
+  # each, 20 together (GCC 12.2.0), so not used.
   fxedit_add_dos_com(fxedit_com FXEDIT.COM LTO NEAR_CALLS SIZE_GOAL 8192
-    CXX_FLAGS -fno-early-inlining -fno-tree-loop-im -fno-tree-ch -fno-tree-fre -fno-ssa-phiopt --param=uninlined-function-insns=3
+    CXX_FLAGS -fno-early-inlining -fno-tree-loop-im
     SOURCES
     ${FXEDIT_CORE_SOURCES}
     ${FXEDIT_SOURCE_ROOT}/src/platform/x86/port_io.cpp
@@ -268,10 +312,10 @@ if(FXEDIT_DOS_BUILD)
     ${FXEDIT_DOS_DIR}/dos_error.cpp
     ${FXEDIT_DOS_DIR}/sim_main.cpp)
   # At -Oz the link inlines every function called once into FXSET's main, whose
-  # registers then spill: out of line, FXSET.COM is 190 bytes smaller (FXEDIT.COM and
-  # FXSIM.COM 20 and 100 bytes larger, so they keep the default). Tuned for the Quark
-  # core, the compiler picks shorter forms in FXSET's code: 20 bytes less (8 and 12 more
-  # in the editors).
+  # registers then spill: out of line, FXSET.COM is 90 bytes smaller (GCC 12.2.0;
+  # FXEDIT.COM and FXSIM.COM 76 and 84 bytes larger, so they keep the default). Tuned
+  # for the Quark core, the compiler picks shorter forms in FXSET's code: 20 bytes less
+  # (GCC 12.2.0; 8 more in each editor).
   fxedit_add_dos_com(fxset_com FXSET.COM LTO NEAR_CALLS SIZE_GOAL 10240
     CXX_FLAGS -fno-inline-functions-called-once -mtune=lakemont
     SOURCES

@@ -1,8 +1,8 @@
 // fxpc_bench: the x86 instructions FXEDIT.COM executes in the emulated PC, on the
 // simulated chip at 0x620, from one key wait to the next (one editor pass) for a few
 // keys, and for a whole run, beside the port transfers of the same stretch, and the
-// sizes of FXEDIT.COM and FXSET.COM; each figure that has a goal beside its goal and the
-// bar to beat.
+// sizes of FXEDIT.COM and FXSET.COM beside the compiler's version; each figure that has a
+// goal or a budget beside it and the bar to beat.
 // An editor pass writes all 47 registers: 98 port writes, the floor no change may cut.
 //
 // Counted per translation block with the block's instruction count from Unicorn, and
@@ -34,9 +34,9 @@ constexpr Goal AUDITION_GOAL = {1000, 900};
 constexpr Goal TAB_GOAL = {6000, 4000};
 constexpr Goal START_GOAL = {46000, 20000};
 constexpr Goal ESC_GOAL = {5000, 4500};
-// FXEDIT.COM with the key hints and the compare; FXSET.COM.
-constexpr Goal SIZE_GOAL = {8192, 7680};
-constexpr Goal FXSET_SIZE_GOAL = {10240, 9216};
+// Byte budgets: FXEDIT.COM with the key hints and the compare; FXSET.COM.
+constexpr Goal SIZE_BUDGET = {8192, 7680};
+constexpr Goal FXSET_SIZE_BUDGET = {10240, 9216};
 
 std::vector<uint8_t> read_program(const char *path) {
     std::ifstream file(path, std::ios::binary);
@@ -55,6 +55,16 @@ void print_goal(uint64_t figure, Goal goal) {
                 figure < goal.bar     ? "beats the bar"
                 : figure <= goal.goal ? "within the goal"
                                       : "OVER THE GOAL");
+}
+
+// A program's size beside the compiler that built it, against its byte budget.
+void print_size(const char *name, size_t size, Goal budget) {
+    std::printf("%-44s %8zu bytes (%s)  budget %6llu, bar %6llu: %s\n", name, size,
+                FXEDIT_DOS_COMPILER, static_cast<unsigned long long>(budget.goal),
+                static_cast<unsigned long long>(budget.bar),
+                size < budget.bar     ? "beats the bar"
+                : size <= budget.goal ? "within the budget"
+                                      : "OVER THE BUDGET");
 }
 
 struct Transfers {
@@ -201,10 +211,9 @@ int main() {
     print_row("Esc to the exit while comparing (c tab esc)",
               between(comparing.waits[2], comparing.end), ESC_GOAL);
     print_row("the whole run", counted.end, NO_GOAL);
-    std::printf("\n%-44s %8zu bytes      ", "FXEDIT.COM", image.size());
-    print_goal(image.size(), SIZE_GOAL);
-    std::printf("%-44s %8zu bytes      ", "FXSET.COM", fxset.size());
-    print_goal(fxset.size(), FXSET_SIZE_GOAL);
+    std::printf("\n");
+    print_size("FXEDIT.COM", image.size(), SIZE_BUDGET);
+    print_size("FXSET.COM", fxset.size(), FXSET_SIZE_BUDGET);
     std::printf("\nthe block count equals the count taken one instruction at a time\n");
     return 0;
 }
