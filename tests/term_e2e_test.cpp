@@ -398,9 +398,11 @@ class TermEndToEnd : public ::testing::Test {
         return std::atoi(text.c_str() + text.find("exit=") + 5);
     }
 
-    // The editor screen as the headless run draws it: the text of its 50 rows.
-    std::vector<std::string> headless_editor_rows() const {
-        run_command("printf 'snap esc' | " + fxsim("--keys - --screen " + path("snap")));
+    // The editor screen as the headless run draws it at its first snap: the text of its 50
+    // rows.
+    std::vector<std::string> headless_editor_rows(const std::string &keys = "snap esc") const {
+        run_command("printf " + shell_quoted(keys) + " | " +
+                    fxsim("--keys - --screen " + path("snap")));
         std::istringstream snapshot(read_file(path("snap")));
         std::vector<std::string> rows;
         std::string line;
@@ -482,56 +484,97 @@ TEST_F(TermEndToEnd, EditorSelectionEntryAndCloseWithStdioRedirected) {
     EXPECT_LT(closing.find("FX Processor updated!"), closing.find("exit=0"));
 }
 
-TEST_F(TermEndToEnd, ShortTerminalPinsTheStatusRowAndFollowsTheSelection) {
+class TermShortScreen : public TermEndToEnd, public ::testing::WithParamInterface<int> {};
+
+// A terminal of fewer than 50 lines keeps grid rows 49 (the keys, or while comparing the
+// compare line) and 50 (the test note's status) on its last two lines, and scrolls the
+// register rows above them with the selection; row 48, blank, is not shown.
+TEST_P(TermShortScreen, PinsTheKeysAndTheStatusRowAndFollowsTheSelection) {
+    const size_t lines = static_cast<size_t>(GetParam());
+    const size_t body = lines - 2; // register rows on the screen
     const std::vector<std::string> rows = headless_editor_rows();
     ASSERT_EQ(rows.size(), 50u);
+    const std::vector<std::string> compare_rows = headless_editor_rows("tab snap tab esc");
+    ASSERT_EQ(compare_rows.size(), 50u);
+    ASSERT_EQ(rows[48].rfind("Enter value", 0), 0u);
+    ASSERT_EQ(compare_rows[48].rfind("Comparing with the values at the start", 0), 0u);
+    ASSERT_EQ(rows[49].rfind("Pan: 128", 0), 0u);
     Tmux pane;
-    ASSERT_TRUE(pane.start(80, 24, script(fxsim())));
+    ASSERT_TRUE(pane.start(80, static_cast<int>(lines), script(fxsim())));
     ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
 
-    // Line 24 shows grid row 50, lines 1-23 the rows from `top` on.
-    auto shows_view = [&](const Screen &screen, size_t top) {
-        if (screen.size() != 24 || row_text(screen, 23) != rows[49]) {
+    // The last two lines show grid rows 49 and 50, the lines above them the rows from
+    // top on.
+    auto shows_view = [&](const Screen &screen, size_t top, bool comparing) {
+        const std::vector<std::string> &grid = comparing ? compare_rows : rows;
+        if (screen.size() != lines || row_text(screen, lines - 2) != grid[48] ||
+            row_text(screen, lines - 1) != grid[49]) {
             return false;
         }
-        for (size_t line = 0; line < 23; ++line) {
-            if (row_text(screen, line) != rows[top + line]) {
+        for (size_t line = 0; line < body; ++line) {
+            if (row_text(screen, line) != grid[top + line]) {
                 return false;
             }
         }
         return true;
     };
-    EXPECT_TRUE(shows_view(pane.screen(), 0));
-    EXPECT_EQ(rows[49].rfind("Pan: 128", 0), 0u);
+    auto expect_view = [&](size_t top, size_t line, bool comparing, const std::string &when) {
+        EXPECT_TRUE(eventually([&] {
+            const Screen screen = pane.screen();
+            return shows_view(screen, top, comparing) && bright_white(cell_at(screen, line, 0));
+        })) << when
+            << (comparing ? ", comparing\n" : "\n") << pane.plain();
+        EXPECT_EQ(pane.format("#{cursor_x},#{cursor_y}"), "23," + std::to_string(line)) << when;
+    };
+    // Tab shows the compare line in place of the keys, and Tab again the keys.
+    auto expect_compare = [&](size_t top, size_t line, const std::string &when) {
+        pane.keys("Tab");
+        expect_view(top, line, true, when);
+        pane.keys("Tab");
+        expect_view(top, line, false, when);
+    };
+    expect_view(0, 0, false, "at the start");
+    expect_compare(0, 0, "on the first register");
 
     struct Step {
-        int downs;   // Down presses since the start
-        size_t top;  // grid row (from 0) on line 1
-        size_t line; // the line of the selected label, from 0
+        size_t downs; // Down presses since the start
+        size_t top;   // grid row (from 0) on line 1
+        size_t line;  // the line of the selected label, from 0
+        bool compare; // Tab there, and back
     };
-    // Down 22 times reaches the last body line without scrolling; from then on each
-    // Down scrolls one row; row 47 is the last register, and one more wraps to row 1.
-    const Step steps[] = {{22, 0, 22}, {23, 1, 22}, {30, 8, 22}, {46, 24, 22}, {47, 0, 0}};
-    int pressed = 0;
+    // Down body - 1 times reaches the last body line without scrolling; from then on each
+    // Down scrolls one row; row 47 is the last register, on the line above the keys, and
+    // one more Down wraps to row 1.
+    const Step steps[] = {{body - 1, 0, body - 1, false},
+                          {body, 1, body - 1, false},
+                          {29, 30 - body, body - 1, true},
+                          {46, 47 - body, body - 1, true},
+                          {47, 0, 0, false}};
+    size_t pressed = 0;
     for (const Step &step : steps) {
         for (; pressed < step.downs; ++pressed) {
             pane.keys("Down");
         }
-        EXPECT_TRUE(eventually([&] {
-            const Screen screen = pane.screen();
-            return shows_view(screen, step.top) && bright_white(cell_at(screen, step.line, 0));
-        })) << "after "
-            << step.downs << " Down presses\n"
-            << pane.plain();
-        EXPECT_EQ(pane.format("#{cursor_x},#{cursor_y}"), "23," + std::to_string(step.line));
+        const std::string when = "after " + std::to_string(step.downs) + " Down presses";
+        expect_view(step.top, step.line, false, when);
+        if (step.compare) {
+            expect_compare(step.top, step.line, when);
+        }
     }
     // Up from row 1 wraps to the last register: the view jumps to the bottom.
     pane.keys("Up");
-    EXPECT_TRUE(eventually([&] {
-        const Screen screen = pane.screen();
-        return shows_view(screen, 24) && bright_white(cell_at(screen, 22, 0));
-    })) << pane.plain();
+    expect_view(47 - body, body - 1, false, "after Up from the first register");
+
+    // The closing lines come after the editor on a short terminal too.
+    pane.keys("Escape");
+    EXPECT_TRUE(pane.shows("FX Processor updated!"));
+    EXPECT_EQ(exit_status(pane), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, TermShortScreen, ::testing::Values(24, 25),
+                         [](const auto &instance) {
+                             return "80x" + std::to_string(instance.param);
+                         });
 
 TEST_F(TermEndToEnd, ResizeLaysTheViewOutAgain) {
     const std::vector<std::string> rows = headless_editor_rows();
@@ -543,7 +586,7 @@ TEST_F(TermEndToEnd, ResizeLaysTheViewOutAgain) {
     EXPECT_TRUE(eventually([&] {
         const Screen screen = pane.screen();
         return screen.size() == 20 && row_text(screen, 19) == rows[49] &&
-               row_text(screen, 0) == rows[0];
+               row_text(screen, 18) == rows[48] && row_text(screen, 0) == rows[0];
     })) << pane.plain();
 
     // Narrower than the grid: no row cut short, the notice instead.

@@ -534,7 +534,8 @@ std::string mono_attributes(const std::string &hex) {
 
 // fxsim's snapshots as a screen of the given lines shows them, through the terminal's
 // view: each snapshot of more rows than lines follows its cursor from where the view of
-// the snapshot before it stood, so the key script must snap at every key wait.
+// the snapshot before it stood, so the key script must snap at every key wait where the
+// selection turns back or wraps round (moves one way scroll alike step by step or at once).
 std::string snapshots_in_view(const std::string &screen, int lines, bool mono) {
     std::vector<ScreenSnapshot> snapshots;
     std::string error;
@@ -597,17 +598,53 @@ const Display displays[] = {
 
 class DosboxDisplays : public testing::TestWithParam<Display> {};
 
+// On a screen of fewer lines than the grid, its last two lines hold grid rows 49 (the keys,
+// or the compare line) and 50 (the status row) of fxsim's snapshot taken at the same key
+// wait; the number of snapshots that show the compare line there.
+int expect_rows_49_and_50_pinned(const std::string &dos, const std::string &host, int lines) {
+    std::vector<ScreenSnapshot> shown, drawn;
+    std::string error;
+    if (!snapshots_read(dos, &shown, &error) || !snapshots_read(host, &drawn, &error)) {
+        ADD_FAILURE() << error;
+        return 0;
+    }
+    EXPECT_EQ(shown.size(), drawn.size());
+    int comparing = 0;
+    for (size_t at = 0; at < shown.size() && at < drawn.size(); ++at) {
+        if (drawn[at].rows != CONSOLE_MAX_ROWS) {
+            continue;
+        }
+        SCOPED_TRACE(shown[at].label);
+        EXPECT_EQ(shown[at].rows, lines);
+        if (shown[at].rows != lines) {
+            continue;
+        }
+        EXPECT_EQ(shown[at].text[static_cast<size_t>(lines - 2)], drawn[at].text[48]);
+        EXPECT_EQ(shown[at].text[static_cast<size_t>(lines - 1)], drawn[at].text[49]);
+        if (shown[at].text[static_cast<size_t>(lines - 2)].rfind("Comparing", 0) == 0) {
+            ++comparing;
+        }
+    }
+    return comparing;
+}
+
 // FXSIM.COM on each video adapter DOSBox has shows the layout of fxsim in a terminal of
-// the mode's height: the bottom registers scrolled into view, the status row of the test
-// note on the bottom line, an entry typed on a scrolled line, and the closing lines in the
-// adapter's own text mode.
+// the mode's height: the bottom registers scrolled into view, the keys (or the compare
+// line) and the status row of the test note on the bottom two lines, an entry typed on a
+// scrolled line, and the closing lines in the adapter's own text mode.
 TEST_P(DosboxDisplays, ShowFxsimsViewOfTheModesHeight) {
     SKIP_WITHOUT_DOSBOX();
     const Display &display = GetParam();
-    // Row 1, then round to the last register and back (the view jumps both ways), then
-    // up a row at a time inside the view.
-    const char *keys = "snap space snap up snap down snap up snap up snap up snap + snap enter "
-                       "\"1f\" snap enter snap down snap down snap esc";
+    // Tab and back on row 1, then round to the last register (the view jumps) for Tab and
+    // back, to row 1 and back again, up a row at a time inside the view, then down round
+    // to row 1 and on to row 30, the view scrolled down to it, for Tab and back.
+    std::string keys = "snap tab snap tab snap space snap up snap tab snap tab snap down "
+                       "snap up snap up snap up snap + snap enter \"1f\" snap enter "
+                       "snap down snap down snap down snap";
+    for (int row = 1; row < 30; ++row) {
+        keys += " down";
+    }
+    keys += " snap tab snap tab snap esc";
     std::vector<ScriptItem> items;
     std::string error, key_file;
     ASSERT_TRUE(key_script_parse(keys, &items, &error)) << error;
@@ -634,6 +671,10 @@ TEST_P(DosboxDisplays, ShowFxsimsViewOfTheModesHeight) {
     const std::string dos = snapkeys_snapshots(dumps);
     const std::string expected = snapshots_in_view(host.screen, display.lines, mono);
     EXPECT_TRUE(dos == expected) << describe_differences(dos, expected);
+    if (display.lines < CONSOLE_MAX_ROWS) {
+        EXPECT_EQ(expect_rows_49_and_50_pinned(dos, host.screen, display.lines), 3)
+            << "the compare line on the first, the last and a middle register";
+    }
     for (const SnapkeysScreen &screen : dumps.screens) {
         if (screen.kind != SCREEN_START) {
             EXPECT_EQ(screen.mode, display.mode);

@@ -1,5 +1,7 @@
 #include "platform/dos/vga_device.h"
 
+#include "platform/view/screen_view.h"
+
 namespace {
 
 enum : uint16_t {
@@ -98,7 +100,7 @@ struct VgaScreen {
     uint16_t text_segment;
     bool grid_in_use;  // select_rows: the grid's view is shown
     uint8_t view_top;  // the grid row on the first line
-    uint8_t view_body; // the lines above the bottom one
+    uint8_t view_body; // the lines above the bottom two
     // The scan code of a key without a character, given at the next call; 0x100 marks
     // it held, since Ctrl-Break comes as scan code 0.
     uint16_t held_scan_code;
@@ -222,19 +224,21 @@ void start(ConsoleStart *state) {
 // The cells when the mode has fewer rows than the console's 50 (25 or 43): the key wait
 // copies the rows in view to the text memory, and moves the cursor from the grid row
 // the console placed it on (the BIOS keeps a row past the screen as given, the cursor
-// unseen there) to that row's line. The view is the terminal's (screen_view.h) for a
-// screen shorter than the grid: the status row, the grid's last, on the bottom line,
-// and above it consecutive rows that scroll as little as it takes to show the cursor's.
+// unseen there) to that row's line. The view is the terminal's (screen_view.h) for the
+// editor's grid on a shorter screen: its last two rows, the keys and the status row, on
+// the bottom two lines, and above them consecutive register rows that scroll as little
+// as it takes to show the cursor's.
 // Not zeroed at start (.noinit): select_rows blanks it before any cell is read.
 alignas(16)
     __attribute__((section(".noinit.grid"))) uint16_t grid[CONSOLE_COLUMNS * CONSOLE_MAX_ROWS];
-constexpr unsigned STATUS_ROW = CONSOLE_MAX_ROWS - 1; // from 0
+constexpr unsigned FIRST_PINNED_ROW = CONSOLE_MAX_ROWS - SCREEN_VIEW_MAX_GRID_PINNED; // from 0
 
 __attribute__((noinline)) void show_grid() {
     const uint8_t column = bios_data_byte<BIOS_CURSOR>();
     const uint8_t row = bios_data_byte<BIOS_CURSOR + 1>();
-    uint8_t line = vga_screen.view_body;
-    if (row != STATUS_ROW) {
+    // A pinned row's line; the blank row above them is never the cursor's.
+    uint8_t line = static_cast<uint8_t>(row - FIRST_PINNED_ROW + vga_screen.view_body);
+    if (row < SCREEN_VIEW_MAX_GRID_SCROLLED) {
         if (row < vga_screen.view_top) {
             vga_screen.view_top = row;
         } else if (row >= vga_screen.view_top + vga_screen.view_body) {
@@ -242,7 +246,7 @@ __attribute__((noinline)) void show_grid() {
         }
         line = static_cast<uint8_t>(row - vga_screen.view_top);
     }
-    // The body's rows, then the status row right after them.
+    // The body's rows, then the pinned rows right after them.
     uint16_t from = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(grid) +
                                           vga_screen.view_top * (CONSOLE_COLUMNS * 2));
     uint16_t count = static_cast<uint16_t>(vga_screen.view_body * CONSOLE_COLUMNS);
@@ -255,8 +259,8 @@ __attribute__((noinline)) void show_grid() {
                      "rep movsw\n\t"
                      "popw %%es"
                      : "+S"(from), "+c"(count)
-                     : "r"(vga_screen.text_segment), "i"(grid + STATUS_ROW * CONSOLE_COLUMNS),
-                       "i"(CONSOLE_COLUMNS)
+                     : "r"(vga_screen.text_segment), "i"(grid + FIRST_PINNED_ROW * CONSOLE_COLUMNS),
+                       "i"(SCREEN_VIEW_MAX_GRID_PINNED * CONSOLE_COLUMNS)
                      : "edi", "memory");
     place_cursor(static_cast<uint8_t>(column + 1), static_cast<uint8_t>(line + 1));
 }
@@ -292,7 +296,7 @@ void select_rows(uint8_t rows) {
         video_bios(0x1112, 0, 0);
     }
     const uint8_t shown = screen_rows();
-    vga_screen.view_body = static_cast<uint8_t>(shown - 1);
+    vga_screen.view_body = static_cast<uint8_t>(shown - SCREEN_VIEW_MAX_GRID_PINNED);
     const bool in_grid = shown < rows;
     vga_screen.grid_in_use = in_grid;
     uint16_t segment = vga_screen.text_segment;

@@ -1,16 +1,9 @@
 #include "platform/view/screen_view.h"
 
-#include "console/console_device.h"
-
 namespace {
 
 int clamp(int value, int low, int high) {
     return value < low ? low : value > high ? high : value;
-}
-
-// The rows the body scrolls over: all but a pinned last row.
-int scrolled_rows(const ScreenView *view) {
-    return view->pinned ? view->grid_rows - 1 : view->grid_rows;
 }
 
 int scroll_to_show(int first, int shown, int wanted) {
@@ -31,16 +24,22 @@ void screen_view_layout(ScreenView *view, int lines, int columns, int grid_rows)
     view->grid_rows = grid_rows;
     view->narrow = view->columns < CONSOLE_COLUMNS;
     const int usable = view->narrow ? 0 : view->lines;
-    view->pinned = usable >= 2 && usable < grid_rows;
-    view->body = view->pinned ? usable - 1 : clamp(usable, 0, grid_rows);
-    view->top = clamp(view->top, 0, scrolled_rows(view) - view->body);
+    view->pinned = 0;
+    view->scrolled = grid_rows;
+    if (usable >= 2 && usable < grid_rows) {
+        const bool max_grid = grid_rows == CONSOLE_MAX_ROWS;
+        // At least one line for the body: a screen of two lines pins the last row alone.
+        view->pinned = clamp(max_grid ? SCREEN_VIEW_MAX_GRID_PINNED : 1, 1, usable - 1);
+        view->scrolled = max_grid ? SCREEN_VIEW_MAX_GRID_SCROLLED : grid_rows - 1;
+    }
+    view->body = clamp(usable - view->pinned, 0, view->scrolled);
+    view->top = clamp(view->top, 0, view->scrolled - view->body);
 }
 
 void screen_view_follow(ScreenView *view, int cursor_y) {
-    const bool on_pinned_row = view->pinned && cursor_y == view->grid_rows - 1;
-    if (view->body > 0 && !on_pinned_row) {
-        view->top = clamp(scroll_to_show(view->top, view->body, cursor_y), 0,
-                          scrolled_rows(view) - view->body);
+    if (view->body > 0 && cursor_y < view->scrolled) {
+        view->top =
+            clamp(scroll_to_show(view->top, view->body, cursor_y), 0, view->scrolled - view->body);
     }
 }
 
@@ -51,15 +50,17 @@ int screen_view_row(const ScreenView *view, int line) {
     if (line < view->body) {
         return view->top + line;
     }
-    if (view->pinned && line == view->lines - 1) {
-        return view->grid_rows - 1;
+    const int from_bottom = view->lines - line; // 1 on the last line
+    if (from_bottom <= view->pinned) {
+        return view->grid_rows - from_bottom;
     }
     return -1;
 }
 
 int screen_view_line(const ScreenView *view, int row) {
-    if (view->pinned && row == view->grid_rows - 1) {
-        return view->lines - 1;
+    const int from_bottom = view->grid_rows - row; // 1 for the last row
+    if (from_bottom >= 1 && from_bottom <= view->pinned) {
+        return view->lines - from_bottom;
     }
     if (row >= view->top && row < view->top + view->body) {
         return row - view->top;
