@@ -496,8 +496,8 @@ TEST_P(TermShortScreen, PinsTheKeysAndTheStatusRowAndFollowsTheSelection) {
     ASSERT_EQ(rows.size(), 50u);
     const std::vector<std::string> compare_rows = headless_editor_rows("tab snap tab esc");
     ASSERT_EQ(compare_rows.size(), 50u);
-    ASSERT_EQ(rows[48].rfind("Enter value", 0), 0u);
-    ASSERT_EQ(compare_rows[48].rfind("Comparing with the values at the start", 0), 0u);
+    ASSERT_EQ(rows[48].rfind("F1 help  Enter value", 0), 0u);
+    ASSERT_EQ(compare_rows[48].rfind("Comparing with the start: ", 0), 0u);
     ASSERT_EQ(rows[49].rfind("Pan: 128", 0), 0u);
     Tmux pane;
     ASSERT_TRUE(pane.start(80, static_cast<int>(lines), script(fxsim())));
