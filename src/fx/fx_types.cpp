@@ -262,13 +262,17 @@ struct ValueBytes {
     uint8_t byte[sizeof(FxValues)];
 };
 
+// The byte at place `at`, not UNHELD, of a selection whose own bytes start at `own`.
+uint8_t place_byte(const uint8_t *own, uint8_t at) {
+    return (at & SHARED) != 0 ? shared_bytes.bytes[at & ~SHARED] : own[at];
+}
+
 // Puts the bytes selection `s` (0..) gives the group's run in `run`, 0 at its UNHELD
 // places.
 void put_selection(const TypeGroup &g, uint8_t s, uint8_t *run) {
     const uint8_t *own = g.bytes + g.count + s * g.width;
     for (unsigned i = 0; i < g.count; ++i) {
-        const uint8_t at = g.bytes[i];
-        run[i] = at == UNHELD ? 0 : (at & SHARED) != 0 ? shared_bytes.bytes[at & ~SHARED] : own[at];
+        run[i] = g.bytes[i] == UNHELD ? 0 : place_byte(own, g.bytes[i]);
     }
 }
 
@@ -276,16 +280,15 @@ void put_selection(const TypeGroup &g, uint8_t s, uint8_t *run) {
 // for none.
 uint8_t selection_held(const TypeGroup &g, const FxValues &values) {
     const ValueBytes held = __builtin_bit_cast(ValueBytes, values);
-    const uint8_t *group = held.byte + g.first;
-    for (uint8_t s = 0; s < g.selections; ++s) {
-        uint8_t run[sizeof(FxValues)];
-        put_selection(g, s, run);
+    const uint8_t *run = held.byte + g.first;
+    const uint8_t *own = g.bytes + g.count;
+    for (uint8_t s = 1; s <= g.selections; ++s, own += g.width) {
         unsigned i = 0;
-        while (i < g.count && (g.bytes[i] == UNHELD || group[i] == run[i])) {
+        while (i < g.count && (g.bytes[i] == UNHELD || run[i] == place_byte(own, g.bytes[i]))) {
             ++i;
         }
         if (i == g.count) {
-            return static_cast<uint8_t>(s + 1);
+            return s;
         }
     }
     return 0;
