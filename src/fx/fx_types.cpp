@@ -4,9 +4,9 @@
 // A group is a run of bytes of FxValues, the slots low byte first, that its selections
 // (types or levels) set: the chorus slots, the reverb slots, the two bass slots, the
 // eight treble slots. Each byte of the run has a place: one that every selection gives
-// alike (one of the group's shared bytes), one each selection gives for itself (one of
-// its own bytes, kept once however many places hold it), or the high half of a 16-bit
-// chorus row's slot, which the chip has not. The EQ's two sum rows follow from both
+// alike (one of the shared bytes, a pool for all groups), one each selection gives for
+// itself (one of its own bytes, kept once however many places hold it), or the high half
+// of a 16-bit chorus row's slot, which the chip has not. The EQ's two sum rows follow from both
 // levels.
 #include "fx/fx_types.h"
 
@@ -80,11 +80,12 @@ constexpr auto treble_bytes() {
     return bytes;
 }
 
-// A place: SHARED | i is shared byte i, i alone the selection's own byte i. UNHELD, the
-// high half of a 16-bit chorus row's slot, is cleared and never compared.
+// A place: SHARED | i is byte i of the shared pool, i alone the selection's own byte i.
+// UNHELD, the high half of a 16-bit chorus row's slot, is cleared and never compared.
 enum : uint8_t { SHARED = 0x80, UNHELD = 0xFF };
 
-// The bytes that all of a group's selections give alike, of every group, each once.
+// The pool: each byte that all of some group's selections give alike, once. A pool too
+// large for a place does not compile.
 struct SharedBytes {
     uint8_t byte[SHARED];
     size_t count;
