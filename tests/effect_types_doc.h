@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -73,6 +74,18 @@ inline uint16_t header_id(const std::string &cell) {
     return static_cast<uint16_t>(hex(cell.substr(at, 4)));
 }
 
+// The base word the document's rule adds the two addends to for a sum row ("3615 = a +
+// 0262").
+inline uint16_t doc_sum_base(const char *id) {
+    std::ifstream in(FXEDIT_TEST_DATA "/effect-types.md");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string rule = std::string(id) + " = a + ";
+    const size_t at = text.find(rule);
+    EXPECT_NE(at, std::string::npos) << "no rule for " << id;
+    return at == std::string::npos ? 0
+                                   : static_cast<uint16_t>(hex(text.substr(at + rule.size(), 4)));
+}
+
 // The document's EQ rows for a pair, in row order, built from its two tables and rule.
 inline std::vector<uint16_t> doc_eq_rows(unsigned bass, unsigned treble) {
     const auto &b = doc()[2].rows[bass];
@@ -84,8 +97,8 @@ inline std::vector<uint16_t> doc_eq_rows(unsigned bass, unsigned treble) {
         by_id[header_id(doc()[3].header[c])] = static_cast<uint16_t>(hex(t[c]));
     }
     const uint32_t a = hex(b[3]) + hex(t[9]);
-    by_id[0x3615] = static_cast<uint16_t>(a + 0x0262);
-    by_id[0x361D] = static_cast<uint16_t>(a + 0x8362);
+    by_id[0x3615] = static_cast<uint16_t>(a + doc_sum_base("3615"));
+    by_id[0x361D] = static_cast<uint16_t>(a + doc_sum_base("361d"));
     std::vector<uint16_t> rows;
     for (unsigned row = 0; row < FX_EQ_COUNT; ++row) {
         const uint16_t id = FxRegisterTable[FX_FIRST_EQ_ROW + row].id;

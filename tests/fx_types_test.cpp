@@ -1,6 +1,6 @@
 // The factory effect types against the document they were taken from, read as text
-// from tests/data/effect-types.md: setting each type gives exactly its rows, and the
-// values of each type, and only those, are recognised as it.
+// from tests/data/effect-types.md: the plain rows are its tables, setting each type gives
+// exactly its rows, and the values of each type, and only those, are recognised as it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "effect_types_doc.h"
+#include "fx/fx_type_rows.h"
 #include "fx/fx_type_text.h"
 #include "fx/fx_types.h"
 
@@ -58,6 +59,58 @@ TEST(EffectTypes, DocumentColumnsAreTheGroupsRowsInOrder) {
     }
     EXPECT_EQ(doc()[2].rows.size(), unsigned{FX_EQ_LEVELS});
     EXPECT_EQ(doc()[3].rows.size(), unsigned{FX_EQ_LEVELS});
+}
+
+// The plain rows, cell by cell, as the document's four tables and its rule give them:
+// names and labels, every word (32-bit chorus rows in full), the addends.
+TEST(EffectTypes, PlainRowsAreTheDocumentsTables) {
+    for (unsigned type = 0; type < FX_CHORUS_TYPES; ++type) {
+        const auto &cells = doc()[1].rows[type];
+        SCOPED_TRACE(cells[1]);
+        EXPECT_EQ(std::stoul(cells[0]), type + 1);
+        EXPECT_STREQ(FxChorusTypeRows[type].name, cells[1].c_str());
+        for (unsigned row = 0; row < FX_CHORUS_COUNT; ++row) {
+            EXPECT_EQ(FxChorusTypeRows[type].values[row], hex(cells[2 + row])) << "row " << row;
+        }
+    }
+    for (unsigned type = 0; type < FX_REVERB_TYPES; ++type) {
+        const auto &cells = doc()[0].rows[type];
+        SCOPED_TRACE(cells[1]);
+        EXPECT_EQ(std::stoul(cells[0]), type + 1);
+        EXPECT_STREQ(FxReverbTypeRows[type].name, cells[1].c_str());
+        for (unsigned row = 0; row < FX_REVERB_COUNT; ++row) {
+            EXPECT_EQ(FxReverbTypeRows[type].words[row], hex(cells[2 + row])) << "row " << row;
+        }
+    }
+    const DocTable &bass = doc()[2];
+    const DocTable &treble = doc()[3];
+    ASSERT_EQ(bass.header.size(), 2u + FX_BASS_ROWS);
+    ASSERT_EQ(treble.header.size(), 2u + FX_TREBLE_ROWS);
+    for (unsigned row = 0; row < FX_BASS_ROWS; ++row) {
+        EXPECT_EQ(header_id(bass.header[1 + row]), FxRegisterTable[FX_FIRST_EQ_ROW + row].id);
+    }
+    for (unsigned row = 0; row < FX_TREBLE_ROWS; ++row) {
+        EXPECT_EQ(header_id(treble.header[1 + row]),
+                  FxRegisterTable[FX_FIRST_EQ_ROW + FX_BASS_ROWS + row].id);
+    }
+    for (unsigned level = 0; level < FX_EQ_LEVELS; ++level) {
+        SCOPED_TRACE(bass.rows[level][0]);
+        EXPECT_STREQ(FxBassLevelRows[level].label, bass.rows[level][0].c_str());
+        EXPECT_STREQ(FxTrebleLevelRows[level].label, treble.rows[level][0].c_str());
+        for (unsigned row = 0; row < FX_BASS_ROWS; ++row) {
+            EXPECT_EQ(FxBassLevelRows[level].words[row], hex(bass.rows[level][1 + row]));
+        }
+        EXPECT_EQ(FxBassLevelRows[level].addend, hex(bass.rows[level][1 + FX_BASS_ROWS]));
+        for (unsigned row = 0; row < FX_TREBLE_ROWS; ++row) {
+            EXPECT_EQ(FxTrebleLevelRows[level].words[row], hex(treble.rows[level][1 + row]));
+        }
+        EXPECT_EQ(FxTrebleLevelRows[level].addend, hex(treble.rows[level][1 + FX_TREBLE_ROWS]));
+    }
+    const unsigned first_sum_row = FX_FIRST_EQ_ROW + FX_BASS_ROWS + FX_TREBLE_ROWS;
+    EXPECT_EQ(FxRegisterTable[first_sum_row].id, 0x3615);
+    EXPECT_EQ(FxRegisterTable[first_sum_row + 1].id, 0x361D);
+    EXPECT_EQ(FxEqSumBaseWords[0], doc_sum_base("3615"));
+    EXPECT_EQ(FxEqSumBaseWords[1], doc_sum_base("361d"));
 }
 
 // Each type of a group: setting it from noise gives exactly the document's row values

@@ -24,9 +24,8 @@ char *fill(char *at, const char *form, const char *const *names) {
 } // namespace
 
 const char *fx_type_prefix(FxGroup group) {
-    static const char prefixes[] = "Chorus: \0Reverb: \0EQ: ";
-    static const uint8_t starts[] = {0, 9, 18};
-    return prefixes + starts[group];
+    static const char prefixes[][sizeof "Reverb: "] = {"Chorus: ", "Reverb: ", "EQ: "};
+    return prefixes[group];
 }
 
 size_t fx_type_name(const FxValues &values, FxGroup group, char *text) {

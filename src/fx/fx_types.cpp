@@ -1,257 +1,432 @@
-// The factory effect types. Each group of rows is a run of bytes of FxValues, the slots
-// low byte first; a table says, byte by byte, whether the byte is one that all of the
-// group's selections (types or levels) share or one of the selection's own. One routine
-// sets and recognises every group from its table, so a group costs little but its data.
+// The factory effect types as the programs carry them: a compact form made at compile
+// time from the plain rows of fx_type_rows.h, which the programs never hold themselves.
+//
+// A group is a run of bytes of FxValues, the slots low byte first, that its selections
+// (types or levels) set: the chorus slots, the reverb slots, the two bass slots, the
+// eight treble slots. Each byte of the run has a place: one that every selection gives
+// alike (one of the shared bytes, a pool for all groups), one each selection gives for
+// itself (one of its own bytes, kept once however many places hold it), or the high half
+// of a 16-bit chorus row's slot, which the chip has not. The EQ's two sum rows follow from both
+// levels.
 #include "fx/fx_types.h"
 
 #include <stddef.h>
 
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the tables list slot bytes low first");
+#include "fx/fx_type_rows.h"
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a group's bytes are slots low first");
 
 namespace {
 
-// A place: SHARED | i is the group's shared byte i, i alone the selection's own byte i.
-// UNHELD is the high half of a 16-bit chorus row's 32-bit slot: the chip has no such
-// half, so it is cleared and never compared.
+// ---- The compact form, made at compile time
+
+// A group's selections as the bytes they give its run of FxValues, and which of the bytes
+// the chip holds.
+template <size_t Count, size_t Selections> struct SelectionBytes {
+    uint8_t byte[Selections][Count];
+    bool held[Count];
+};
+
+// Puts the bytes selection `s` gives one slot of the group, from byte `at` of its run:
+// `size` bytes low first, of which the chip holds the low `held`.
+template <size_t Count, size_t Selections>
+constexpr void put_slot(SelectionBytes<Count, Selections> &bytes, size_t s, size_t at,
+                        uint32_t value, size_t size, size_t held) {
+    for (size_t k = 0; k < size; ++k, value >>= 8) {
+        bytes.byte[s][at + k] = static_cast<uint8_t>(value);
+        bytes.held[at + k] = k < held;
+    }
+}
+
+// Rows 0 to 2 are 16-bit registers in 32-bit slots, the other chorus rows 32-bit ones.
+constexpr auto chorus_bytes() {
+    SelectionBytes<sizeof(FxValues::chorus), FX_CHORUS_TYPES> bytes = {};
+    for (size_t type = 0; type < FX_CHORUS_TYPES; ++type) {
+        for (size_t row = 0; row < FX_CHORUS_COUNT; ++row) {
+            put_slot(bytes, type, row * 4, FxChorusTypeRows[type].values[row], 4,
+                     row < FX_FIRST_DWORD_ROW ? 2 : 4);
+        }
+    }
+    return bytes;
+}
+
+constexpr auto reverb_bytes() {
+    SelectionBytes<sizeof(FxValues::reverb), FX_REVERB_TYPES> bytes = {};
+    for (size_t type = 0; type < FX_REVERB_TYPES; ++type) {
+        for (size_t row = 0; row < FX_REVERB_COUNT; ++row) {
+            put_slot(bytes, type, row * 2, FxReverbTypeRows[type].words[row], 2, 2);
+        }
+    }
+    return bytes;
+}
+
+constexpr auto bass_bytes() {
+    SelectionBytes<FX_BASS_ROWS * sizeof(uint16_t), FX_EQ_LEVELS> bytes = {};
+    for (size_t level = 0; level < FX_EQ_LEVELS; ++level) {
+        for (size_t row = 0; row < FX_BASS_ROWS; ++row) {
+            put_slot(bytes, level, row * 2, FxBassLevelRows[level].words[row], 2, 2);
+        }
+    }
+    return bytes;
+}
+
+constexpr auto treble_bytes() {
+    SelectionBytes<FX_TREBLE_ROWS * sizeof(uint16_t), FX_EQ_LEVELS> bytes = {};
+    for (size_t level = 0; level < FX_EQ_LEVELS; ++level) {
+        for (size_t row = 0; row < FX_TREBLE_ROWS; ++row) {
+            put_slot(bytes, level, row * 2, FxTrebleLevelRows[level].words[row], 2, 2);
+        }
+    }
+    return bytes;
+}
+
+// A place: SHARED | i is byte i of the shared pool, i alone the selection's own byte i.
+// UNHELD, the high half of a 16-bit chorus row's slot, is cleared and never compared.
 enum : uint8_t { SHARED = 0x80, UNHELD = 0xFF };
 
-struct TypeGroup {
-    const uint8_t *places; // then each selection's own bytes in turn
-    uint8_t first;         // offset of the group's first byte in FxValues
-    uint8_t count;         // the group's bytes
-    uint8_t width;         // own bytes per selection
-    uint8_t selections;
+// The pool: each byte that all of some group's selections give alike, once. A pool too
+// large for a place does not compile.
+struct SharedBytes {
+    uint8_t byte[SHARED];
+    size_t count;
 };
 
-// The bytes the selections of a group share, named by group and value: those of the
-// chorus types, of the reverb types, of the EQ levels.
-enum : uint8_t {
-    C_E6 = SHARED,
-    C_BC,
-    C_00,
-    C_80,
-    R_B4,
-    R_A4,
-    R_95,
-    R_84,
-    R_3A,
-    R_B5,
-    R_72,
-    R_44,
-    R_45,
-    R_A5,
-    R_85,
-    E_82,
-    E_03,
-    E_02,
-    E_D2,
-    E_83,
-    E_D3,
-    C__ = UNHELD,
-};
-const uint8_t shared_bytes[] = {0xE6, 0xBC, 0x00, 0x80, 0xB4, 0xA4, 0x95, 0x84, 0x3A, 0xB5, 0x72,
-                                0x44, 0x45, 0xA5, 0x85, 0x82, 0x03, 0x02, 0xD2, 0x83, 0xD3};
+template <size_t Count, size_t Selections>
+constexpr bool alike(const SelectionBytes<Count, Selections> &bytes, size_t i) {
+    for (size_t s = 1; s < Selections; ++s) {
+        if (bytes.byte[s][i] != bytes.byte[0][i]) {
+            return false;
+        }
+    }
+    return true;
+}
 
-// Chorus: 4 bytes for each of the 7 rows, the four 32-bit rows in full.
-constexpr uint8_t chorus_places[FX_CHORUS_COUNT * 4] = {
-    0,    C_E6, C__,  C__,  // 3409
-    1,    2,    C__,  C__,  // 340c
-    3,    C_BC, C__,  C__,  // 3603
-    C_00, 4,    5,    C_00, // 1409
-    6,    7,    C_00, C_00, // 140a
-    C_00, C_80, C_00, C_00, // 140d
-    C_00, C_00, C_00, C_00, // 140e
-};
-// Each type's own bytes: 3409 low, 340c, 3603 low, 1409 bits 8-23, 140a bits 0-15.
-constexpr uint8_t chorus_own[FX_CHORUS_TYPES][8] = {
-    {0x00, 0xF6, 0x03, 0x2C, 0x00, 0x00, 0x6D, 0x00}, // Chorus 1
-    {0x08, 0x1A, 0x03, 0x6E, 0x00, 0x00, 0x7C, 0x01}, // Chorus 2
-    {0x10, 0x1A, 0x03, 0x84, 0x00, 0x00, 0x83, 0x00}, // Chorus 3
-    {0x20, 0x69, 0x02, 0x6E, 0x00, 0x00, 0x7C, 0x01}, // Chorus 4
-    {0x80, 0xD3, 0x04, 0xA6, 0x00, 0x00, 0x5B, 0x00}, // Feedback
-    {0xE0, 0x4E, 0x04, 0x37, 0x00, 0x00, 0x26, 0x00}, // Flanger
-    {0x00, 0x06, 0x0B, 0x00, 0xE0, 0x06, 0x83, 0x00}, // Short Delay
-    {0xC0, 0x06, 0x0B, 0x00, 0xE0, 0x06, 0x83, 0x00}, // Short Delay + Feedback
-};
+constexpr size_t shared_index(const SharedBytes &shared, uint8_t byte) {
+    size_t j = 0;
+    while (j < shared.count && shared.byte[j] != byte) {
+        ++j;
+    }
+    return j;
+}
 
-// Reverb: 2 bytes for each of the 28 rows. The type's byte is the low one except in
-// 2614 and 2616.
-constexpr uint8_t reverb_places[FX_REVERB_COUNT * 2] = {
-    0,    R_B4, 1,    R_A4, 2,  R_95, 3,  R_84, // 2403 2405 361f 2407
-    R_3A, 4,    R_B5, 5,                        // 2614 2616
-    6,    R_72, 7,    R_72, 8,  R_72,           // 240f 2417 241f
-    9,    R_72, 10,   R_72, 11, R_72,           // 2607 260f 2617
-    12,   R_44, 12,   R_45, 13, R_A4, 13, R_A5, // 261d 261f 3401 3403
-    14,   R_84, 14,   R_85, 14, R_84, 14, R_85, // 2409 240b 2411 2413
-    15,   R_84, 15,   R_85, 15, R_84, 15, R_85, // 2419 241b 2601 2603
-    16,   R_84, 16,   R_85, 16, R_84, 16, R_85, // 2609 260b 2611 2613
-};
-// Each type's own bytes, for 2403, 2405, 361f, 2407, 2614, 2616, 240f, 2417, 241f, 2607,
-// 260f, 2617, 261d and 261f, 3401 and 3403, 2409 to 2413, 2419 to 2603, 2609 to 2613.
-constexpr uint8_t reverb_own[FX_REVERB_TYPES][17] = {
-    // Room 1
-    {0x88, 0x50, 0x50, 0xB5, 0x38, 0x3E, 0xF4, 0xA4, 0x54, 0x04, 0x04, 0x04, 0x16, 0x90, 0x2A, 0x29,
-     0x28},
-    // Room 2
-    {0x88, 0x58, 0x58, 0xB5, 0x38, 0x3E, 0x84, 0x54, 0x24, 0x24, 0x54, 0x84, 0x48, 0x40, 0x2A, 0x29,
-     0x28},
-    // Room 3
-    {0x88, 0x60, 0x60, 0xB5, 0x38, 0x3E, 0x84, 0x54, 0x24, 0x24, 0x54, 0x84, 0x16, 0x90, 0x2C, 0x2B,
-     0x2A},
-    // Hall 1
-    {0x88, 0x70, 0x70, 0xB5, 0x38, 0x3E, 0x84, 0x54, 0x24, 0x24, 0x54, 0x84, 0x48, 0x40, 0x2B, 0x2A,
-     0x29},
-    // Hall 2
-    {0x88, 0x70, 0x70, 0xB5, 0x38, 0x3E, 0x54, 0x34, 0x24, 0x54, 0x64, 0x94, 0xC3, 0x04, 0x2A, 0x29,
-     0x28},
-    // Plate
-    {0xFF, 0x70, 0x70, 0xB5, 0x38, 0x3E, 0x34, 0x34, 0x34, 0x34, 0x34, 0x34, 0x48, 0x40, 0x2A, 0x29,
-     0x28},
-    // Delay
-    {0xFF, 0x70, 0x00, 0xB5, 0x33, 0x39, 0x04, 0x04, 0x04, 0x04, 0x04, 0xF4, 0x00, 0xFF, 0x20, 0x20,
-     0x20},
-    // Panning Delay
-    {0xFF, 0x90, 0x90, 0x74, 0x33, 0x39, 0x04, 0x04, 0x04, 0x04, 0x04, 0xF4, 0x00, 0xFF, 0x20, 0x20,
-     0x20},
-};
-
-// EQ: the bass level sets 3601 and 3611, the treble level the next eight rows, and the
-// last two rows, 3615 and 361d, are 0262 and 8362 plus the sum of the two levels'
-// addends.
-const uint8_t bass_addends[FX_EQ_LEVELS] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2};
-const uint8_t treble_addends[FX_EQ_LEVELS] = {1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2};
-constexpr uint8_t bass_places[] = {0, 1, 2, 3}; // 3601 3611
-// Each level's own bytes: 3601, 3611.
-constexpr uint8_t bass_own[FX_EQ_LEVELS][4] = {
-    {0x6A, 0xD2, 0x6A, 0xD3}, // -12
-    {0x5B, 0xD2, 0x5B, 0xD3}, // -8
-    {0x4C, 0xD2, 0x4C, 0xD3}, // -6
-    {0x3D, 0xD2, 0x3D, 0xD3}, // -4
-    {0x1F, 0xD2, 0x1F, 0xD3}, // -2
-    {0x08, 0xC2, 0x08, 0xC3}, // 0
-    {0x19, 0xC2, 0x19, 0xC3}, // +2
-    {0x2A, 0xC2, 0x2A, 0xC3}, // +4
-    {0x4C, 0xC2, 0x4C, 0xC3}, // +6
-    {0x6E, 0xC2, 0x6E, 0xC3}, // +8
-    {0x48, 0xC2, 0x84, 0xC3}, // +10
-    {0x6A, 0xC2, 0x6A, 0xC3}, // +12
-};
-constexpr uint8_t treble_places[] = {
-    0, E_82, 1, 2,    // 3411 3413
-    0, E_03, 1, 3,    // 341b 3607
-    4, E_02, 5, E_D2, // 360b 360d
-    4, E_83, 5, E_D3, // 3617 3619
-};
-// Each level's own bytes: the low byte of 3411 and 341b, 3413, the high byte of 3607
-// (whose low byte is 3413's), the low bytes of 360b and 3617, of 360d and 3619.
-constexpr uint8_t treble_own[FX_EQ_LEVELS][6] = {
-    {0x1E, 0x6A, 0xC2, 0xC3, 0x1E, 0x08}, // -12
-    {0x1E, 0x5B, 0xC2, 0xC3, 0x1E, 0x08}, // -8
-    {0x1E, 0x4C, 0xC2, 0xC3, 0x1E, 0x08}, // -6
-    {0x1E, 0x3D, 0xC2, 0xC3, 0x1E, 0x08}, // -4
-    {0x1E, 0x1F, 0xC2, 0xC3, 0x1E, 0x08}, // -2
-    {0x1E, 0x08, 0xD2, 0xD3, 0x1E, 0x08}, // 0
-    {0x1E, 0x08, 0xD2, 0xD3, 0x1D, 0x19}, // +2
-    {0x1E, 0x08, 0xD2, 0xD3, 0x1C, 0x2A}, // +4
-    {0x1E, 0x08, 0xD2, 0xD3, 0x1A, 0x4C}, // +6
-    {0x1E, 0x08, 0xD2, 0xD3, 0x19, 0x6E}, // +8
-    {0x1D, 0x19, 0xD2, 0xD3, 0x19, 0x6E}, // +10
-    {0x1C, 0x2A, 0xD2, 0xD3, 0x19, 0x6E}, // +12
-};
-// 3615 and 361d: their low byte is 62 plus the sum of the addends, 0 to 4.
-constexpr uint8_t sum_places[] = {0, E_02, 0, E_83};
-constexpr uint8_t sum_own[5][1] = {{0x62}, {0x63}, {0x64}, {0x65}, {0x66}};
-
-// A group's places and its own bytes in one run, so that a group needs one address.
-template <size_t Count, size_t Selections, size_t Width> struct TypeBytes {
-    uint8_t bytes[Count + Selections * Width];
-};
-template <size_t Count, size_t Selections, size_t Width>
-constexpr TypeBytes<Count, Selections, Width> joined(const uint8_t (&places)[Count],
-                                                     const uint8_t (&own)[Selections][Width]) {
-    TypeBytes<Count, Selections, Width> run = {};
+template <size_t Count, size_t Selections>
+constexpr SharedBytes with_shared(SharedBytes shared,
+                                  const SelectionBytes<Count, Selections> &bytes) {
     for (size_t i = 0; i < Count; ++i) {
-        run.bytes[i] = places[i];
+        if (bytes.held[i] && alike(bytes, i) &&
+            shared_index(shared, bytes.byte[0][i]) == shared.count) {
+            shared.byte[shared.count++] = bytes.byte[0][i];
+        }
     }
-    for (size_t i = 0; i < Selections * Width; ++i) {
-        run.bytes[Count + i] = own[i / Width][i % Width];
-    }
-    return run;
-}
-template <size_t Count, size_t Selections, size_t Width>
-constexpr TypeGroup type_group(const TypeBytes<Count, Selections, Width> &run, size_t first) {
-    return {run.bytes, static_cast<uint8_t>(first), Count, Width, Selections};
+    return shared;
 }
 
-constexpr auto chorus_run = joined(chorus_places, chorus_own);
-constexpr auto reverb_run = joined(reverb_places, reverb_own);
-constexpr auto bass_run = joined(bass_places, bass_own);
-constexpr auto treble_run = joined(treble_places, treble_own);
-constexpr auto sum_run = joined(sum_places, sum_own);
+constexpr SharedBytes all_shared = with_shared(
+    with_shared(with_shared(with_shared({}, chorus_bytes()), reverb_bytes()), bass_bytes()),
+    treble_bytes());
 
-enum Group : uint8_t { CHORUS_TYPES, REVERB_TYPES, BASS_LEVELS, TREBLE_LEVELS, EQ_SUM };
-const TypeGroup groups[] = {
-    type_group(chorus_run, 0),
-    type_group(reverb_run, offsetof(FxValues, reverb)),
-    type_group(bass_run, offsetof(FxValues, eq)),
-    type_group(treble_run, offsetof(FxValues, eq) + 4),
-    type_group(sum_run, offsetof(FxValues, eq) + 20),
+// Where each of a group's bytes comes from, with each selection's own bytes in arrays as
+// long as the group, of which the first `width` are used.
+template <size_t Count, size_t Selections> struct Layout {
+    uint8_t place[Count];
+    uint8_t own[Selections][Count];
+    size_t width;
 };
 
-// Sets the group's bytes to selection `set` (1..) and returns it or, with `set` 0,
-// returns the selection (1..) they hold, or 0 for none. The values are written only
-// when `set` is not 0.
-uint8_t selection(const TypeGroup &g, const FxValues &values, uint8_t set) {
-    uint8_t *bytes = reinterpret_cast<uint8_t *>(const_cast<FxValues *>(&values)) + g.first;
-    const uint8_t *own = g.places + g.count;
-    for (uint8_t s = 1; s <= g.selections; ++s, own += g.width) {
-        unsigned i = 0;
-        for (; i < g.count; ++i) {
-            const uint8_t at = g.places[i];
-            const uint8_t byte = at == UNHELD         ? 0
-                                 : (at & SHARED) != 0 ? shared_bytes[at & ~SHARED]
-                                                      : own[at];
-            if (s == set) {
-                bytes[i] = byte;
-            } else if (at != UNHELD && bytes[i] != byte) {
+template <size_t Count, size_t Selections>
+constexpr Layout<Count, Selections> layout_of(const SelectionBytes<Count, Selections> &bytes) {
+    Layout<Count, Selections> out = {};
+    for (size_t i = 0; i < Count; ++i) {
+        if (!bytes.held[i]) {
+            out.place[i] = UNHELD;
+            continue;
+        }
+        if (alike(bytes, i)) {
+            out.place[i] =
+                static_cast<uint8_t>(SHARED | shared_index(all_shared, bytes.byte[0][i]));
+            continue;
+        }
+        // A column of own bytes kept already for another place, or a new one.
+        size_t j = 0;
+        for (; j < out.width; ++j) {
+            bool same = true;
+            for (size_t s = 0; s < Selections; ++s) {
+                same = same && out.own[s][j] == bytes.byte[s][i];
+            }
+            if (same) {
                 break;
             }
         }
-        if (s == set || (i == g.count && set == 0)) {
+        if (j == out.width) {
+            for (size_t s = 0; s < Selections; ++s) {
+                out.own[s][j] = bytes.byte[s][i];
+            }
+            ++out.width;
+        }
+        out.place[i] = static_cast<uint8_t>(j);
+    }
+    return out;
+}
+
+// The group's places, then each selection's own bytes in turn, in one run, so that a group
+// needs one address.
+template <size_t Length> struct CompactBytes { uint8_t bytes[Length]; };
+
+template <size_t Width, size_t Count, size_t Selections>
+constexpr CompactBytes<Count + Selections * Width>
+compact(const Layout<Count, Selections> &layout) {
+    static_assert(Width < SHARED, "a place is a byte");
+    constexpr size_t LENGTH = Count + Selections * Width;
+    CompactBytes<LENGTH> run = {};
+    size_t at = 0;
+    for (size_t i = 0; i < Count; ++i) {
+        run.bytes[at++] = layout.place[i];
+    }
+    for (size_t s = 0; s < Selections; ++s) {
+        for (size_t i = 0; i < Width; ++i) {
+            run.bytes[at++] = layout.own[s][i];
+        }
+    }
+    return run;
+}
+
+template <size_t Count> constexpr CompactBytes<Count> shared_run(const SharedBytes &shared) {
+    CompactBytes<Count> run = {};
+    for (size_t i = 0; i < Count; ++i) {
+        run.bytes[i] = shared.byte[i];
+    }
+    return run;
+}
+
+constexpr auto shared_bytes = shared_run<all_shared.count>(all_shared);
+
+constexpr auto chorus_layout = layout_of(chorus_bytes());
+constexpr auto reverb_layout = layout_of(reverb_bytes());
+constexpr auto bass_layout = layout_of(bass_bytes());
+constexpr auto treble_layout = layout_of(treble_bytes());
+
+constexpr auto chorus_run = compact<chorus_layout.width>(chorus_layout);
+constexpr auto reverb_run = compact<reverb_layout.width>(reverb_layout);
+constexpr auto bass_run = compact<bass_layout.width>(bass_layout);
+constexpr auto treble_run = compact<treble_layout.width>(treble_layout);
+
+// ---- What the programs read
+
+struct TypeGroup {
+    const uint8_t *bytes; // the places, then each selection's own bytes
+    uint8_t first;        // offset of the group's first byte in FxValues
+    uint8_t count;        // the group's bytes: its places
+    uint8_t width;        // own bytes per selection
+    uint8_t selections;
+};
+
+template <size_t Count, size_t Selections, size_t Length>
+constexpr TypeGroup type_group(const Layout<Count, Selections> &layout,
+                               const CompactBytes<Length> &run, size_t first) {
+    return {run.bytes, static_cast<uint8_t>(first), static_cast<uint8_t>(Count),
+            static_cast<uint8_t>(layout.width), static_cast<uint8_t>(Selections)};
+}
+
+// The EQ slots: the bass rows', the treble rows', the sum rows'.
+constexpr size_t FIRST_TREBLE_SLOT = FX_BASS_ROWS;
+constexpr size_t FIRST_SUM_SLOT = FIRST_TREBLE_SLOT + FX_TREBLE_ROWS;
+
+constexpr TypeGroup type_groups[] = {
+    type_group(chorus_layout, chorus_run, offsetof(FxValues, chorus)),
+    type_group(reverb_layout, reverb_run, offsetof(FxValues, reverb)),
+};
+static_assert(FX_CHORUS == 0 && FX_REVERB == 1, "type_groups by FxGroup");
+constexpr TypeGroup bass_levels = type_group(bass_layout, bass_run, offsetof(FxValues, eq));
+constexpr TypeGroup treble_levels = type_group(
+    treble_layout, treble_run, offsetof(FxValues, eq) + FIRST_TREBLE_SLOT * sizeof(uint16_t));
+
+// The group's bytes lie inside the FxValues array that holds them, from `first` to `end`.
+constexpr bool inside(const TypeGroup &g, size_t first, size_t end) {
+    return g.first >= first && g.first + g.count <= end;
+}
+static_assert(inside(type_groups[FX_CHORUS], offsetof(FxValues, chorus),
+                     offsetof(FxValues, chorus) + sizeof(FxValues::chorus)),
+              "the chorus slots");
+static_assert(inside(type_groups[FX_REVERB], offsetof(FxValues, reverb),
+                     offsetof(FxValues, reverb) + sizeof(FxValues::reverb)),
+              "the reverb slots");
+static_assert(inside(bass_levels, offsetof(FxValues, eq),
+                     offsetof(FxValues, eq) + FIRST_TREBLE_SLOT * sizeof(uint16_t)),
+              "the bass slots");
+static_assert(inside(treble_levels, offsetof(FxValues, eq) + FIRST_TREBLE_SLOT * sizeof(uint16_t),
+                     offsetof(FxValues, eq) + FIRST_SUM_SLOT * sizeof(uint16_t)),
+              "the treble slots");
+static_assert(FIRST_SUM_SLOT + FX_EQ_SUM_ROWS == FX_EQ_COUNT, "the sum slots end the EQ");
+
+// The values as bytes, slots low byte first: a copy, so that reading them changes nothing.
+struct ValueBytes {
+    uint8_t byte[sizeof(FxValues)];
+};
+
+// The byte at place `at`, not UNHELD, of a selection whose own bytes start at `own`.
+uint8_t place_byte(const uint8_t *own, uint8_t at) {
+    return (at & SHARED) != 0 ? shared_bytes.bytes[at & ~SHARED] : own[at];
+}
+
+// Puts the bytes selection `s` (0..) gives the group's run in `run`, 0 at its UNHELD
+// places.
+void put_selection(const TypeGroup &g, uint8_t s, uint8_t *run) {
+    const uint8_t *own = g.bytes + g.count + s * g.width;
+    for (unsigned i = 0; i < g.count; ++i) {
+        run[i] = g.bytes[i] == UNHELD ? 0 : place_byte(own, g.bytes[i]);
+    }
+}
+
+// The selection (1..) whose bytes the group's run holds, but for its UNHELD places, or 0
+// for none.
+uint8_t selection_held(const TypeGroup &g, const FxValues &values) {
+    const ValueBytes held = __builtin_bit_cast(ValueBytes, values);
+    const uint8_t *run = held.byte + g.first;
+    const uint8_t *own = g.bytes + g.count;
+    for (uint8_t s = 1; s <= g.selections; ++s, own += g.width) {
+        unsigned i = 0;
+        while (i < g.count && (g.bytes[i] == UNHELD || run[i] == place_byte(own, g.bytes[i]))) {
+            ++i;
+        }
+        if (i == g.count) {
             return s;
         }
     }
     return 0;
 }
 
-// The sum group's selection for a pair: 1 plus the levels' addends.
-uint8_t eq_sum(uint8_t bass, uint8_t treble) {
-    return static_cast<uint8_t>(1 + bass_addends[bass] + treble_addends[treble]);
+// Sets the group's run to selection `selection` (1..), its UNHELD places to 0.
+void set_selection(const TypeGroup &g, FxValues &values, uint8_t selection) {
+    ValueBytes bytes = __builtin_bit_cast(ValueBytes, values);
+    put_selection(g, static_cast<uint8_t>(selection - 1), bytes.byte + g.first);
+    values = __builtin_bit_cast(FxValues, bytes);
 }
 
-// The name of no type, then the chorus and the reverb names in type order, each ended by
-// a NUL.
-const char type_names[] = "custom\0Chorus 1\0Chorus 2\0Chorus 3\0Chorus 4\0Feedback\0Flanger\0"
-                          "Short Delay\0Short Delay + Feedback\0"
-                          "Room 1\0Room 2\0Room 3\0Hall 1\0Hall 2\0Plate\0Delay\0Panning Delay";
-const char level_labels[] = "-12\0-8\0-6\0-4\0-2\0000\0+2\0+4\0+6\0+8\0+10\0+12";
+// 3615 and 361D: their base words plus the two levels' addends.
+struct EqSums {
+    uint16_t base[FX_EQ_SUM_ROWS];
+    uint8_t bass_addend[FX_EQ_LEVELS];
+    uint8_t treble_addend[FX_EQ_LEVELS];
+};
 
-// The text after the first `skip` NULs. Out of line: the three lookups share one copy
-// (16 bytes less in FXEDIT.COM).
-[[gnu::noinline]] const char *nth_text(const char *texts, uint8_t skip) {
-    while (skip-- != 0) {
-        while (*texts++ != '\0') {
+constexpr EqSums eq_sums_of_rows() {
+    EqSums sums = {};
+    for (size_t i = 0; i < FX_EQ_SUM_ROWS; ++i) {
+        sums.base[i] = FxEqSumBaseWords[i];
+    }
+    for (size_t level = 0; level < FX_EQ_LEVELS; ++level) {
+        sums.bass_addend[level] = static_cast<uint8_t>(FxBassLevelRows[level].addend);
+        sums.treble_addend[level] = static_cast<uint8_t>(FxTrebleLevelRows[level].addend);
+    }
+    return sums;
+}
+constexpr EqSums eq_sums = eq_sums_of_rows();
+
+constexpr bool addends_are_bytes() {
+    for (size_t level = 0; level < FX_EQ_LEVELS; ++level) {
+        if (FxBassLevelRows[level].addend > 0xFF || FxTrebleLevelRows[level].addend > 0xFF) {
+            return false;
         }
+    }
+    return true;
+}
+static_assert(addends_are_bytes(), "an addend fits EqSums");
+
+// Sum row i's word for the pair.
+uint16_t eq_sum_word(FxEqPair pair, uint8_t i) {
+    return static_cast<uint16_t>(eq_sums.base[i] + eq_sums.bass_addend[pair.bass] +
+                                 eq_sums.treble_addend[pair.treble]);
+}
+
+// ---- The names
+
+// Names as one text of NUL-ended names and where each starts in it.
+template <size_t Count> struct NameList { const char *name[Count]; };
+
+template <size_t Length, size_t Count> struct NameTexts {
+    char text[Length];
+    uint8_t start[Count];
+};
+
+template <size_t Count> constexpr size_t joined_length(const NameList<Count> &list) {
+    size_t length = 0;
+    for (size_t i = 0; i < Count; ++i) {
+        for (const char *c = list.name[i]; *c != '\0'; ++c) {
+            ++length;
+        }
+        ++length;
+    }
+    return length;
+}
+
+template <size_t Length, size_t Count>
+constexpr NameTexts<Length, Count> joined(const NameList<Count> &list) {
+    static_assert(Length < 256, "a start is a byte");
+    NameTexts<Length, Count> texts = {};
+    size_t at = 0;
+    for (size_t i = 0; i < Count; ++i) {
+        texts.start[i] = static_cast<uint8_t>(at);
+        for (const char *c = list.name[i]; *c != '\0'; ++c) {
+            texts.text[at++] = *c;
+        }
+        texts.text[at++] = '\0';
     }
     return texts;
 }
 
+// The name of no type, then the chorus and the reverb names in type order.
+constexpr NameList<1 + FX_CHORUS_TYPES + FX_REVERB_TYPES> type_name_list() {
+    NameList<1 + FX_CHORUS_TYPES + FX_REVERB_TYPES> list = {{"custom"}};
+    for (size_t type = 0; type < FX_CHORUS_TYPES; ++type) {
+        list.name[1 + type] = FxChorusTypeRows[type].name;
+    }
+    for (size_t type = 0; type < FX_REVERB_TYPES; ++type) {
+        list.name[1 + FX_CHORUS_TYPES + type] = FxReverbTypeRows[type].name;
+    }
+    return list;
+}
+
+// The levels' labels, each in a field as long as the longest ("-12") and its NUL.
+struct LevelLabels {
+    char label[FX_EQ_LEVELS][4];
+};
+
+constexpr LevelLabels level_labels_of_rows() {
+    LevelLabels labels = {};
+    for (size_t level = 0; level < FX_EQ_LEVELS; ++level) {
+        size_t i = 0;
+        for (const char *c = FxBassLevelRows[level].label; *c != '\0'; ++c) {
+            labels.label[level][i++] = *c;
+        }
+    }
+    return labels;
+}
+
+constexpr bool same_text(const char *a, const char *b) {
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+constexpr bool bass_and_treble_labels_alike() {
+    for (size_t level = 0; level < FX_EQ_LEVELS; ++level) {
+        if (!same_text(FxBassLevelRows[level].label, FxTrebleLevelRows[level].label)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(bass_and_treble_labels_alike(), "one label a level");
+
+constexpr auto type_names = joined<joined_length(type_name_list())>(type_name_list());
+constexpr LevelLabels level_labels = level_labels_of_rows();
+
 } // namespace
 
 uint8_t fx_group_type(const FxValues &values, FxGroup group) {
-    static_assert(CHORUS_TYPES == unsigned{FX_CHORUS} && REVERB_TYPES == unsigned{FX_REVERB},
-                  "a group's own table");
-    return selection(groups[group], values, 0);
+    return selection_held(type_groups[group], values);
 }
 
 uint8_t fx_chorus_type(const FxValues &values) {
@@ -263,22 +438,25 @@ uint8_t fx_reverb_type(const FxValues &values) {
 }
 
 // The bass rows name the bass level and the treble rows the treble level, each alone;
-// the pair holds when the last two rows follow from both.
+// the pair holds when the sum rows follow from both.
 bool fx_eq_pair(const FxValues &values, FxEqPair *pair) {
-    uint8_t held[3];
-    for (unsigned i = 0; i < 3; ++i) {
-        held[i] = selection(groups[BASS_LEVELS + i], values, 0);
-    }
-    if (held[0] == 0 || held[1] == 0 || held[2] != eq_sum(held[0] - 1, held[1] - 1)) {
+    const uint8_t bass = selection_held(bass_levels, values);
+    const uint8_t treble = selection_held(treble_levels, values);
+    if (bass == 0 || treble == 0) {
         return false;
     }
-    pair->bass = held[0] - 1;
-    pair->treble = held[1] - 1;
+    const FxEqPair held = {static_cast<uint8_t>(bass - 1), static_cast<uint8_t>(treble - 1)};
+    for (uint8_t i = 0; i < FX_EQ_SUM_ROWS; ++i) {
+        if (values.eq[FIRST_SUM_SLOT + i] != eq_sum_word(held, i)) {
+            return false;
+        }
+    }
+    *pair = held;
     return true;
 }
 
 void fx_set_group_type(FxValues &values, FxGroup group, uint8_t type) {
-    selection(groups[group], values, type);
+    set_selection(type_groups[group], values, type);
 }
 
 void fx_set_chorus_type(FxValues &values, uint8_t type) {
@@ -290,11 +468,10 @@ void fx_set_reverb_type(FxValues &values, uint8_t type) {
 }
 
 void fx_set_eq(FxValues &values, FxEqPair pair) {
-    const uint8_t chosen[3] = {static_cast<uint8_t>(pair.bass + 1),
-                               static_cast<uint8_t>(pair.treble + 1),
-                               eq_sum(pair.bass, pair.treble)};
-    for (unsigned i = 0; i < 3; ++i) {
-        selection(groups[BASS_LEVELS + i], values, chosen[i]);
+    set_selection(bass_levels, values, static_cast<uint8_t>(pair.bass + 1));
+    set_selection(treble_levels, values, static_cast<uint8_t>(pair.treble + 1));
+    for (uint8_t i = 0; i < FX_EQ_SUM_ROWS; ++i) {
+        values.eq[FIRST_SUM_SLOT + i] = eq_sum_word(pair, i);
     }
 }
 
@@ -311,10 +488,10 @@ FxEqPair fx_eq_choose(const FxValues &values, uint8_t bass, uint8_t treble) {
 }
 
 const char *fx_group_type_name(FxGroup group, uint8_t type) {
-    static_assert(FX_CHORUS_TYPES == FX_REVERB_TYPES, "the reverb names start at a group's step");
-    return nth_text(type_names, type == FX_TYPE_CUSTOM
-                                    ? 0
-                                    : static_cast<uint8_t>(group * FX_CHORUS_TYPES + type));
+    static_assert(FX_CHORUS_TYPES == FX_REVERB_TYPES, "the reverb names start a group's step on");
+    const uint8_t name =
+        type == FX_TYPE_CUSTOM ? 0 : static_cast<uint8_t>(group * FX_CHORUS_TYPES + type);
+    return type_names.text + type_names.start[name];
 }
 
 const char *fx_chorus_name(uint8_t type) {
@@ -326,7 +503,7 @@ const char *fx_reverb_name(uint8_t type) {
 }
 
 const char *fx_eq_level_label(uint8_t level) {
-    return nth_text(level_labels, level);
+    return level_labels.label[level];
 }
 
 uint8_t fx_eq_level_named(const char *text) {
