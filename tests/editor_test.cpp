@@ -458,7 +458,7 @@ TEST(Editor, F1ShowsTheKeysAndTheNextKeyPutsTheScreenBack) {
         const Snapshot &before = run.snapshots[0], &panel = run.snapshots[1];
         expect_same_screen(run.snapshots[2], before);
 
-        EXPECT_EQ(panel.row(1), "Keys of the editor (any key closes this panel)");
+        EXPECT_EQ(panel.row(1), "Keys (any key closes this panel)");
         EXPECT_EQ(panel.cursor_x, 1);
         EXPECT_EQ(panel.cursor_y, 1);
         const int normal = *c.options != '\0' ? 0x1e : 0x07;
@@ -473,7 +473,7 @@ TEST(Editor, F1ShowsTheKeysAndTheNextKeyPutsTheScreenBack) {
         for (const std::string key :
              {"Up, Down", "Home, End", "PgUp, PgDn", "Enter", "+ -", "c C  r R", "b B  t T", "Tab",
               "Space", ". /    > ?", "[ ]    { }", "; '    : \"", "k l    K L", "o p    O P",
-              "F1, h", "ESC", "lower number is louder"}) {
+              "F1, h", "ESC", "lower is louder"}) {
             bool named = false;
             for (int y = 2; y <= 22; ++y) {
                 named = named || panel.row(y).find(key) != std::string::npos;

@@ -60,10 +60,11 @@ struct EditorState {
     // user's, and start_values, the values of the run's start; only the user's are edited.
     bool comparing;
     FxValues start_values;
-    // The type names of the user's values [false], recognised when a group's values
-    // change, and of the start values [true], the first drawing's: the set shown has
-    // type_names[comparing], so Tab needs no recognition.
-    EditorTypeNames type_names[2];
+    // The type names of the user's values, recognised when a group's values change, and
+    // of the start values, the first drawing's: Tab shows the other set's names, and
+    // needs no recognition.
+    EditorTypeNames user_type_names;
+    EditorTypeNames start_type_names;
 };
 extern EditorState editor;
 

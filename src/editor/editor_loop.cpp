@@ -193,7 +193,7 @@ bool type_key(uint8_t code, bool editing) {
 // names. The screen shows them already; only row 49 changes, the compare being over.
 void keep_start_values() {
     fx_values = editor.start_values;
-    editor.type_names[false] = editor.type_names[true];
+    editor.user_type_names = editor.start_type_names;
     editor.comparing = false;
     editor_draw_hint();
 }
@@ -221,7 +221,7 @@ uint16_t editor_run() {
     // the record starts.
     editor.start_values = fx_values;
     editor_draw_screen();
-    editor.type_names[true] = editor.type_names[false];
+    editor.start_type_names = editor.user_type_names;
     audition_start();
     editor_highlight(editor.selected_row);
     bool panel_shown = false;

@@ -7,23 +7,22 @@ namespace {
 // One line a row from row 1, each at most 79 characters, so that "\r\n" after it starts
 // the next row; the rows after the last line are blank.
 constexpr char panel_text[] =
-    "Keys of the editor (any key closes this panel)\r\n"
-    "Up, Down    the register above or below, round from the last to the first\r\n"
+    "Keys (any key closes this panel)\r\n"
+    "Up, Down    the register above or below\r\n"
     "Home, End   the first or the last register\r\n"
     "PgUp, PgDn  the first register of this group or the one before; of the next\r\n"
-    "Enter       type a value in hex: Enter sets it, Backspace corrects, and an\r\n"
-    "            empty line keeps the value\r\n"
+    "Enter       type a value in hex; Enter sets it, an empty line keeps it\r\n"
     "+ -         the value one up or down\r\n"
     "c C  r R    the next or the previous chorus type; reverb type\r\n"
     "b B  t T    the bass level up or down; treble level\r\n"
     "Tab         compare with the start values; while comparing, Tab goes back to\r\n"
     "            yours, Enter keeps the start values, ESC stores yours and leaves\r\n"
-    "Space       the test note on or off            z   the other sample\r\n"
+    "Space       the test note on or off        z   the other sample\r\n"
     "            small  large\r\n"
     "Pan:        . /    > ?    down, up\r\n"
     "Rvb:        [ ]    { }    the reverb send down, up\r\n"
     "Chs:        ; '    : \"    the chorus send down, up\r\n"
-    "Vol:        k l    K L    down, up: an attenuation, a lower number is louder\r\n"
+    "Vol:        k l    K L    down, up: an attenuation, lower is louder\r\n"
     "pitch       o p    O P    down, up\r\n"
     "F1, h       this panel\r\n"
     "ESC         store the values, set the FM voices up and leave\r\n";

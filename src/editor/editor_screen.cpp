@@ -112,7 +112,7 @@ void editor_draw_value(uint8_t row) {
 }
 
 void editor_name_type(FxGroup group) {
-    EditorTypeName &name = editor.type_names[false].group[group];
+    EditorTypeName &name = editor.user_type_names.group[group];
     name.length = static_cast<uint8_t>(fx_type_name(fx_values, group, name.text));
 }
 
@@ -125,7 +125,9 @@ void editor_draw_type(FxGroup group, bool whole) {
     } else {
         console_goto(editor.type_name_columns[group], y);
     }
-    const EditorTypeName &name = editor.type_names[editor.comparing].group[group];
+    const EditorTypeNames &names =
+        editor.comparing ? editor.start_type_names : editor.user_type_names;
+    const EditorTypeName &name = names.group[group];
     console_write_run(name.text, name.length);
     console_blank(static_cast<uint8_t>(EDITOR_TYPE_COLUMN + FX_TYPE_TEXT_WIDTH - console.x));
 }
