@@ -76,6 +76,13 @@ void put_char(void *, char c) {
     }
 }
 
+// The length glyphs at text, which end at a control character or the NUL (the device
+// writes up to the first of those), at the cursor; the cursor after them.
+void write_run(const char *text, uint8_t length) {
+    console.device->write_text(cursor_offset(), text, console.attribute);
+    console.x = static_cast<uint8_t>(console.x + length);
+}
+
 } // namespace
 
 void console_open(const ConsoleDevice *device) {
@@ -161,7 +168,7 @@ void console_write(const char *text) {
             break;
         }
         if (length != 0) {
-            console_write_run(text, length);
+            write_run(text, length);
             text += length;
         }
         if (*text == '\0') {
@@ -174,18 +181,13 @@ void console_write(const char *text) {
     }
 }
 
-void console_write_run(const char *text, uint8_t length) {
-    console.device->write_text(cursor_offset(), text, console.attribute);
-    console.x = static_cast<uint8_t>(console.x + length);
-}
-
 void console_write_number(uint16_t value, uint8_t width) {
     char digits[6]; // filled from the end: width is at most 5
     digits[width] = '\0';
     for (uint8_t at = width; at-- != 0; value = static_cast<uint16_t>(value / 10)) {
         digits[at] = static_cast<char>('0' + value % 10);
     }
-    console_write_run(digits, width);
+    write_run(digits, width);
 }
 
 const char console_hex_lower[17] = "0123456789abcdef";

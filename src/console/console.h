@@ -38,9 +38,6 @@ void console_set_color(uint8_t color);
 void console_print(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Plain text, as console_print would show it with no conversion in it.
 void console_write(const char *text);
-// What console_write shows for text of length glyphs ended by a NUL that ends short of
-// the row's last column, sent as one run without measuring it.
-void console_write_run(const char *text, uint8_t length);
 // The value's last width digits (at most 5) in decimal, zero-padded, as one run: they
 // must end short of the row's last column.
 void console_write_number(uint16_t value, uint8_t width);

@@ -13,19 +13,19 @@ constexpr char panel_text[] =
     "PgUp, PgDn  the first register of this group or the one before; of the next\r\n"
     "Enter       type a value in hex; Enter sets it, an empty line keeps it\r\n"
     "+ -         the value one up or down\r\n"
-    "c C  r R    the next or the previous chorus type; reverb type\r\n"
+    "c C  r R    the next or previous chorus type; reverb type\r\n"
     "b B  t T    the bass level up or down; treble level\r\n"
-    "Tab         compare with the start values; while comparing, Tab goes back to\r\n"
-    "            yours, Enter keeps the start values, ESC stores yours and leaves\r\n"
+    "Tab         compare with the start values; then Tab goes back to yours, Enter\r\n"
+    "            keeps the start values, ESC stores yours and leaves\r\n"
     "Space       the test note on or off        z   the other sample\r\n"
     "            small  large\r\n"
     "Pan:        . /    > ?    down, up\r\n"
-    "Rvb:        [ ]    { }    the reverb send down, up\r\n"
-    "Chs:        ; '    : \"    the chorus send down, up\r\n"
+    "Rvb:        [ ]    { }    reverb send down, up\r\n"
+    "Chs:        ; '    : \"    chorus send down, up\r\n"
     "Vol:        k l    K L    down, up: an attenuation, lower is louder\r\n"
     "pitch       o p    O P    down, up\r\n"
     "F1, h       this panel\r\n"
-    "ESC         store the values, set the FM voices up and leave\r\n";
+    "ESC         store the values, set up the FM voices and leave\r\n";
 
 constexpr unsigned line_count(const char *text) {
     unsigned lines = 0;

@@ -23,8 +23,8 @@ void editor_draw_label(uint8_t row) {
     char id[5];
     console_hex_text(reg.id, fx_row_group(row) == FX_EQ ? console_hex_upper : console_hex_lower,
                      id);
-    console_goto(1, screen_row(row));
-    console_write_run(id, 4);
+    console_put(1, screen_row(row), id);
+    console_goto(5, screen_row(row));
     console_blank(2);
     console_write(FxDescriptions[reg.description]);
 }
@@ -128,7 +128,8 @@ void editor_draw_type(FxGroup group, bool whole) {
     const EditorTypeNames &names =
         editor.comparing ? editor.start_type_names : editor.user_type_names;
     const EditorTypeName &name = names.group[group];
-    console_write_run(name.text, name.length);
+    console_put(console.x, y, name.text);
+    console_goto(static_cast<uint8_t>(console.x + name.length), y);
     console_blank(static_cast<uint8_t>(EDITOR_TYPE_COLUMN + FX_TYPE_TEXT_WIDTH - console.x));
 }
 
