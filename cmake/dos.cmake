@@ -209,8 +209,9 @@ function(fxedit_add_dos_com target com_name)
                            ${FXEDIT_DOS_CHECK_NEAR_CALLS})
   endif()
   get_filename_component(stem ${com_name} NAME_WE)
-  fxedit_dos_probe_flags(program_flags ${com_name} ${dos_CXX_FLAGS}
-                         ${FXEDIT_DOS_EXTRA_FLAGS_${stem}})
+  # The cache variable as a command line would give it: flags apart at blanks.
+  separate_arguments(extra_flags UNIX_COMMAND "${FXEDIT_DOS_EXTRA_FLAGS_${stem}}")
+  fxedit_dos_probe_flags(program_flags ${com_name} ${dos_CXX_FLAGS} ${extra_flags})
   set(cxx_flags ${machine_flags} ${program_flags})
   if(dos_LTO)
     list(APPEND cxx_flags -flto)
@@ -292,11 +293,12 @@ if(FXEDIT_DOS_BUILD)
   # compiler that lacks a flag builds without it. Without the early inliner, which works
   # file by file before the link sees the whole program, the link alone chooses what to
   # inline: FXEDIT.COM 28 bytes smaller (GCC 12.2.0). Loop invariants left in their
-  # loops: 16 bytes less (GCC 12.2.0). No loop header copies, full redundancy
-  # elimination, PHI optimisation or calls weighed at 3 instructions: 0 to 12 bytes
-  # each, 20 together (GCC 12.2.0), so not used.
-  fxedit_add_dos_com(fxedit_com FXEDIT.COM LTO NEAR_CALLS SIZE_GOAL 8192
-    CXX_FLAGS -fno-early-inlining -fno-tree-loop-im
+  # loops: 16 bytes less (GCC 12.2.0). No loop header copies: 36 bytes less, and no PHI
+  # optimisation: 32 less, with the editor's key panel and navigation keys in it (GCC
+  # 12.2.0). No full redundancy elimination or calls weighed at 3 instructions: 8 bytes
+  # each (GCC 12.2.0), so not used.
+  fxedit_add_dos_com(fxedit_com FXEDIT.COM LTO NEAR_CALLS SIZE_GOAL 9728
+    CXX_FLAGS -fno-early-inlining -fno-tree-loop-im -fno-tree-ch -fno-ssa-phiopt
     SOURCES
     ${FXEDIT_CORE_SOURCES}
     ${FXEDIT_SOURCE_ROOT}/src/platform/x86/port_io.cpp

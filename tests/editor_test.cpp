@@ -458,7 +458,7 @@ TEST(Editor, F1ShowsTheKeysAndTheNextKeyPutsTheScreenBack) {
         const Snapshot &before = run.snapshots[0], &panel = run.snapshots[1];
         expect_same_screen(run.snapshots[2], before);
 
-        EXPECT_EQ(panel.row(1), "Keys (any key closes this panel)");
+        EXPECT_EQ(panel.row(1), "Any key closes this panel");
         EXPECT_EQ(panel.cursor_x, 1);
         EXPECT_EQ(panel.cursor_y, 1);
         const int normal = *c.options != '\0' ? 0x1e : 0x07;

@@ -31,11 +31,14 @@ constexpr Goal NO_GOAL = {0, 0};
 constexpr Goal DOWN_GOAL = {1000, 900};
 constexpr Goal PLUS_GOAL = {1600, 1200};
 constexpr Goal AUDITION_GOAL = {1000, 900};
-constexpr Goal TAB_GOAL = {6000, 4000};
+constexpr Goal TAB_GOAL = {6500, 4000};
+constexpr Goal PANEL_GOAL = {12000, 10000};
+constexpr Goal PANEL_CLOSED_GOAL = {20000, 15000};
+constexpr Goal NAVIGATION_GOAL = {1000, 900};
 constexpr Goal START_GOAL = {46000, 20000};
 constexpr Goal ESC_GOAL = {5000, 4500};
 // Byte budgets: FXEDIT.COM with the key hints and the compare; FXSET.COM.
-constexpr Goal SIZE_BUDGET = {8192, 7680};
+constexpr Goal SIZE_BUDGET = {9728, 8704};
 constexpr Goal FXSET_SIZE_BUDGET = {10240, 9216};
 
 std::vector<uint8_t> read_program(const char *path) {
@@ -211,6 +214,26 @@ int main() {
     print_row("Esc to the exit while comparing (c tab esc)",
               between(comparing.waits[2], comparing.end), ESC_GOAL);
     print_row("the whole run", counted.end, NO_GOAL);
+    std::printf("\n");
+    // Waits: 0 start, 1 F1, 2 Down (closes the panel), 3 End, 4 Home, 5 PgDn, 6 PgUp,
+    // 7 PgDn, 8 h, 9 Space (closes it, the selection on row 8), 10 Esc.
+    const std::string panel_keys = "f1 down end home pgdn pgup pgdn h space esc";
+    const Run panel = run<InstructionCounter>(image, panel_keys);
+    if (panel.result.end != PC_END_EXIT || panel.waits.size() != 10) {
+        std::fprintf(stderr, "fxpc_bench: the run \"%s\" did not go as it says\n",
+                     panel_keys.c_str());
+        return 1;
+    }
+    const std::vector<Mark> &p = panel.waits;
+    std::printf("key script: %s\n", panel_keys.c_str());
+    print_row("F1 (the key panel drawn)", between(p[0], p[1]), PANEL_GOAL);
+    print_row("Down (the panel closed, rows 1-22 again)", between(p[1], p[2]), PANEL_CLOSED_GOAL);
+    print_row("End", between(p[2], p[3]), NAVIGATION_GOAL);
+    print_row("Home", between(p[3], p[4]), NAVIGATION_GOAL);
+    print_row("PgDn", between(p[4], p[5]), NAVIGATION_GOAL);
+    print_row("PgUp", between(p[5], p[6]), NAVIGATION_GOAL);
+    print_row("h (the panel, the selection on row 8)", between(p[7], p[8]), PANEL_GOAL);
+    print_row("Space (closed: rows 1-22, the reverb type)", between(p[8], p[9]), PANEL_CLOSED_GOAL);
     std::printf("\n");
     print_size("FXEDIT.COM", image.size(), SIZE_BUDGET);
     print_size("FXSET.COM", fxset.size(), FXSET_SIZE_BUDGET);

@@ -4,28 +4,28 @@
 
 namespace {
 
-// One line a row from row 1, each at most 79 characters, so that "\r\n" after it starts
-// the next row; the rows after the last line are blank.
+// One line a row from row 1, each ended by "\n" and at most 79 characters, so that the
+// row's clearing after it starts within the row; the rows after the last line are blank.
 constexpr char panel_text[] =
-    "Keys (any key closes this panel)\r\n"
-    "Up, Down    the register above or below\r\n"
-    "Home, End   the first or the last register\r\n"
-    "PgUp, PgDn  the first register of this group or the one before; of the next\r\n"
-    "Enter       type a value in hex; Enter sets it, an empty line keeps it\r\n"
-    "+ -         the value one up or down\r\n"
-    "c C  r R    the next or previous chorus type; reverb type\r\n"
-    "b B  t T    the bass level up or down; treble level\r\n"
-    "Tab         compare with the start values; then Tab goes back to yours, Enter\r\n"
-    "            keeps the start values, ESC stores yours and leaves\r\n"
-    "Space       the test note on or off        z   the other sample\r\n"
-    "            small  large\r\n"
-    "Pan:        . /    > ?    down, up\r\n"
-    "Rvb:        [ ]    { }    reverb send down, up\r\n"
-    "Chs:        ; '    : \"    chorus send down, up\r\n"
-    "Vol:        k l    K L    down, up: an attenuation, lower is louder\r\n"
-    "pitch       o p    O P    down, up\r\n"
-    "F1, h       this panel\r\n"
-    "ESC         store the values, set up the FM voices and leave\r\n";
+    "Any key closes this panel\n"
+    "Up, Down    the register above or below\n"
+    "Home, End   the first or the last register\n"
+    "PgUp, PgDn  the first register of this group or the one before; of the next\n"
+    "Enter       type a value in hex (an empty line keeps it)\n"
+    "+ -         the value one up or down\n"
+    "c C  r R    the next or previous chorus type; reverb type\n"
+    "b B  t T    the bass level up or down; treble level\n"
+    "Tab         compare with the start; then Tab goes back, Enter keeps the start\n"
+    "            values, ESC stores yours and leaves\n"
+    "Space       the test note on or off        z   the other sample\n"
+    "            small  large\n"
+    "Pan:        . /    > ?    down, up\n"
+    "Rvb:        [ ]    { }    reverb send down, up\n"
+    "Chs:        ; '    : \"    chorus send down, up\n"
+    "Vol:        k l    K L    down, up: an attenuation, lower is louder\n"
+    "pitch       o p    O P    down, up\n"
+    "F1, h       this panel\n"
+    "ESC         write everything back and leave\n";
 
 constexpr unsigned line_count(const char *text) {
     unsigned lines = 0;
@@ -38,12 +38,20 @@ static_assert(line_count(panel_text) <= EDITOR_PANEL_ROWS, "the panel fits its r
 
 } // namespace
 
+// Each line put as one run, the rest of its row blanked after it.
 void editor_draw_panel() {
     console_set_color(EDITOR_COLOR_REDRAWN);
+    const char *line = panel_text;
     for (uint8_t y = 1; y <= EDITOR_PANEL_ROWS; ++y) {
-        console_goto(1, y);
+        uint8_t length = 0;
+        if (*line != '\0') {
+            console_put(1, y, line);
+            while (line[length] != '\n') {
+                ++length;
+            }
+            line += length + 1;
+        }
+        console_goto(static_cast<uint8_t>(1 + length), y);
         console_clear_eol();
     }
-    console_goto(1, 1);
-    console_write(panel_text);
 }
