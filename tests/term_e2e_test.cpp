@@ -571,6 +571,48 @@ TEST_P(TermShortScreen, PinsTheKeysAndTheStatusRowAndFollowsTheSelection) {
     EXPECT_EQ(exit_status(pane), 0);
 }
 
+// The key panel stands on grid rows 1 to 22 with the cursor at its top, so a terminal of
+// 24 lines or more shows it whole above rows 49 and 50, whichever row was selected; the
+// key that closes it brings the view of the selection back.
+TEST_P(TermShortScreen, ShowsTheKeyPanelWhole) {
+    const size_t lines = static_cast<size_t>(GetParam());
+    const size_t body = lines - 2;
+    const std::vector<std::string> panel = headless_editor_rows("up f1 snap esc esc");
+    const std::vector<std::string> rows = headless_editor_rows("up snap esc");
+    ASSERT_EQ(panel.size(), 50u);
+    ASSERT_EQ(rows.size(), 50u);
+    ASSERT_EQ(panel[0], "Any key closes this panel");
+    Tmux pane;
+    ASSERT_TRUE(pane.start(80, static_cast<int>(lines), script(fxsim())));
+    ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
+    auto shows = [&](const std::vector<std::string> &grid, size_t top) {
+        return eventually([&] {
+            const Screen screen = pane.screen();
+            if (screen.size() != lines || row_text(screen, lines - 2) != grid[48] ||
+                row_text(screen, lines - 1) != grid[49]) {
+                return false;
+            }
+            for (size_t line = 0; line < body; ++line) {
+                if (row_text(screen, line) != grid[top + line]) {
+                    return false;
+                }
+            }
+            return true;
+        });
+    };
+    pane.keys("Up");
+    ASSERT_TRUE(shows(rows, 47 - body)) << "the last register selected\n" << pane.plain();
+    pane.keys("F1");
+    EXPECT_TRUE(shows(panel, 0)) << "the panel's 22 rows from the top\n" << pane.plain();
+    EXPECT_EQ(pane.format("#{cursor_x},#{cursor_y}"), "0,0");
+    pane.keys("Down");
+    EXPECT_TRUE(shows(rows, 47 - body)) << "the panel closed, the last register still selected\n"
+                                        << pane.plain();
+    pane.keys("Escape");
+    EXPECT_TRUE(pane.shows("FX Processor updated!"));
+    EXPECT_EQ(exit_status(pane), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, TermShortScreen, ::testing::Values(24, 25),
                          [](const auto &instance) {
                              return "80x" + std::to_string(instance.param);
