@@ -1,5 +1,6 @@
-# The DOS executables, FXEDIT.COM (the real ports) and FXSIM.COM (the simulated chip):
-# the core sources, unchanged, compiled by the host g++ for 16-bit real mode (-m16:
+# The DOS executables, FXEDIT.COM (the editor on the real ports), FXSIM.COM (the editor
+# on the simulated chip) and FXSET.COM (the settings on the real ports), and the DOS
+# test programs: the core sources, unchanged, compiled by the host g++ for 16-bit real mode (-m16:
 # 32-bit instructions behind operand-size prefixes, hence a 386), linked through g++ by a
 # linker script to an ELF and copied out flat at offset 0x100.
 #
@@ -9,7 +10,7 @@
 #
 # FXEDIT_DOS: AUTO builds them when g++ accepts -m16, ON requires that, OFF skips them.
 
-set(FXEDIT_DOS AUTO CACHE STRING "Build FXEDIT.COM and FXSIM.COM: AUTO, ON or OFF")
+set(FXEDIT_DOS AUTO CACHE STRING "Build FXEDIT.COM, FXSIM.COM and FXSET.COM: AUTO, ON or OFF")
 
 get_filename_component(FXEDIT_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 set(FXEDIT_DOS_DIR ${FXEDIT_SOURCE_ROOT}/src/platform/dos)
