@@ -172,7 +172,8 @@ elseif(TARGET fxedit_com AND TARGET fxsim_com AND TARGET fxset_com)
     COMMENT "DOS: fxedit-${PROJECT_VERSION}-dos.zip"
     VERBATIM)
   add_custom_target(dos_zip ALL DEPENDS ${FXEDIT_DOS_ZIP})
-  set_target_properties(dos_zip PROPERTIES FXEDIT_DOS_ZIP ${FXEDIT_DOS_ZIP})
+  set_target_properties(dos_zip PROPERTIES FXEDIT_DOS_ZIP ${FXEDIT_DOS_ZIP}
+                        FXEDIT_DOS_STAGE ${stage})
 endif()
 
 # ---- FreeDOS: FXEDIT.ZIP, the same files as a FreeDOS package --------------------------
@@ -259,6 +260,8 @@ End
     COMMENT "FreeDOS: FXEDIT.ZIP"
     VERBATIM)
   add_custom_target(freedos_zip ALL DEPENDS ${FXEDIT_FREEDOS_ZIP})
+  # FXEDIT.TXT and LICENSE.TXT are the DOS zip's rules: made there once, not here again.
+  add_dependencies(freedos_zip dos_zip)
   set_target_properties(freedos_zip PROPERTIES FXEDIT_FREEDOS_ZIP ${FXEDIT_FREEDOS_ZIP})
 endif()
 
