@@ -172,7 +172,97 @@ elseif(TARGET fxedit_com AND TARGET fxsim_com AND TARGET fxset_com)
     COMMENT "DOS: fxedit-${PROJECT_VERSION}-dos.zip"
     VERBATIM)
   add_custom_target(dos_zip ALL DEPENDS ${FXEDIT_DOS_ZIP})
-  set_target_properties(dos_zip PROPERTIES FXEDIT_DOS_ZIP ${FXEDIT_DOS_ZIP})
+  set_target_properties(dos_zip PROPERTIES FXEDIT_DOS_ZIP ${FXEDIT_DOS_ZIP}
+                        FXEDIT_DOS_STAGE ${stage})
+endif()
+
+# ---- FreeDOS: FXEDIT.ZIP, the same files as a FreeDOS package --------------------------
+# FreeDOS's package tools (FDNPKG, and FDINST under FDIMPLES) install a zip into the DOS
+# directory's folders and remove it by the list of files they wrote: APPINFO\FXEDIT.LSM,
+# the package's record, found under the zip's own name; the programs in BIN\; the manual
+# and the licence in DOC\FXEDIT\. Names 8.3, Deflate or stored. They walk the zip from
+# local header to local header, so each header must hold its entry's CRC and sizes:
+# CMake's zip writer (the flat zip's) puts them after the data, where that walk stumbles;
+# Info-ZIP's zip, FreeDOS's own packer, writes them into the header. Without zip (Debian's
+# zip; .ci/run installs it) the package is not made.
+find_program(FXEDIT_ZIP zip)
+mark_as_advanced(FXEDIT_ZIP)
+# Whoever publishes the package sets where; the project has no site of its own yet, and the
+# record says so.
+set(FXEDIT_PRIMARY_SITE "none yet: the project has no site of its own" CACHE STRING
+    "The FreeDOS package record's Primary-site: where the release is published")
+if(TARGET dos_zip AND FXEDIT_ZIP)
+  # The release's date is the newest entry of the changelog (cmake/debian/changelog.in):
+  # the record's Entered-date and every file's time in the zip, so that the same sources
+  # give the same package.
+  set(changelog ${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+  file(STRINGS ${changelog} trailer REGEX "^ -- " LIMIT_COUNT 1)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  if(NOT trailer MATCHES "  [A-Z][a-z][a-z], ([0-9][0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    message(FATAL_ERROR "${changelog}: its first entry ends with no date "
+                        "(\" -- NAME <ADDRESS>  Sat, 02 Jan 2027 00:00:00 +0000\")")
+  endif()
+  set(day ${CMAKE_MATCH_1})
+  set(year ${CMAKE_MATCH_3})
+  list(FIND months ${CMAKE_MATCH_2} month)
+  if(month LESS 0)
+    message(FATAL_ERROR "${changelog}: '${CMAKE_MATCH_2}' in its first entry's date is no month")
+  endif()
+  math(EXPR month "${month} + 1" OUTPUT_FORMAT DECIMAL)
+  if(month LESS 10)
+    set(month 0${month})
+  endif()
+  set(FXEDIT_RELEASE_DATE ${year}-${month}-${day})
+  # The record's fields: the one-line description the Debian package gives too, the
+  # maintainer as author and maintainer, and the licence's name from LICENSE's first line.
+  string(SUBSTRING "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" 0 1 first)
+  string(SUBSTRING "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}" 1 -1 rest)
+  string(TOUPPER "${first}" first)
+  set(lsm_description "${first}${rest}")
+  string(REGEX MATCH "^[^\n]+" lsm_copying "${licence}")
+  set(FXEDIT_FREEDOS_LSM ${PROJECT_BINARY_DIR}/freedos/FXEDIT.LSM)
+  file(CONFIGURE OUTPUT ${FXEDIT_FREEDOS_LSM} NEWLINE_STYLE CRLF @ONLY CONTENT
+"Begin3
+Title:          ${PROJECT_NAME}
+Version:        ${PROJECT_VERSION}
+Entered-date:   ${FXEDIT_RELEASE_DATE}
+Description:    ${lsm_description}
+Keywords:       emu8000, effects, reverb, chorus, eq, sound, editor
+Author:         ${FXEDIT_DEB_MAINTAINER}
+Maintained-by:  ${FXEDIT_DEB_MAINTAINER}
+Primary-site:   ${FXEDIT_PRIMARY_SITE}
+Platforms:      DOS
+Copying-policy: ${lsm_copying}
+End
+")
+  set(pkg ${PROJECT_BINARY_DIR}/freedos/FXEDIT)
+  file(MAKE_DIRECTORY ${pkg}/APPINFO ${pkg}/BIN ${pkg}/DOC/FXEDIT)
+  set(FXEDIT_FREEDOS_ZIP ${PROJECT_BINARY_DIR}/FXEDIT.ZIP)
+  set(files APPINFO/FXEDIT.LSM BIN/FXEDIT.COM BIN/FXSIM.COM BIN/FXSET.COM
+            DOC/FXEDIT/FXEDIT.TXT DOC/FXEDIT/LICENSE.TXT)
+  # zip: -9 the most compression, -Z deflate the method, -k MS-DOS names and attributes
+  # (made on MS-DOS), -X no Unix times or owners, -D no folder entries (the tools make the
+  # folders themselves); its times in UTC, the files' own times being the release date's.
+  add_custom_command(OUTPUT ${FXEDIT_FREEDOS_ZIP}
+    COMMAND ${CMAKE_COMMAND} -E copy ${FXEDIT_FREEDOS_LSM} ${pkg}/APPINFO/FXEDIT.LSM
+    COMMAND ${CMAKE_COMMAND} -E copy ${fxedit_com_file} ${pkg}/BIN/FXEDIT.COM
+    COMMAND ${CMAKE_COMMAND} -E copy ${fxsim_com_file} ${pkg}/BIN/FXSIM.COM
+    COMMAND ${CMAKE_COMMAND} -E copy ${fxset_com_file} ${pkg}/BIN/FXSET.COM
+    COMMAND ${CMAKE_COMMAND} -E copy ${stage}/FXEDIT.TXT ${stage}/LICENSE.TXT ${pkg}/DOC/FXEDIT
+    COMMAND touch -d "${FXEDIT_RELEASE_DATE} 00:00:00 +0000" ${files}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${FXEDIT_FREEDOS_ZIP}
+    COMMAND ${CMAKE_COMMAND} -E env TZ=UTC0
+            ${FXEDIT_ZIP} -q -9 -Z deflate -k -X -D ${FXEDIT_FREEDOS_ZIP} ${files}
+    WORKING_DIRECTORY ${pkg}
+    DEPENDS ${FXEDIT_FREEDOS_LSM} ${fxedit_com_file} ${fxsim_com_file} ${fxset_com_file}
+            fxedit_com fxsim_com fxset_com ${stage}/FXEDIT.TXT ${stage}/LICENSE.TXT
+    COMMENT "FreeDOS: FXEDIT.ZIP"
+    VERBATIM)
+  add_custom_target(freedos_zip ALL DEPENDS ${FXEDIT_FREEDOS_ZIP})
+  # FXEDIT.TXT and LICENSE.TXT are the DOS zip's rules: made there once, not here again.
+  add_dependencies(freedos_zip dos_zip)
+  set_target_properties(freedos_zip PROPERTIES FXEDIT_FREEDOS_ZIP ${FXEDIT_FREEDOS_ZIP})
 endif()
 
 # ---- The README's picture: docs/editor-screen.png ---------------------------------------

@@ -19,6 +19,7 @@ declare -A not_run=(
     ['./build/fxsim --card my.card                             # edit, then ESC']='interactive, in a terminal; card.Card.TheManualsWayOfWorkingRunsEndToEnd runs the same steps headless'
     ['fxsim --card my.card                             # edit, then ESC']='interactive, in a terminal; card.Card.TheManualsWayOfWorkingRunsEndToEnd runs the same steps headless'
     ['FXEDIT']='DOS batch lines; tests/dosbox runs FXEDIT.COM in DOSBox'
+    ['FDNPKG INSTALL FXEDIT.ZIP']='FreeDOS; release.FreedosPackage checks the package its tools install'
     ['REM ... the card'"'"'s own initialisation ...']='DOS, AUTOEXEC.BAT'
     ['REM FM music with reverb, without chorus']='DOS, AUTOEXEC.BAT'
     ['FXSET [FILE] [/C type] [/R type] [/B level] [/T level]']='no command: the synopsis'
