@@ -1,6 +1,6 @@
-// The terminal build end to end: fxsim (interactive) and the device probe run in a
-// private tmux server; keys go in with send-keys and the screen comes back with
-// capture-pane, colours included.
+// The terminal build end to end: fxsim (interactive), fxpc at the terminal and the
+// device probe run in a private tmux server; keys go in with send-keys and the screen
+// comes back with capture-pane, colours included.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -1559,5 +1559,219 @@ TEST(FxsimHeadless, SignalIsTakenAtTheScriptsNextKey) {
               std::string::npos);
     run_command("rm -rf " + shell_quoted(dir));
 }
+
+#ifdef FXPC_PATH
+// fxpc without a key script: FXEDIT.COM in the emulated PC, on the terminal through the
+// terminal device, once the program sets a video mode or waits for a key.
+class FxpcTerminal : public TermEndToEnd {
+  protected:
+    static std::string fxpc(const std::string &program, const std::string &arguments = "") {
+        return std::string(FXPC_PATH) + " " + program + (arguments.empty() ? "" : " " + arguments);
+    }
+    // Standard output on the terminal too, as fxpc needs it to be interactive.
+    static PaneScript on_terminal() {
+        PaneScript options;
+        options.stdout_to_file = false;
+        return options;
+    }
+};
+
+// The DOS editor's own screen and keys: the same transfers as the run of the same keys
+// from a script, the closing screen after the terminal is handed back, status 0.
+TEST_F(FxpcTerminal, EditorTakesKeysAndEndsWithTheClosingScreen) {
+    const std::string expected = headless_leave_trace("down esc");
+    ASSERT_FALSE(expected.empty());
+    Tmux pane;
+    PaneScript options = on_terminal();
+    options.record_stty = true;
+    ASSERT_TRUE(
+        pane.start(80, 50, script(fxpc(FXEDIT_COM_PATH, "--trace " + path("trace")), options)));
+    ASSERT_TRUE(pane.shows("Pan: 128"));
+    Screen screen = pane.screen();
+    ASSERT_EQ(screen.size(), 50u);
+    EXPECT_EQ(row_text(screen, 0).substr(0, 21), "3409  Chs Mod. Volume");
+    EXPECT_EQ(row_text(screen, 49).rfind("Pan: 128", 0), 0u) << "status row on line 50";
+    EXPECT_TRUE(bright_white(cell_at(screen, 0, 0))) << "row 1 label is the selected one";
+    EXPECT_TRUE(light_grey(cell_at(screen, 1, 0)));
+    EXPECT_EQ(pane.format("#{cursor_x},#{cursor_y}"), "23,0") << "cursor on the value";
+
+    pane.keys("Down");
+    ASSERT_TRUE(eventually([&] {
+        const Screen now = pane.screen();
+        return bright_white(cell_at(now, 1, 0)) && light_grey(cell_at(now, 0, 0));
+    })) << "Down moves the selection to row 2\n"
+        << pane.plain();
+    EXPECT_EQ(pane.format("#{cursor_x},#{cursor_y}"), "23,1");
+
+    // A shorter terminal pins the keys and the status row, as fxsim's view does.
+    pane.tmux("resize-window -t e2e -x 80 -y 24");
+    EXPECT_TRUE(eventually([&] {
+        const Screen now = pane.screen();
+        return now.size() == 24 && row_text(now, 23).rfind("Pan: 128", 0) == 0 &&
+               row_text(now, 22).rfind("F1 help", 0) == 0 && bright_white(cell_at(now, 1, 0));
+    })) << pane.plain();
+
+    pane.keys("Escape");
+    ASSERT_TRUE(pane.shows("FX Processor updated!"));
+    EXPECT_EQ(exit_status(pane), 0);
+    EXPECT_EQ(pane.format("#{alternate_on} #{keypad_cursor_flag} #{cursor_flag}"), "0 0 1");
+    EXPECT_EQ(read_file(path("stty.after")), read_file(path("stty.before")));
+    const std::string closing = pane.plain();
+    EXPECT_EQ(closing.find("3409"), std::string::npos) << "the editor screen is gone";
+    EXPECT_LT(closing.find("FX Processor updated!"),
+              closing.find("Effects registers stored; FM pass-through voices set up."));
+    EXPECT_LT(closing.find("FX Processor updated!"), closing.find("exit=0"));
+    EXPECT_EQ(read_file(path("trace")), expected) << "keys are not traced, as in fxsim";
+}
+
+// A signal at a key wait ends the emulated PC where it stands, as with a key script: the
+// transfers up to that wait, 128 + the signal, the terminal as it was found, and no
+// closing screen, since the program never drew one.
+TEST_F(FxpcTerminal, SignalAtAKeyWaitEndsTheRunThere) {
+    const std::string expected = headless_leave_trace("");
+    ASSERT_FALSE(expected.empty());
+    Tmux pane;
+    PaneScript options = on_terminal();
+    options.ended_from_outside = true;
+    options.record_stty = true;
+    ASSERT_TRUE(
+        pane.start(80, 50, script(fxpc(FXEDIT_COM_PATH, "--trace " + path("trace")), options)));
+    ASSERT_TRUE(pane.shows("Pan: 128"));
+    ASSERT_EQ(kill(program().pid, SIGTERM), 0);
+    EXPECT_EQ(exit_status(pane), 128 + SIGTERM);
+    EXPECT_EQ(read_file(path("trace")), expected);
+    EXPECT_EQ(pane.format("#{alternate_on} #{keypad_cursor_flag} #{cursor_flag}"), "0 0 1");
+    EXPECT_EQ(read_file(path("stty.after")), read_file(path("stty.before")));
+    const std::string shown = pane.plain();
+    EXPECT_EQ(shown.find("Pan: 128"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("FX Processor updated!"), std::string::npos) << shown;
+}
+
+struct FxpcUnusable {
+    const char *name;
+    const char *env;
+    const char *message;
+    int width;
+};
+
+void PrintTo(const FxpcUnusable &terminal, std::ostream *out) {
+    *out << terminal.name;
+}
+
+class FxpcTerminalUnusable : public FxpcTerminal,
+                             public ::testing::WithParamInterface<FxpcUnusable> {};
+
+// A terminal the editor cannot be shown on is refused as fxsim refuses it, with its line
+// and status 6, at the program's first mode set: the transfers before it (detection,
+// the silencing, the load) are made, the editor's are not, and the card is not made.
+TEST_P(FxpcTerminalUnusable, RefusedAtTheFirstModeSet) {
+    const FxpcUnusable &terminal = GetParam();
+    const std::string to_first_key = headless_leave_trace("");
+    Tmux pane;
+    PaneScript options = on_terminal();
+    options.env = terminal.env;
+    options.stderr_to_file = true;
+    ASSERT_TRUE(pane.start(
+        terminal.width, 24,
+        script(fxpc(FXEDIT_COM_PATH, "--trace " + path("trace") + " --card " + path("my.card")),
+               options)));
+    EXPECT_EQ(exit_status(pane), 6);
+    const std::string error = read_file(path("err"));
+    EXPECT_EQ(error.rfind("fxpc: ", 0), 0u) << error;
+    EXPECT_NE(error.find(terminal.message), std::string::npos) << error;
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    const std::string trace = read_file(path("trace"));
+    EXPECT_FALSE(trace.empty());
+    EXPECT_LT(trace.size(), to_first_key.size());
+    EXPECT_EQ(to_first_key.compare(0, trace.size(), trace), 0) << trace;
+    EXPECT_NE(access(path("my.card").c_str(), F_OK), 0) << "the refused run made the card";
+    EXPECT_EQ(pane.format("#{alternate_on}"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, FxpcTerminalUnusable,
+    ::testing::Values(FxpcUnusable{"Columns40", "LANG=C.UTF-8",
+                                   "terminal too narrow: 80 columns needed, it has 40", 40},
+                      FxpcUnusable{"Unknown", "TERM=no-such-terminal", "unknown terminal type",
+                                   80}),
+    [](const auto &instance) { return std::string(instance.param.name); });
+
+struct FxpcPlainOutput {
+    const char *name;
+    const char *program;
+    const char *arguments;
+    const char *output; // what standard output carries
+    int status;
+};
+
+void PrintTo(const FxpcPlainOutput &run, std::ostream *out) {
+    *out << run.name;
+}
+
+class FxpcTerminalOutput : public FxpcTerminal,
+                           public ::testing::WithParamInterface<FxpcPlainOutput> {};
+
+// A program that neither sets a video mode nor waits for a key writes to standard
+// output on the terminal as it does anywhere, and the screen is never taken: no control
+// sequence reaches the terminal.
+TEST_P(FxpcTerminalOutput, NeverTakesTheScreen) {
+    const FxpcPlainOutput &run = GetParam();
+    Tmux pane;
+    PaneScript options = on_terminal();
+    options.wait_for_go = true;
+    ASSERT_TRUE(pane.start(80, 50, script(fxpc(run.program, run.arguments), options)));
+    pane.tmux("pipe-pane -t e2e -o " + shell_quoted("cat >> " + path("pane.log")));
+    pane.keys("Enter");
+    EXPECT_EQ(exit_status(pane), run.status);
+    const std::string done = "exit=" + std::to_string(run.status);
+    EXPECT_TRUE(
+        eventually([&] { return read_file(path("pane.log")).find(done) != std::string::npos; }));
+    const std::string output = read_file(path("pane.log"));
+    EXPECT_NE(output.find(run.output), std::string::npos) << output;
+    EXPECT_EQ(output.find('\x1b'), std::string::npos) << "no control sequence was sent";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, FxpcTerminalOutput,
+    ::testing::Values(FxpcPlainOutput{"FxsetReverb", FXSET_COM_PATH, "--args '/R 5'",
+                                      "FX Processor set: Chorus: custom, Reverb: Hall 2", 0},
+                      FxpcPlainOutput{"FxeditNotDetected", FXEDIT_COM_PATH, "--chip none",
+                                      "ERROR: EMU8000 not detected!", 1}),
+    [](const auto &instance) { return std::string(instance.param.name); });
+
+struct FxpcRedirected {
+    const char *name;
+    bool stdout_to_file;
+    const char *redirection; // after the command
+};
+
+void PrintTo(const FxpcRedirected &run, std::ostream *out) {
+    *out << run.name;
+}
+
+class FxpcTerminalRedirected : public FxpcTerminal,
+                               public ::testing::WithParamInterface<FxpcRedirected> {};
+
+// Standard input or output redirected: the program has no terminal, runs as without one
+// to its first key wait, and fxpc ends 3 with its line; the screen is never taken.
+TEST_P(FxpcTerminalRedirected, RunsAsWithoutATerminal) {
+    Tmux pane;
+    PaneScript options;
+    options.stdout_to_file = GetParam().stdout_to_file;
+    options.stderr_to_file = true;
+    ASSERT_TRUE(
+        pane.start(80, 50, script(fxpc(FXEDIT_COM_PATH) + GetParam().redirection, options)));
+    EXPECT_EQ(exit_status(pane), 3);
+    EXPECT_EQ(read_file(path("err")),
+              "fxpc: the program waits for a key and there is no key script (--keys)\n");
+    EXPECT_EQ(pane.plain().find("3409"), std::string::npos);
+    EXPECT_EQ(pane.format("#{alternate_on}"), "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, FxpcTerminalRedirected,
+                         ::testing::Values(FxpcRedirected{"StandardOutput", true, ""},
+                                           FxpcRedirected{"StandardInput", false, " < /dev/null"}),
+                         [](const auto &instance) { return std::string(instance.param.name); });
+#endif
 
 } // namespace

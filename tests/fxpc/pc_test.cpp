@@ -488,6 +488,15 @@ TEST(Processor, A386RunsFxeditAsFxsim) {
     EXPECT_EQ(pc.screen, sim.screen);
 }
 
+// Without a key script and without a terminal the program runs to its first key wait,
+// which ends the run with status 3 and a line saying why.
+TEST(NoKeyScript, WithoutATerminalEndsAtTheFirstKeyWait) {
+    const ToolRun run = run_raw(FXPC_PATH, {FXEDIT_COM_PATH}, "esc");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, "fxpc: the program waits for a key and there is no key script (--keys)\n");
+    EXPECT_EQ(run.out, "");
+}
+
 // Bad input: one line on standard error, status 2, before anything is touched; an
 // output file named on the command line keeps what it held.
 enum class Program { Fxedit, Missing, Empty, TooLarge, Directory, None, AfterOption };

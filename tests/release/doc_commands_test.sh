@@ -11,6 +11,7 @@ rm -rf "$work" && mkdir -p "$work"
 # Blocks by their first line: why each is not run here.
 declare -A not_run=(
     ['cmake -S . -B build && cmake --build build -j 4 --target fxsim && ./build/fxsim']='release.readme_first_command runs it on a copy of the tree, in tmux'
+    ['cmake --build build -j 4 --target fxpc fxedit_com && ./build/tools/fxpc/fxpc ./build/FXEDIT.COM']='interactive, in a terminal; term.FxpcTerminal.EditorTakesKeysAndEndsWithTheClosingScreen runs fxpc FXEDIT.COM in tmux'
     ['apt-get install g++ cmake libncurses-dev']='installs packages as root'
     ['cmake -S . -B build/test -DFXEDIT_WERROR=ON -DFXEDIT_SANITIZE=ON -DFXEDIT_TESTS=ON -DFXEDIT_BENCHMARKS=ON && cmake --build build/test -j 4 && ctest --test-dir build/test -j 8 --output-on-failure']='the test command: this test run is it'
     ['cmake -S . -B build/rel -DCMAKE_BUILD_TYPE=Release -DFXEDIT_TESTS=OFF -DFXEDIT_BENCHMARKS=OFF']='installs as root; release.install and release.deb_package install into a scratch root'

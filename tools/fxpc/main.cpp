@@ -1,6 +1,7 @@
 // fxpc: a DOS .COM in an emulated PC against the simulated chip, with fxsim's headless
 // options, key scripts, trace and snapshots, so that FXEDIT.COM and fxsim can be held
-// to the same transfers and screens.
+// to the same transfers and screens; without a key script, on a terminal, the PC's
+// screen and keyboard are the terminal's, through fxsim's terminal device.
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include "platform/headless/snapshot.h"
 #include "platform/headless/trace.h"
 #include "platform/posix/checked_stdout.h"
+#include "platform/term/term_device.h"
 #include "platform/term/term_signals.h"
 
 namespace {
@@ -142,7 +144,8 @@ bool take_program(void *record, const char *word, std::string *error) {
 
 std::string usage(Command *command) {
     return "usage: fxpc PROGRAM.COM [options]\n"
-           "Runs a .COM in an emulated PC on the simulated chip.\n" +
+           "Runs a .COM in an emulated PC on the simulated chip; without --keys, on a\n"
+           "terminal, interactive once the program sets a video mode or waits for a key.\n" +
            options_usage(option_groups(command), FXSIM_USAGE_COLUMN) + fxsim_usage_notes() +
            "Exit status: fxsim's headless ones (4 also when this text could not be\n"
            "written), or the program's own; 5 a call the PC does not provide, a fault or\n"
@@ -183,7 +186,10 @@ struct FxpcRun {
     OutputFile screen;
     EmulatedPc *pc = nullptr;
     FxSettings registers; // what --registers gives
-    MemoryGrid grid;      // the PC's screen, read for each snapshot
+    MemoryGrid grid;      // the PC's screen, read for each snapshot and terminal update
+    // No key script, standard input and output a terminal: the terminal is taken over at
+    // the program's first mode set or key wait, and gives the keys.
+    bool interactive = false;
 };
 
 void write_snapshot(void *context, const char *label) {
@@ -206,9 +212,36 @@ bool next_key(FxpcRun *run, uint8_t *code) {
     return true;
 }
 
+// At the terminal, the PC's screen shown from the program's first mode set on; false
+// when the terminal cannot show it (the reason told), which ends the run there.
+bool terminal_mode_set(FxpcRun *run) {
+    run->pc->screen(&run->grid);
+    return term_device_show(&run->grid);
+}
+
+// A key wait at the terminal: the PC's screen shown as it is now, then the terminal's
+// next key code; false when the terminal ended the run (a signal, the terminal gone or
+// unusable). Keys are not traced, as in fxsim at the terminal.
+bool terminal_key(FxpcRun *run, uint8_t *code) {
+    if (!terminal_mode_set(run)) {
+        return false;
+    }
+    const uint16_t key = term_device.get_key();
+    if (key > 0xFF) {
+        return false;
+    }
+    *code = static_cast<uint8_t>(key);
+    return true;
+}
+
 // The exit status of how the program ended, told on standard error when it is no exit
 // of the program's own.
 int ending_status(const PcResult &result, bool has_script) {
+    // The terminal said why when it had to: it was unusable, or a signal or the
+    // terminal's end came at a key wait.
+    if (const int status = term_device_end_status()) {
+        return status;
+    }
     if (result.end == PC_END_KEYS_ENDED) {
         std::fprintf(stderr, has_script ? "fxpc: the key script ended before ESC\n"
                                         : "fxpc: the program waits for a key and there is no "
@@ -226,11 +259,12 @@ int ending_status(const PcResult &result, bool has_script) {
 }
 
 // The final snapshot, the program's standard output flushed, then the ending fxsim's
-// runs share.
+// runs share. A run the terminal refused leaves the card as it was, or not made.
 int finish(FxpcRun *run, const FxsimOptions &options, int status) {
     write_snapshot(run, "final");
     std::fflush(stdout);
-    return run_end("fxpc", options.card_path, &run->trace, &run->screen, status);
+    const bool refused = term_device_end_status() == TERM_DEVICE_UNUSABLE;
+    return run_end("fxpc", refused ? "" : options.card_path, &run->trace, &run->screen, status);
 }
 
 } // namespace
@@ -263,12 +297,20 @@ int main(int argc, char **argv) {
     if (!run_registers_load(options, true, &run.registers, &error)) {
         refuse(error);
     }
+    run.interactive = !has_script && isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1;
+    // At the terminal the program never waits for a file: what it cannot take yet is held.
+    run.trace.run_waits = run.screen.run_waits = !run.interactive;
     if (!run_start(options, run.registers, &run.trace, &run.screen, &error)) {
         refuse(error);
     }
 
     config.normal_color = options.normal_color;
-    config.next_key = [](uint8_t *code) { return next_key(&run, code); };
+    if (run.interactive) {
+        config.next_key = [](uint8_t *code) { return terminal_key(&run, code); };
+        config.mode_set = [] { return terminal_mode_set(&run); };
+    } else {
+        config.next_key = [](uint8_t *code) { return next_key(&run, code); };
+    }
     config.write_stdout = [stdout_closed](const uint8_t *data, size_t size) {
         return stdout_closed ? PcWritten{0, true} : pc_write_descriptor(STDOUT_FILENO, data, size);
     };
@@ -277,8 +319,17 @@ int main(int argc, char **argv) {
     };
     config.disk = command.disk;
     config.ending_signal = term_signals_caught;
-    term_signals_hold();
+    if (run.interactive) {
+        term_device_init("fxpc");
+    } else {
+        term_signals_hold();
+    }
     EmulatedPc pc(std::move(config));
     run.pc = &pc;
-    return finish(&run, options, ending_status(pc.run(), has_script));
+    const PcResult result = pc.run();
+    // The terminal handed back before any line on standard error; the closing screen's
+    // text follows only a program that exited, a stopped one having left none.
+    pc.screen(&run.grid);
+    term_device_finish(result.end == PC_END_EXIT);
+    return finish(&run, options, ending_status(result, has_script));
 }

@@ -398,6 +398,9 @@ void EmulatedPc::video_bios() {
         byte_at(BDA_LAST_ROW) = 24;
         set_word_at(BDA_CHAR_HEIGHT, 16);
         blank_text_memory(VGA_BLANK);
+        if (config_.mode_set && !config_.mode_set()) {
+            end(PC_END_MODE_SET, 0, "");
+        }
         return;
     case 0x02: // set cursor position: BH page, DH row, DL column
         if (page >= VIDEO_PAGES) {

@@ -38,6 +38,7 @@ enum PcEnd {
     PC_END_STOPPED,    // a call or transfer the PC does not provide, a processor fault
                        // or the instruction limit; message names it and where
     PC_END_SIGNAL,     // an ending signal (ending_signal); status is its number
+    PC_END_MODE_SET,   // mode_set ended the run at a mode set
 };
 
 struct PcResult {
@@ -83,6 +84,8 @@ struct PcConfig {
     uint8_t normal_color = 0x07; // the attribute of the blank screen at start
     // A key wait (int 16h): the next key code, false when there is none.
     std::function<bool(uint8_t *code)> next_key;
+    // After each mode set (int 10h AH=00h); false ends the run there. May be empty.
+    std::function<bool()> mode_set;
     // What the program writes to standard output (int 21h on handle 1), as written.
     std::function<PcWritten(const uint8_t *data, size_t size)> write_stdout;
     // What it writes to standard error (handle 2).

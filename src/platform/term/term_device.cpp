@@ -1,7 +1,7 @@
-// The terminal console device. The program's grid is the memory device's; while the
-// 50-row mode is selected the terminal is taken over through ncurses and, before each
-// key wait, term_draw shows the part of the grid that fits. Keys are read from the
-// terminal as bytes and decoded by term_keys.
+// The terminal console device. The program's grid is the memory device's (or one the
+// program keeps itself, term_device_show); while the 50-row mode is selected the terminal
+// is taken over through ncurses and, before each key wait, term_draw shows the part of the
+// grid that fits. Keys are read from the terminal as bytes and decoded by term_keys.
 #include "platform/term/term_device.h"
 
 #include <curses.h>
@@ -42,6 +42,9 @@ struct Terminal {
     uint8_t queued_scan;
     bool scan_pending;
     int end_status; // the run must end with this status; 0 while it goes on
+    // The grid shown and written out at the end: the memory device's, or one the program
+    // keeps itself (term_device_show).
+    const MemoryGrid *shown = &memory_device_grid;
 };
 
 MemoryGrid &grid = memory_device_grid;
@@ -224,7 +227,7 @@ void resume() {
     // keypad() sends the keypad's transmit mode only when its setting changes.
     keypad(stdscr, FALSE);
     keypad(stdscr, TRUE);
-    term_draw_resize(fileno(terminal.out), grid);
+    term_draw_resize(fileno(terminal.out), *terminal.shown);
 }
 
 // Signals and a lost terminal are taken here, at a key wait: the program is between
@@ -238,7 +241,7 @@ uint16_t get_key() {
     if (terminal.end_status != 0) {
         return CONSOLE_END_RUN;
     }
-    term_draw_present(grid);
+    term_draw_present(*terminal.shown);
     for (;;) {
         int wait_ms = -1;
         while (!terminal.pending.empty()) {
@@ -270,7 +273,7 @@ uint16_t get_key() {
             resume();
             break;
         case TERM_WAIT_RESIZE:
-            term_draw_resize(fileno(terminal.out), grid);
+            term_draw_resize(fileno(terminal.out), *terminal.shown);
             break;
         case TERM_WAIT_TIMEOUT:
             terminal.pending_complete = true;
@@ -312,12 +315,20 @@ bool term_device_check(const char *program) {
     return false;
 }
 
-void term_device_finish() {
+bool term_device_show(const MemoryGrid *own_grid) {
+    terminal.shown = own_grid;
+    take_over();
+    return terminal.active;
+}
+
+void term_device_finish(bool write_text) {
     if (terminal.screen != nullptr) {
         hand_back();
         std::fflush(terminal.out);
-        const std::string text = term_draw_text(grid);
-        write_all(fileno(terminal.out), text.data(), text.size());
+        if (write_text) {
+            const std::string text = term_draw_text(*terminal.shown);
+            write_all(fileno(terminal.out), text.data(), text.size());
+        }
         delscreen(terminal.screen);
         terminal.screen = nullptr;
     }

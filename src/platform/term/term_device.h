@@ -13,6 +13,7 @@
 #include <stdint.h>
 
 #include "console/console_device.h"
+#include "platform/memory/memory_grid.h"
 
 // The exit status of a run refused for want of a usable terminal.
 constexpr int TERM_DEVICE_UNUSABLE = 6;
@@ -29,9 +30,16 @@ void term_device_init(const char *program);
 // A device not checked first checks when it takes the terminal over, and ends the run
 // with TERM_DEVICE_UNUSABLE if it must (at the next key wait).
 bool term_device_check(const char *program);
-// Hands the terminal back and writes the text of the 25-row grid to it as plain lines
-// (nothing if the terminal was never taken over).
-void term_device_finish();
+// For a program that keeps its screen in a grid of its own rather than through the
+// device (fxpc: its copy of the emulated PC's text screen): the terminal is taken over
+// now, and from now on each key wait (term_device.get_key) shows grid as it is then, and
+// term_device_finish writes its text. False when the terminal cannot be taken over: the
+// reason is on standard error and the run must end with term_device_end_status().
+bool term_device_show(const MemoryGrid *grid);
+// Hands the terminal back and, with write_text, writes the text of the grid (the
+// 25-row closing screen) to it as plain lines (nothing if the terminal was never taken
+// over).
+void term_device_finish(bool write_text = true);
 
 // The exit status a run the device ended asks for; 0 while no end was asked for.
 int term_device_end_status();
