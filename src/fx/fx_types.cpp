@@ -50,34 +50,27 @@ constexpr auto chorus_bytes() {
     return bytes;
 }
 
+// Groups of 16-bit slots: each row of Rows gives the group's slots its words.
+template <size_t Slots, size_t Selections, class Row>
+constexpr SelectionBytes<Slots * sizeof(uint16_t), Selections>
+word_bytes(const Row (&rows)[Selections]) {
+    SelectionBytes<Slots * sizeof(uint16_t), Selections> bytes = {};
+    for (size_t s = 0; s < Selections; ++s) {
+        for (size_t slot = 0; slot < Slots; ++slot) {
+            put_slot(bytes, s, slot * 2, rows[s].words[slot], 2, 2);
+        }
+    }
+    return bytes;
+}
+
 constexpr auto reverb_bytes() {
-    SelectionBytes<sizeof(FxValues::reverb), FX_REVERB_TYPES> bytes = {};
-    for (size_t type = 0; type < FX_REVERB_TYPES; ++type) {
-        for (size_t row = 0; row < FX_REVERB_COUNT; ++row) {
-            put_slot(bytes, type, row * 2, FxReverbTypeRows[type].words[row], 2, 2);
-        }
-    }
-    return bytes;
+    return word_bytes<FX_REVERB_COUNT>(FxReverbTypeRows);
 }
-
 constexpr auto bass_bytes() {
-    SelectionBytes<FX_BASS_ROWS * sizeof(uint16_t), FX_EQ_LEVELS> bytes = {};
-    for (size_t level = 0; level < FX_EQ_LEVELS; ++level) {
-        for (size_t row = 0; row < FX_BASS_ROWS; ++row) {
-            put_slot(bytes, level, row * 2, FxBassLevelRows[level].words[row], 2, 2);
-        }
-    }
-    return bytes;
+    return word_bytes<FX_BASS_ROWS>(FxBassLevelRows);
 }
-
 constexpr auto treble_bytes() {
-    SelectionBytes<FX_TREBLE_ROWS * sizeof(uint16_t), FX_EQ_LEVELS> bytes = {};
-    for (size_t level = 0; level < FX_EQ_LEVELS; ++level) {
-        for (size_t row = 0; row < FX_TREBLE_ROWS; ++row) {
-            put_slot(bytes, level, row * 2, FxTrebleLevelRows[level].words[row], 2, 2);
-        }
-    }
-    return bytes;
+    return word_bytes<FX_TREBLE_ROWS>(FxTrebleLevelRows);
 }
 
 // A place: SHARED | i is byte i of the shared pool, i alone the selection's own byte i.
