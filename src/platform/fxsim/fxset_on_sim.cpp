@@ -47,7 +47,7 @@ const char usage_end[] =
     "--force changes nothing on the simulated chip.\n"
     "Exit status: 0 done, 1 chip not found or not answering, 2 refused (no register\n"
     "written), 3 standard output could not be written, 4 the card or trace file could\n"
-    "not be written.\n";
+    "not be written, 128 + the signal for a signal that came during the run.\n";
 
 int refused(const std::string &reason) {
     std::fprintf(stderr, "fxsim: %s\n", reason.c_str());

@@ -44,7 +44,8 @@ const char usage[] =
 const char usage_end[] =
     "It needs the chip's I/O ports: an x86 Linux kernel, and root or CAP_SYS_RAWIO.\n"
     "Exit status: 0 done, 1 chip not found or not answering, 2 refused (no register\n"
-    "written), 3 standard output could not be written.\n";
+    "written), 3 standard output could not be written, 128 + the signal for a signal\n"
+    "that came during the run.\n";
 
 // The file's bytes, one more than a settings file may hold at most.
 char file_text[FX_SETTINGS_MAX_BYTES + 1];
