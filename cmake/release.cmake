@@ -26,13 +26,28 @@ function(fxedit_gzip file)
     endif()
   endif()
 endfunction()
+# The pages name the installed documents (@FXEDIT_DOCDIR@), so their paths follow the
+# prefix: the build's pages, which the tests render, name the configured one, and the
+# installation makes its pages anew for the prefix it installs under (cmake --install
+# --prefix, the package's /usr).
+set(FXEDIT_DOCDIR ${CMAKE_INSTALL_FULL_DOCDIR})
 foreach(page IN LISTS FXEDIT_MAN_PAGES)
   configure_file(${PROJECT_SOURCE_DIR}/docs/man/${page}.in ${FXEDIT_MAN_DIR}/${page} @ONLY)
+endforeach()
+set(installed_pages ${FXEDIT_MAN_DIR}/installed)
+install(CODE "
+  set(FXEDIT_MAN_PAGES ${FXEDIT_MAN_PAGES})
+  set(FXEDIT_MAN_SOURCE_DIR ${PROJECT_SOURCE_DIR}/docs/man)
+  set(FXEDIT_MAN_OUTPUT_DIR ${installed_pages})
+  set(FXEDIT_INSTALL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+  set(FXEDIT_GZIP \"${FXEDIT_GZIP}\")
+  set(PROJECT_VERSION ${PROJECT_VERSION})
+  include(${CMAKE_CURRENT_LIST_DIR}/man_pages_for_prefix.cmake)")
+foreach(page IN LISTS FXEDIT_MAN_PAGES)
   if(FXEDIT_GZIP)
-    fxedit_gzip(${FXEDIT_MAN_DIR}/${page})
-    install(FILES ${FXEDIT_MAN_DIR}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${installed_pages}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   else()
-    install(FILES ${FXEDIT_MAN_DIR}/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${installed_pages}/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endif()
 endforeach()
 install(TARGETS fxsim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -40,8 +55,22 @@ if(TARGET fxedit)
   install(TARGETS fxedit fxset RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 # The README with its picture beside it, where the README's link looks for it, and the
-# manuals it links to.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# manuals it links to. LICENSE is installed as copyright beside it (below), so the
+# installed README's licence link leads there.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
+file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
+string(REPLACE "[LICENSE](LICENSE)" "[copyright](copyright)" readme "${readme}")
+string(REPLACE "](LICENSE)" "](copyright)" readme "${readme}")
+set(FXEDIT_INSTALLED_README ${PROJECT_BINARY_DIR}/docs/README.md)
+if(EXISTS ${FXEDIT_INSTALLED_README})
+  file(READ ${FXEDIT_INSTALLED_README} written)
+else()
+  set(written "")
+endif()
+if(NOT written STREQUAL readme)
+  file(WRITE ${FXEDIT_INSTALLED_README} "${readme}")
+endif()
+install(FILES ${FXEDIT_INSTALLED_README} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/manual.md ${PROJECT_SOURCE_DIR}/docs/reference.md
               ${PROJECT_SOURCE_DIR}/docs/developer.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

@@ -460,7 +460,7 @@ TEST(Card, ABadCardIsRefusedBeforeTheChipIsTouched) {
     } cases[] = {
         {"a broken rule",
          {"--card", "broken.card"},
-         "card file '@broken.card' line 2: a register id must be four hex digits"},
+         "card file '@broken.card', line 2: a register id must be four hex digits"},
         {"a folder", {"--card", "folder.card"}, "card file '@folder.card' is not a regular file"},
         {"a link to nothing",
          {"--card", "dangling.card"},

@@ -1,12 +1,13 @@
-// What each program answers to --help and --version, without touching a port; fxedit's
-// refusal when it cannot have the ports; and fxsim's --help saying what the reference
-// (docs/reference.md) says.
+// What each program answers to --help, -h and --version, without touching a port;
+// fxedit's refusals (an argument it does not take, ports it cannot have); and the help
+// texts the reference (docs/reference.md) quotes held to the programs' output.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,6 +34,7 @@ std::vector<Asked> programs() {
 #endif
 #ifdef FXEDIT_PATH
     all.push_back({"fxedit", {FXEDIT_PATH}});
+    all.push_back({"fxset", {FXSET_PATH}});
 #endif
     return all;
 }
@@ -50,16 +52,24 @@ std::set<std::string> options_in_help(const std::string &help) {
     return options;
 }
 
-// Every program prints its usage and its version on standard output and ends with 0,
-// whatever else is on the command line.
+// Every program prints its usage and its version on standard output and ends with 0;
+// -h is --help, in fxsim's run of FXSET too.
 TEST(CommandLine, HelpAndVersionPrintAndEnd) {
+    std::vector<Asked> all = programs();
+    all.push_back({"fxsim", {FXSIM_PATH, "--fxset"}});
+    for (const Asked &asked : all) {
+        SCOPED_TRACE(asked.command.back());
+        const FxsimResult help = run_command(asked.command, {"--help"});
+        const FxsimResult h = run_command(asked.command, {"-h"});
+        EXPECT_EQ(h.status, 0) << h.err;
+        EXPECT_EQ(h.out, help.out);
+    }
     for (const Asked &asked : programs()) {
         const struct {
             std::vector<std::string> args;
             std::string starts; // the first line's start
         } cases[] = {
             {{"--help"}, "usage: " + asked.program},
-            {{"-h"}, "usage: " + asked.program},
             {{"--version"}, asked.program + " " + FXEDIT_VERSION + "\n"},
         };
         for (const auto &c : cases) {
@@ -139,6 +149,7 @@ TEST(CommandLine, EveryHelpFitsEightyColumnsAndNamesOptionsTaken) {
             ++count;
         }
         EXPECT_GT(count, 3) << run.out;
+        EXPECT_NE(run.out.find("\nExit status: "), std::string::npos) << run.out;
     }
     std::vector<Help> checked = {{"fxsim", {FXSIM_PATH}, {}}};
 #ifdef FXPC_PATH
@@ -180,12 +191,33 @@ TEST(CommandLine, FxeditSaysWhyItCannotHaveThePorts) {
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("fxedit: no access to the I/O ports: " + meaning, 0), 0u) << run.err;
-    // The help and the version are answered before the ports are asked for; any other
-    // argument changes nothing.
-    EXPECT_EQ(run_command({FXEDIT_PATH}, {"extra", "--version"}).status, 0);
-    const FxsimResult other = run_command({FXEDIT_PATH}, {"--chip", "none", "extra"});
-    EXPECT_EQ(other.status, run.status);
-    EXPECT_EQ(other.err, run.err);
+    // The help and the version are answered before the ports are asked for.
+    EXPECT_EQ(run_command({FXEDIT_PATH}, {"--force", "--version"}).status, 0);
+}
+
+// An argument fxedit does not take is refused, in one line naming it, before any port is
+// opened (the refusal of the ports would be another line), wherever it stands.
+TEST(CommandLine, FxeditRefusesAnArgumentItDoesNotTake) {
+    const struct {
+        std::vector<std::string> args;
+        std::string said;
+    } cases[] = {
+        {{"--forse"}, "unknown option '--forse'"},
+        {{"--force", "extra"}, "unknown option 'extra'"},
+        {{"--chip", "none"}, "unknown option '--chip'"},
+        {{"--FORCE"}, "unknown option '--FORCE'"},
+        {{"--force=yes"}, "option --force takes no value: '--force=yes'"},
+        {{"-\x1b[2J"}, "unknown option '-\\x1b[2J'"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        const FxsimResult run = run_command({FXEDIT_PATH}, c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "fxedit: " + c.said + " (fxedit --help lists the options)\n");
+    }
+    // Refused even beside --help: the command line is read whole first.
+    EXPECT_EQ(run_command({FXEDIT_PATH}, {"--help", "--forse"}).status, 2);
 }
 #endif
 
@@ -218,51 +250,67 @@ TEST(CommandLine, FxsetHelpVersionAndRefusals) {
 }
 #endif
 
-// The options of a text: every "--name" in it.
-std::set<std::string> options_in(const std::string &text) {
-    std::set<std::string> options;
-    for (size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
-        size_t end = at + 2;
-        while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) ||
-                                     (text[end] == '-' && end > at + 2))) {
-            ++end;
+// The reference's quoted help texts: each fenced block after a line
+// "<!-- help: COMMAND -->", by its command.
+std::map<std::string, std::string> quoted_help_texts(const std::string &reference,
+                                                     std::vector<std::string> *unmarked) {
+    std::map<std::string, std::string> quoted;
+    const std::string marker = "<!-- help: ";
+    for (size_t open = reference.find("\n```\n"); open != std::string::npos;) {
+        const size_t start = open + 5;
+        const size_t close = reference.find("\n```\n", open + 4);
+        if (close == std::string::npos) {
+            break;
         }
-        if (end > at + 2) {
-            options.insert(text.substr(at, end - at));
+        const std::string block = reference.substr(start, close + 1 - start);
+        const size_t line = reference.rfind('\n', open - 1);
+        const std::string before = reference.substr(line + 1, open - line - 1);
+        if (before.rfind(marker, 0) == 0 && before.size() > marker.size() + 4 &&
+            before.compare(before.size() - 4, 4, " -->") == 0) {
+            quoted[before.substr(marker.size(), before.size() - marker.size() - 4)] = block;
+        } else if (block.rfind("usage: ", 0) == 0) {
+            unmarked->push_back(block.substr(0, block.find('\n')));
         }
+        open = reference.find("\n```\n", close + 4);
     }
-    return options;
+    return quoted;
 }
 
-// The reference's fxsim section: its option block, and the text up to the next section.
-std::string reference_fxsim_section() {
-    const std::string reference = read_file(FXEDIT_REFERENCE);
-    const size_t start = reference.find("\n## fxsim\n");
-    if (start == std::string::npos) {
-        return "";
-    }
-    const size_t end = reference.find("\n## ", start + 1);
-    return reference.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-std::string first_code_block(const std::string &text) {
-    const size_t open = text.find("```\n");
-    const size_t close = open == std::string::npos ? open : text.find("```", open + 4);
-    return close == std::string::npos ? "" : text.substr(open + 4, close - open - 4);
-}
-
-TEST(CommandLine, FxsimHelpListsTheOptionsOfTheReference) {
-    const std::string section = reference_fxsim_section();
-    const std::string block = first_code_block(section);
-    ASSERT_FALSE(block.empty()) << "the reference has no fxsim section with an option block";
-    const std::string help = run_command({FXSIM_PATH}, {"--help"}).out;
-    EXPECT_EQ(options_in(help), options_in(block)) << "fxsim --help:\n"
-                                                   << help << "docs/reference.md:\n"
-                                                   << block;
-    // What --help says beyond the options, the reference's section says too.
-    for (const char *said : {"1 MiB", "0X0620", "leading zeros"}) {
-        EXPECT_NE(help.find(said), std::string::npos) << said;
-        EXPECT_NE(section.find(said), std::string::npos) << said;
+// Every help text the reference quotes is the program's own output, byte for byte; the
+// reference quotes fxsim's and fxpc's, and no block that starts as a usage does goes
+// unchecked.
+TEST(CommandLine, TheReferenceQuotesTheHelpTextsAsThePrograms) {
+    std::vector<std::string> unmarked;
+    const std::map<std::string, std::string> quoted =
+        quoted_help_texts(read_file(FXEDIT_REFERENCE), &unmarked);
+    EXPECT_EQ(unmarked, std::vector<std::string>{}) << "a usage quoted without its marker";
+    EXPECT_EQ(quoted.count("fxsim --help"), 1u);
+    EXPECT_EQ(quoted.count("fxpc --help"), 1u);
+    std::map<std::string, std::string> paths = {{"fxsim", FXSIM_PATH}};
+#ifdef FXPC_PATH
+    paths["fxpc"] = FXPC_PATH;
+#endif
+#ifdef FXEDIT_PATH
+    paths["fxedit"] = FXEDIT_PATH;
+    paths["fxset"] = FXSET_PATH;
+#endif
+    for (const auto &[command, text] : quoted) {
+        SCOPED_TRACE(command);
+        std::istringstream words(command);
+        std::string program, word;
+        words >> program;
+        std::vector<std::string> args;
+        while (words >> word) {
+            args.push_back(word);
+        }
+        if (paths.count(program) == 0) {
+            const std::set<std::string> ours = {"fxsim", "fxpc", "fxedit", "fxset"};
+            EXPECT_EQ(ours.count(program), 1u) << "no program of this project";
+            continue; // one this build does not make
+        }
+        const FxsimResult run = run_command({paths[program]}, args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, text) << "docs/reference.md quotes it otherwise";
     }
 }
 

@@ -304,8 +304,8 @@ TEST(EditorTypes, ABadRegistersFileIsRefused) {
         bool exists; // false: no file at all
         std::string message;
     } cases[] = {
-        {"unknown register", "3409 e600\n2404 0000\n", true, "line 2: unknown register 2404"},
-        {"too wide", "# a comment\n\n2403 12345\n", true, "line 3: the value of register 2403"},
+        {"unknown register", "3409 e600\n2404 0000\n", true, "', line 2: unknown register 2404"},
+        {"too wide", "# a comment\n\n2403 12345\n", true, "', line 3: the value of register 2403"},
         {"larger than 4 KiB", std::string(4097, '\n'), true, "larger than 4096 bytes"},
         {"missing", "", false, "cannot open registers file"},
         {"empty", "", true, "holds no register"},

@@ -261,7 +261,7 @@ TEST(FxsetArgs, EveryOptionTheHelpListsIsTaken) {
             ++spellings;
         }
     }
-    EXPECT_EQ(spellings, 13) << fxset_options_usage();
+    EXPECT_EQ(spellings, 14) << fxset_options_usage();
 }
 
 TEST(FxsetArgs, SplitsACommandTail) {

@@ -31,17 +31,17 @@ TEST(Options, BadInputIsRefusedBeforeAnyTransfer) {
         {"colour not hex", {"--normal-color", "zz"}, "esc", "'zz'"},
         {"colour too wide", {"--normal-color", "1e7"}, "esc", "'1e7'"},
         {"flag with a value", {"--ptr-stuck=yes"}, "esc", "--ptr-stuck"},
-        {"unknown key name", {}, "down\nenter\nf2\n", "line 3: cannot read token 'f2'"},
-        {"code too wide", {}, "0x1ff esc", "line 1: cannot read token '0x1ff'"},
-        {"code without digits", {}, "0x esc", "line 1: cannot read token '0x'"},
+        {"unknown key name", {}, "down\nenter\nf2\n", "/keys', line 3: cannot read token 'f2'"},
+        {"code too wide", {}, "0x1ff esc", "/keys', line 1: cannot read token '0x1ff'"},
+        {"code without digits", {}, "0x esc", "/keys', line 1: cannot read token '0x'"},
         {"unclosed quote",
          {},
          "# typed\n\"1f esc\n",
-         "line 2: cannot read token '\"1f esc' (a quoted token needs its closing quote)"},
+         "/keys', line 2: cannot read token '\"1f esc' (a quoted token needs its closing quote)"},
         {"text after the closing quote",
          {},
          "\"1f\"x esc\n",
-         "line 1: cannot read token '\"1f\"x' (text after the closing quote)"},
+         "/keys', line 1: cannot read token '\"1f\"x' (text after the closing quote)"},
     };
     for (const Refusal &refusal : cases) {
         SCOPED_TRACE(refusal.name);
@@ -130,7 +130,7 @@ TEST(Options, NumbersOutsideTheRuleAreRefusedSayingIt) {
         {"colour of a prefix alone", {"--normal-color", "0X"}, "esc", "'0X'"},
         {"colour of a double prefix", {"--normal-color", "0x0x7"}, "esc", "'0x0x7'"},
         {"colour empty", {"--normal-color="}, "esc", "''"},
-        {"code without its prefix", {}, "1b", "line 1: cannot read token '1b'"},
+        {"code without its prefix", {}, "1b", "/keys', line 1: cannot read token '1b'"},
         {"code above ff", {}, "0x0100", "line 1: cannot read token '0x0100'"},
         {"code of a bad digit", {}, "esc\n0X1g", "line 2: cannot read token '0X1g'"},
     };

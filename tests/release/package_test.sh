@@ -14,7 +14,8 @@
 #          Exits 77 (skipped) without lintian.
 # install and deb: the manual pages are compressed as Debian installs them (gzip -9n).
 # CMAKE and CPACK name the build's own cmake and cpack (default: the ones on PATH);
-# LICENSE the source's LICENSE.
+# LICENSE the source's LICENSE; DOCDIR the documents' directory the build's manual pages
+# name (the configured prefix's), which the installed pages name under their own prefix.
 set -u
 mode=$1 build=$2 work=$3 version=${4:-}
 cmake=${CMAKE:-cmake} cpack=${CPACK:-cpack}
@@ -22,9 +23,10 @@ rm -rf "$work" && mkdir -p "$work"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# The files an installation under ROOT/PREFIX must hold.
+# The files an installation under ROOT/PREFIX must hold. NAMED: the prefix as the
+# installed system sees it (the package's /usr), which the manual pages name.
 check_tree() {
-    local prefix=$1 file
+    local prefix=$1 named=$2 file
     local pages=(fxsim.1) page
     local files=(bin/fxsim share/doc/fxedit/README.md share/doc/fxedit/docs/editor-screen.png
                  share/doc/fxedit/copyright)
@@ -37,17 +39,31 @@ check_tree() {
     for file in "${files[@]}"; do
         [ -f "$prefix/$file" ] || fail "$file is not installed"
     done
+    # Each page as the build made it, but naming the documents where this installation
+    # put them.
     for page in "${pages[@]}"; do
         [ ! -e "$prefix/share/man/man1/$page" ] || fail "man1/$page is installed uncompressed"
-        check_gzip "$prefix/share/man/man1/$page.gz" "$build/man/$page"
+        sed "s|${DOCDIR:-/usr/local/share/doc/fxedit}|$named/share/doc/fxedit|g" "$build/man/$page" > "$work/$page"
+        grep -q "^\.I $named/share/doc/fxedit/" "$work/$page" ||
+            fail "$page names no document under $named/share/doc/fxedit"
+        check_gzip "$prefix/share/man/man1/$page.gz" "$work/$page"
     done
     for file in bin/fxsim bin/fxedit bin/fxset; do
         [ ! -e "$prefix/$file" ] || [ -x "$prefix/$file" ] || fail "$file is not executable"
     done
     check_copyright "$prefix/share/doc/fxedit/copyright"
-    # The README's picture lies where the README's link looks for it.
+    # The README's picture lies where the README's link looks for it, and every link of
+    # the installed README to a file leads to one installed beside it (the licence to
+    # copyright).
     grep -q '(docs/editor-screen.png)' "$prefix/share/doc/fxedit/README.md" ||
         fail "the installed README does not show docs/editor-screen.png"
+    local link
+    while read -r link; do
+        [ -f "$prefix/share/doc/fxedit/$link" ] ||
+            fail "the installed README links $link, which is not installed beside it"
+    done < <(grep -o '](\([^)#:]*\)[)#]' "$prefix/share/doc/fxedit/README.md" | sed 's/^](//; s/.$//')
+    grep -q '](copyright)' "$prefix/share/doc/fxedit/README.md" ||
+        fail "the installed README's licence link does not lead to copyright"
     # The installed fxsim (and fxset) run and are the version built.
     local program
     for program in fxsim fxset; do
@@ -97,7 +113,7 @@ case $mode in
 install)
     "$cmake" --install "$build" --prefix "$work/prefix" > "$work/install.log" 2>&1 ||
         { cat "$work/install.log"; fail "cmake --install failed"; }
-    check_tree "$work/prefix"
+    check_tree "$work/prefix" "$work/prefix"
     ;;
 deb)
     command -v dpkg-deb >/dev/null || { echo "SKIP: dpkg-deb is not installed"; exit 77; }
@@ -115,7 +131,7 @@ deb)
         grep -qxF "$library" <<<"$names" || fail "the package does not depend on $library"
     done
     dpkg-deb -x "$deb" "$work/root" || fail "dpkg-deb -x failed"
-    check_tree "$work/root/usr"
+    check_tree "$work/root/usr" /usr
     # A native package's history, its newest entry this version.
     doc=$work/root/usr/share/doc/fxedit
     [ -f "$doc/changelog.gz" ] || fail "the package has no share/doc/fxedit/changelog.gz"

@@ -147,9 +147,9 @@ std::string usage(Command *command) {
            "Runs a .COM in an emulated PC on the simulated chip; without --keys, on a\n"
            "terminal, interactive once the program sets a video mode or waits for a key.\n" +
            options_usage(option_groups(command), FXSIM_USAGE_COLUMN) + fxsim_usage_notes() +
-           "Exit status: fxsim's headless ones (4 also when this text could not be\n"
-           "written), or the program's own; 5 a call the PC does not provide, a fault or\n"
-           "the instruction limit.\n";
+           "Exit status: the program's own, or 2 refused, 3 the key script ended before\n"
+           "ESC, 4 a file or this text could not be written, 5 a call the PC does not\n"
+           "provide, a fault or the instruction limit, 128 + the signal for a signal.\n";
 }
 
 Command command_line(int argc, char **argv) {

@@ -33,10 +33,12 @@ const FxsetOutput output = {checked_stdout_write, write_err};
 
 const char usage[] =
     "usage: fxsim [fxsim's options] --fxset [FILE] [--chorus TYPE] [--reverb TYPE]\n"
-    "             [--bass LEVEL] [--treble LEVEL]\n"
-    "Runs FXSET on the simulated chip, as fxset runs on the card: shows its effects\n"
-    "registers as a settings file, or sets them from a settings file and the factory\n"
-    "types; the file first, then the types. With --card the chip keeps them.\n"
+    "             [--bass LEVEL] [--treble LEVEL] [--fm-reverb LEVEL]\n"
+    "             [--fm-chorus LEVEL]\n"
+    "Runs FXSET on the simulated chip, as fxset runs on the card.\n"
+    "It shows the effects registers as a settings file, or sets them from a settings\n"
+    "file and the factory types: the file first, then the types; then the FM\n"
+    "pass-through voices' sends, when one is given. With --card the chip keeps them.\n"
     "  fxsim --card my.card --fxset > mine.fx           save what the card holds\n"
     "  fxsim --card my.card --fxset mine.fx             set what the file gives\n"
     "  fxsim --card my.card --fxset --reverb 'Hall 2'   a reverb type\n";
@@ -45,7 +47,7 @@ const char usage_end[] =
     "--force changes nothing on the simulated chip.\n"
     "Exit status: 0 done, 1 chip not found or not answering, 2 refused (no register\n"
     "written), 3 standard output could not be written, 4 the card or trace file could\n"
-    "not be written.\n";
+    "not be written, 128 + the signal for a signal that came during the run.\n";
 
 int refused(const std::string &reason) {
     std::fprintf(stderr, "fxsim: %s\n", reason.c_str());
@@ -128,7 +130,7 @@ std::vector<OptionRow> fxsim_rows_after_fxset() {
     std::vector<OptionRow> rows;
     for (size_t i = 0; i < fxsim.count; ++i) {
         const std::string names = fxsim.rows[i].names;
-        if (names != "--help" && names != "--version") {
+        if (names != "-h, --help" && names != "--version") {
             rows.push_back({fxsim.rows[i].names, nullptr, "VALUE", nullptr, refuse_after_fxset});
         }
     }

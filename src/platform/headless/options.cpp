@@ -93,7 +93,7 @@ const OptionRow option_rows[] = {
      }},
     {"--ptr-stuck", nullptr, nullptr, "bit 12 of PTR never changes",
      option_flag<FxsimOptions, &FxsimOptions::ptr_stuck>},
-    {"--help", "-h", nullptr, "this list", option_flag<FxsimOptions, &FxsimOptions::help>},
+    {"-h, --help", nullptr, nullptr, "this text", option_flag<FxsimOptions, &FxsimOptions::help>},
     {"--version", nullptr, nullptr, "the version",
      option_flag<FxsimOptions, &FxsimOptions::version>},
 };
@@ -131,7 +131,8 @@ const char *fxsim_usage_notes() {
 std::string fxsim_usage() {
     FxsimOptions options;
     return "usage: fxsim [options]\n"
-           "       fxsim [options] --fxset [FXSET's arguments]\n" +
+           "       fxsim [options] --fxset [FXSET's arguments]\n"
+           "The editor on a simulated chip: in this terminal, or headless from a key script.\n" +
            options_usage({fxsim_option_group(&options), option_group(fxsim_only_rows, &options)},
                          FXSIM_USAGE_COLUMN) +
            fxsim_usage_notes() +

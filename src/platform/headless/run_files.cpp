@@ -17,10 +17,6 @@ std::string reason(int error) {
     return std::strerror(error);
 }
 
-std::string key_script_name(const std::string &path) {
-    return path == "-" ? "'-' (standard input)" : message_quote_path(path);
-}
-
 // What makes two files one.
 struct Identity {
     bool exists = false;
@@ -82,6 +78,10 @@ bool standard_descriptors_open() {
         }
     }
     return true;
+}
+
+std::string key_script_name(const std::string &path) {
+    return path == "-" ? "'-' (standard input)" : message_quote_path(path);
 }
 
 bool key_script_read(const std::string &path, std::string *text, std::string *error) {

@@ -17,6 +17,8 @@ const size_t KEY_SCRIPT_LIMIT = 1 << 20;
 bool standard_descriptors_open();
 
 // The key script at path ("-": standard input), whole. False with the reason in error.
+// key_script_name: the script as a message names it.
+std::string key_script_name(const std::string &path);
 bool key_script_read(const std::string &path, std::string *text, std::string *error);
 
 // A file the run reads or writes, under the option that names it.

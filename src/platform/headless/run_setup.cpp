@@ -30,7 +30,7 @@ bool run_script_load(const std::string &path, std::vector<ScriptItem> *script, s
         return false;
     }
     if (!key_script_parse(text, script, error)) {
-        *error = "key script " + message_quote_path(path) + " " + *error;
+        *error = "key script " + key_script_name(path) + ", " + *error;
         return false;
     }
     return true;

@@ -33,9 +33,9 @@ const char usage[] =
     "usage: fxset [FILE] [--chorus TYPE] [--reverb TYPE] [--bass LEVEL]\n"
     "             [--treble LEVEL] [--fm-reverb LEVEL] [--fm-chorus LEVEL] [--force]\n"
     "       fxset --help | --version\n"
-    "Shows the EMU8000's effects registers as a settings file, or sets them from a\n"
-    "settings file and the factory types; the file first, then the types; then the\n"
-    "FM pass-through voices' sends, when one is given.\n"
+    "Shows the EMU8000's effects registers as a settings file, or sets them.\n"
+    "It sets them from a settings file and the factory types: the file first, then\n"
+    "the types; then the FM pass-through voices' sends, when one is given.\n"
     "  fxset > myhall.fx               save what the chip holds\n"
     "  fxset myhall.fx                 set what the file gives\n"
     "  fxset --reverb 'Hall 2' -b +4   a reverb type and a bass level\n"
@@ -44,7 +44,8 @@ const char usage[] =
 const char usage_end[] =
     "It needs the chip's I/O ports: an x86 Linux kernel, and root or CAP_SYS_RAWIO.\n"
     "Exit status: 0 done, 1 chip not found or not answering, 2 refused (no register\n"
-    "written), 3 standard output could not be written.\n";
+    "written), 3 standard output could not be written, 128 + the signal for a signal\n"
+    "that came during the run.\n";
 
 // The file's bytes, one more than a settings file may hold at most.
 char file_text[FX_SETTINGS_MAX_BYTES + 1];

@@ -64,7 +64,7 @@ const OptionRow option_rows[] = {
     {"--force", nullptr, nullptr,
      "go on while /proc/ioports gives the chip's ports to another driver",
      option_flag<FxsetArgs, &FxsetArgs::force>},
-    {"--help", "/?", nullptr, "this text", option_flag<FxsetArgs, &FxsetArgs::help>},
+    {"-h, --help", "/?", nullptr, "this text", option_flag<FxsetArgs, &FxsetArgs::help>},
     {"--version", nullptr, nullptr, "the version", option_flag<FxsetArgs, &FxsetArgs::version>},
 };
 

@@ -1,10 +1,11 @@
-// fxedit for Linux: the editor on the real chip, in this terminal. Of the arguments only
-// --help and --version, answered without touching a port, and --force are read; any
-// other changes nothing.
+// fxedit for Linux: the editor on the real chip, in this terminal. It takes --help and
+// --version, answered without touching a port, and --force; any other argument is
+// refused before a port is opened.
 #include <cstdio>
 #include <string>
 
 #include "fxedit_version.h"
+#include "platform/headless/message.h"
 #include "platform/linux/ports_open.h"
 #include "platform/options/option_table.h"
 #include "platform/posix/checked_stdout.h"
@@ -19,16 +20,22 @@ struct FxeditOptions {
     bool force = false;
 };
 
+// The status of a refused argument, as of ports it cannot have.
+const int EXIT_REFUSED = 2;
 // The status of a --help or --version that standard output did not take whole.
 const int EXIT_OUTPUT_FAILED = 3;
 
 const OptionRow option_rows[] = {
-    {"--help", "-h", nullptr, "this text", option_flag<FxeditOptions, &FxeditOptions::help>},
+    {"-h, --help", nullptr, nullptr, "this text", option_flag<FxeditOptions, &FxeditOptions::help>},
     {"--version", nullptr, nullptr, "the version",
      option_flag<FxeditOptions, &FxeditOptions::version>},
     {"--force", nullptr, nullptr, "start even so",
      option_flag<FxeditOptions, &FxeditOptions::force>},
 };
+
+std::string quote_word(const std::string &text) {
+    return message_quote(text);
+}
 
 // --help's texts start in this column.
 const size_t USAGE_COLUMN = 13;
@@ -40,20 +47,23 @@ const char usage_head[] =
     "It refuses to start while /proc/ioports gives those ports to another driver.\n";
 // After the option lines.
 const char usage_end[] =
-    "Other arguments are ignored.\n"
-    "Exit status: 0 done, 1 chip not detected or the terminal went away, 2 no access\n"
-    "to the ports, 3 --help or --version could not be written, 6 no terminal to show\n"
-    "the editor on, 128 + the signal for a signal.\n";
+    "Exit status: 0 done, 1 chip not detected or the terminal went away, 2 refused:\n"
+    "an argument it does not take, or no access to the ports, 3 --help or --version\n"
+    "could not be written, 6 no terminal to show the editor on, 128 + the signal for\n"
+    "a signal.\n";
 
 } // namespace
 
 int main(int argc, char **argv) {
     FxeditOptions options;
     OptionRules rules;
-    rules.ignore_unknown = true;
+    rules.quote = quote_word;
+    rules.hint = " (fxedit --help lists the options)";
     std::string error;
-    // Nothing is refused: an argument that is no option is skipped.
-    options_read({option_group(option_rows, &options)}, rules, argc - 1, argv + 1, &error);
+    if (!options_read({option_group(option_rows, &options)}, rules, argc - 1, argv + 1, &error)) {
+        std::fprintf(stderr, "fxedit: %s\n", error.c_str());
+        return EXIT_REFUSED;
+    }
     if (options.help) {
         const std::string usage =
             usage_head + options_usage({option_group(option_rows, &options)}, USAGE_COLUMN) +
@@ -64,7 +74,7 @@ int main(int argc, char **argv) {
         return checked_stdout_answer("fxedit", "fxedit " FXEDIT_VERSION "\n", EXIT_OUTPUT_FAILED);
     }
     if (!ports_open("fxedit", options.force)) {
-        return 2;
+        return EXIT_REFUSED;
     }
     // The terminal is checked before the chip is looked for.
     if (!term_device_check("fxedit")) {
