@@ -142,14 +142,14 @@ bool fxset_choose(FxsetArgs *args, const FxsetSwitch &given, FxsetArgsError *err
     *error = {nullptr, {given.word, given.value, choice.article, choice.name, choice.values}};
     uint16_t &slot = args->*choice.slot;
     if (slot != choice.none) {
-        return fail(error, "\1: the \4 is given twice");
+        return fail(error, "%1: the %4 is given twice");
     }
     if (given.value == nullptr) {
-        return fail(error, "\1 needs \3\4");
+        return fail(error, "%1 needs %3%4");
     }
     const uint16_t chosen = chosen_value(given.choice, given.value);
     if (chosen == choice.none) {
-        return fail(error, "not \3\4: '\2' (\5)");
+        return fail(error, "not %3%4: '%2' (%5)");
     }
     slot = chosen;
     return true;
@@ -161,13 +161,15 @@ bool fxset_take_file(FxsetArgs *args, const char *word, FxsetArgsError *error) {
         return fail(error, "an empty file name");
     }
     if (args->file != nullptr) {
-        return fail(error, "one settings file only, not '\1' and '\2'");
+        return fail(error, "one settings file only, not '%1' and '%2'");
     }
     args->file = word;
     return true;
 }
 
-bool fxset_parse_args(int count, const char *const *words, FxsetArgs *args, FxsetArgsError *error) {
+bool fxset_parse_args(const FxsetTail &tail, FxsetArgs *args, FxsetArgsError *error) {
+    const int count = tail.count;
+    const char *const *words = tail.words;
     fxset_args_clear(args);
     for (int i = 0; i < count; ++i) {
         const char *word = words[i];
@@ -184,7 +186,7 @@ bool fxset_parse_args(int count, const char *const *words, FxsetArgs *args, Fxse
         const FxsetChoice choice = choice_of(word);
         if (choice == NO_CHOICE) {
             *error = {nullptr, {word}};
-            return fail(error, "unknown option '\1' (see /?)");
+            return fail(error, "unknown option '%1' (see /?)");
         }
         const FxsetSwitch given = {choice, word, i + 1 < count ? words[i + 1] : nullptr};
         if (!fxset_choose(args, given, error)) {
@@ -195,8 +197,8 @@ bool fxset_parse_args(int count, const char *const *words, FxsetArgs *args, Fxse
     return true;
 }
 
-void fxset_args_error_write(const FormatOut &out, const FxsetArgsError &error) {
-    format_form(out, error.form, error.texts);
+void fxset_args_error_write(const FormatOut &out, const FxsetArgsError &error, FormatQuote quote) {
+    format_form(out, error.form, {error.texts, quote, 0, 0});
 }
 
 bool fxset_split_tail(const char *tail, size_t length, FxsetTail *split, FxsetArgsError *error) {
