@@ -94,14 +94,13 @@ void apply(const FxsetArgs &args, const FxSettings *settings) {
         fx_settings_apply(*settings, fx_values);
     }
     if (args.chorus != FX_TYPE_CUSTOM) {
-        fx_set_chorus_type(fx_values, static_cast<uint8_t>(args.chorus));
+        fx_set_chorus_type(fx_values, args.chorus);
     }
     if (args.reverb != FX_TYPE_CUSTOM) {
-        fx_set_reverb_type(fx_values, static_cast<uint8_t>(args.reverb));
+        fx_set_reverb_type(fx_values, args.reverb);
     }
     if (args.bass != FX_EQ_NO_LEVEL || args.treble != FX_EQ_NO_LEVEL) {
-        const FxEqPair pair = fx_eq_choose(fx_values, static_cast<uint8_t>(args.bass),
-                                           static_cast<uint8_t>(args.treble));
+        const FxEqPair pair = fx_eq_choose(fx_values, args.bass, args.treble);
         fx_set_eq(fx_values, pair);
     }
 }

@@ -10,11 +10,11 @@
 struct FxsetArgs {
     const char *file; // the settings file to apply, or null for none
     // A type 1..8, or FX_TYPE_CUSTOM when not given.
-    uint16_t chorus;
-    uint16_t reverb;
+    uint8_t chorus;
+    uint8_t reverb;
     // A level 0..11, or FX_EQ_NO_LEVEL when not given.
-    uint16_t bass;
-    uint16_t treble;
+    uint8_t bass;
+    uint8_t treble;
     // The FM pass-through voices' reverb and chorus sends, 0..255, or FXSET_NO_SEND when
     // not given.
     uint16_t fm_reverb;
