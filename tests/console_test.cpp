@@ -2,6 +2,7 @@
 // cursor the device was last told to show.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -237,6 +238,77 @@ TEST(Console, LightGreyAndWhiteReadOnTheNormalColour) {
             EXPECT_EQ(console.attribute, c.light_grey) << "light grey twice";
         }
     }
+}
+
+namespace {
+
+// The formats come from tables, so they are not literals here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+
+template <typename... Args> std::string host(const char *format, Args... args) {
+    char text[128];
+    const int length = std::snprintf(text, sizeof text, format, args...);
+    EXPECT_GE(length, 0);
+    EXPECT_LT(static_cast<size_t>(length), sizeof text);
+    return text;
+}
+
+// What console_print shows from column 1 of row 1 to the cursor, on one row.
+template <typename... Args> std::string printed(const char *format, Args... args) {
+    open_console(0x07);
+    console_goto(1, 1);
+    console_print(format, args...);
+    EXPECT_EQ(console.y, 1);
+    return text_at(1, 1, static_cast<size_t>(console.x - 1));
+}
+
+#pragma GCC diagnostic pop
+
+// Every format of a list with every value of a list.
+template <typename Value, size_t F, size_t V>
+void expect_agreement(const char *const (&formats)[F], const Value (&values)[V]) {
+    for (const char *format : formats) {
+        for (const Value value : values) {
+            SCOPED_TRACE(testing::Message() << '"' << format << "\" with " << value);
+            EXPECT_EQ(printed(format, value), host(format, value));
+        }
+    }
+}
+
+} // namespace
+
+TEST(Console, PrintAgreesWithSnprintf) {
+    const char *const unsigned_formats[] = {"%04x", "%x",  "%4x",   "%08x",
+                                            "%u",   "%3u", "%010u", "[%04x]"};
+    const unsigned unsigned_values[] = {0, 0x1f, 0xb000, 0xffff, 7, 0x10000, UINT_MAX};
+    expect_agreement(unsigned_formats, unsigned_values);
+
+    const char *const long_formats[] = {"%03lu", "%05lu", "%lu",    "%lx",
+                                        "%08lx", "%7lu|", "P%03lu "};
+    const unsigned long long_values[] = {0, 7, 32, 128, 255, 53248, 65535, 4294967295UL};
+    expect_agreement(long_formats, long_values);
+
+    const char *const text_formats[] = {"%s", "[%s]", "%8s|", "%2s"};
+    const char *const text_values[] = {"", "Chorus", "FX Processor updated!", "a\tb"};
+    expect_agreement(text_formats, text_values);
+
+    // Texts without a conversion print as they stand.
+    for (const char *text : {"", "plain", "100%%", "%%%%", "a%%b"}) {
+        SCOPED_TRACE(testing::Message() << '"' << text << '"');
+        EXPECT_EQ(printed(text), host(text));
+    }
+
+    // Several conversions in one format take their arguments in order.
+    EXPECT_EQ(printed("%s %04x %03lu%%", "Reverb", 0x1fu, 128UL),
+              host("%s %04x %03lu%%", "Reverb", 0x1fu, 128UL));
+    EXPECT_EQ(printed("%5u%lx%3s", 9u, 0xdeadbeefUL, "z"),
+              host("%5u%lx%3s", 9u, 0xdeadbeefUL, "z"));
+
+    // A conversion outside the subset is printed as it stands and takes no argument.
+    EXPECT_EQ(printed("%d|%c|%X|%s", "text"), "%d|%c|%X|text");
+    EXPECT_EQ(printed("%-4u"), "%-4u");
 }
 
 TEST(Console, PrintMovesTheCursorAndColourChangesOnlyTheForeground) {

@@ -1,5 +1,5 @@
-// The core's formatter against the host's snprintf, on the formats the program uses
-// and the flag, widths and conversions the formatter accepts.
+// The pieces the core composes its messages from: numbers against the host's snprintf,
+// texts as they stand, a user's text quoted, and the buffer a message is kept in.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,96 +11,15 @@
 
 namespace {
 
-// The formats come from tables, so they are not literals here.
+// The conversions come from a table, so they are not literals here.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-#pragma GCC diagnostic ignored "-Wformat-security"
-
-template <typename... Args> std::string host(const char *format, Args... args) {
-    char text[128];
-    const int length = std::snprintf(text, sizeof text, format, args...);
-    EXPECT_GE(length, 0);
-    EXPECT_LT(static_cast<size_t>(length), sizeof text);
+std::string host(const char *conversion, unsigned long value) {
+    char text[32];
+    std::snprintf(text, sizeof text, conversion, value);
     return text;
 }
-
-template <typename... Args> std::string core(const char *format, Args... args) {
-    char text[128];
-    const size_t length = format_to_buffer(text, sizeof text, format, args...);
-    EXPECT_LT(length, sizeof text);
-    EXPECT_EQ(std::strlen(text), length);
-    return text;
-}
-
 #pragma GCC diagnostic pop
-
-// Every format of a list with every value of a list.
-template <typename Value, size_t F, size_t V>
-void expect_agreement(const char *const (&formats)[F], const Value (&values)[V]) {
-    for (const char *format : formats) {
-        for (const Value value : values) {
-            SCOPED_TRACE(testing::Message() << '"' << format << "\" with " << value);
-            EXPECT_EQ(core(format, value), host(format, value));
-        }
-    }
-}
-
-TEST(Format, AgreesWithSnprintf) {
-    const char *const unsigned_formats[] = {"%04x", "%x",  "%4x",   "%08x",
-                                            "%u",   "%3u", "%010u", "[%04x]\r\n"};
-    const unsigned unsigned_values[] = {0, 0x1f, 0xb000, 0xffff, 7, 0x10000, UINT_MAX};
-    expect_agreement(unsigned_formats, unsigned_values);
-
-    const char *const long_formats[] = {"%03lu", "%05lu", "%lu",    "%lx",
-                                        "%08lx", "%7lu|", "P%03lu "};
-    const unsigned long long_values[] = {0, 7, 32, 128, 255, 53248, 65535, 4294967295UL};
-    expect_agreement(long_formats, long_values);
-
-    const char *const text_formats[] = {"%s", "[%s]", "%8s|", "%2s", "%s\r\n"};
-    const char *const text_values[] = {"", "Chorus", "FX Processor updated!", "a\tb"};
-    expect_agreement(text_formats, text_values);
-
-    // Texts without a conversion print as they stand, "\r" and "\n" included.
-    for (const char *text : {"", "plain", "\r\n", "\r", "\n\n", "100%%", "%%%%", "a%%b"}) {
-        SCOPED_TRACE(testing::Message() << '"' << text << '"');
-        EXPECT_EQ(core(text), host(text));
-    }
-
-    // Several conversions in one format take their arguments in order.
-    EXPECT_EQ(core("%s %04x %03lu%%\r\n", "Reverb", 0x1fu, 128UL),
-              host("%s %04x %03lu%%\r\n", "Reverb", 0x1fu, 128UL));
-    EXPECT_EQ(core("%5u%lx%3s", 9u, 0xdeadbeefUL, "z"), host("%5u%lx%3s", 9u, 0xdeadbeefUL, "z"));
-}
-
-// The program uses no other conversion; one outside the subset is printed as it stands
-// and takes no argument.
-TEST(Format, ConversionsOutsideTheSubsetPrintAsTheyStand) {
-    EXPECT_EQ(core("%d|%c|%X|%s", "text"), "%d|%c|%X|text");
-    EXPECT_EQ(core("%-4u"), "%-4u");
-}
-
-TEST(Format, BufferTruncatesLikeSnprintf) {
-    const char *const format = "%s=%05lu";
-    const char *const name = "pitch";
-    const unsigned long value = 53248;
-    const std::string whole = host(format, name, value);
-
-    for (size_t size = 0; size <= whole.size() + 2; ++size) {
-        SCOPED_TRACE(testing::Message() << "size " << size);
-        // Both buffers start filled with a guard byte; nothing at or past size may change.
-        char expected[32];
-        char actual[32];
-        std::memset(expected, '#', sizeof expected);
-        std::memset(actual, '#', sizeof actual);
-        const int host_length = std::snprintf(expected, size, format, name, value);
-        const size_t core_length = format_to_buffer(actual, size, format, name, value);
-        EXPECT_EQ(core_length, static_cast<size_t>(host_length));
-        EXPECT_EQ(std::string(actual, sizeof actual), std::string(expected, sizeof expected));
-    }
-
-    // Size 0 writes nothing, so no buffer is needed at all.
-    EXPECT_EQ(format_to_buffer(nullptr, 0, format, name, value), whole.size());
-}
 
 } // namespace
 
@@ -110,7 +29,10 @@ TEST(Format, PiecesAgreeWithSnprintf) {
     const struct {
         FormatNumber style;
         const char *conversion;
-    } styles[] = {{FORMAT_DECIMAL, "%lu"}, {FORMAT_HEX4, "%04lx"}, {FORMAT_HEX8, "%08lx"}};
+    } styles[] = {{FORMAT_DECIMAL, "%lu"},
+                  {FORMAT_HEX2, "%02lx"},
+                  {FORMAT_HEX4, "%04lx"},
+                  {FORMAT_HEX8, "%08lx"}};
     std::string text;
     const FormatOut out = {[](void *context, char c) { *static_cast<std::string *>(context) += c; },
                            &text};
@@ -129,30 +51,34 @@ TEST(Format, PiecesAgreeWithSnprintf) {
     EXPECT_EQ(text, "FX Processor set: line \r\n");
 }
 
-// A form's markers \1 to \7 take the texts in their order, as often as they come; every
-// other character, the line end and the tab included, stands as it is.
-TEST(Format, AFormTakesItsTextsAtTheirMarkers) {
-    const char *const texts[] = {"/C", "9", "a ", "chorus type", "", "six", "seven"};
+// A form's slots, each '%' and the character that names it, take the texts (as often as
+// they come), the hex number and the decimal one; a text between single quotes is quoted.
+// Every other character stands as it is, a digit after a slot and a '%' naming no slot
+// too.
+TEST(Format, AFormFillsItsNamedSlots) {
+    const char *const texts[] = {"/C", "9", "a ", "chorus type", "x\ny"};
     const struct {
         const char *form;
         const char *expected;
     } cases[] = {
         {"", ""},
-        {"no marker\tat all\n", "no marker\tat all\n"},
-        {"not \3\4: \"\2\" (\1)\n", "not a chorus type: \"9\" (/C)\n"},
-        {"\1\1\5\1", "/C/C/C"},
-        {"\6 \7.", "six seven."},
-        {"\x08\x7f", "\x08\x7f"},
-        {"not \3\4: '\2'", "not a chorus type: '9'"},
-        {"'\1' '\6'.", "'/C' 'six'."},
-        {"a quote 'alone' and '\1", "a quote 'alone' and '/C"},
+        {"no slot\tat all\n", "no slot\tat all\n"},
+        {"not %3%4: \"%2\" (%1)\n", "not a chorus type: \"9\" (/C)\n"},
+        {"%1%1%1", "/C/C/C"},
+        {"%20 and %u0", "90 and 70"},
+        {"not %3%4: '%2'", "not a chorus type: '9'"},
+        {"'%5' and %5", "'x\\x0ay' and x\ny"},
+        {"a quote 'alone' and '%1", "a quote 'alone' and '/C"},
+        {"register %x, line %u", "register 3409, line 7"},
+        {"%x%x", "34093409"},
+        {"100% %6 %0 %X %", "100% %6 %0 %X %"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.expected);
         std::string text;
         format_form(
             {[](void *context, char ch) { *static_cast<std::string *>(context) += ch; }, &text},
-            c.form, texts);
+            c.form, {texts, format_quote_token, 0x3409, 7});
         EXPECT_EQ(text, c.expected);
     }
 }
@@ -193,5 +119,26 @@ TEST(Format, QuotedTextsAreOneLineOfCharacters) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(quoted(c.text, c.limit), c.expected);
+    }
+}
+
+// A message kept in a buffer is ended after every piece and stops at the buffer's last
+// byte, whatever comes after: a refusal's text never runs past its record.
+TEST(Format, ABufferKeepsWhatFitsEndedByANul) {
+    for (size_t room = 1; room <= 12; ++room) {
+        SCOPED_TRACE(testing::Message() << "room " << room);
+        char text[16];
+        std::memset(text, '#', sizeof text);
+        text[0] = '\0';
+        FormatBuffer buffer = {text, text + room - 1};
+        const FormatOut out = {format_buffer_put, &buffer};
+        format_text(out, "line ");
+        EXPECT_EQ(std::string(text), std::string("line ").substr(0, room - 1));
+        format_number(out, 1234, FORMAT_DECIMAL);
+        format_text(out, ".");
+        EXPECT_EQ(std::string(text), std::string("line 1234.").substr(0, room - 1));
+        for (size_t i = room; i < sizeof text; ++i) {
+            EXPECT_EQ(text[i], '#') << "byte " << i;
+        }
     }
 }

@@ -20,7 +20,7 @@ struct Read {
 Read read(const std::string &text) {
     Read r;
     r.error = {12345, "untouched"};
-    r.ok = fx_settings_read(text.data(), text.size(), &r.settings, &r.error);
+    r.ok = fx_settings_read({text.data(), text.size()}, &r.settings, &r.error);
     return r;
 }
 

@@ -2,6 +2,7 @@
 // table), and the split of a DOS command tail into words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ std::string message_of(const FxsetArgsError &error) {
     fxset_args_error_write(
         FormatOut{[](void *context, char c) { static_cast<std::string *>(context)->push_back(c); },
                   &line},
-        error);
+        error, format_quote_token);
     return line;
 }
 
@@ -32,8 +33,11 @@ bool read_words(Words system, const std::vector<const char *> &words, FxsetArgs 
     if (system == WORDS_LINUX) {
         return fxset_read_options(count, words.data(), args, message);
     }
+    FxsetTail tail;
+    tail.count = count;
+    std::copy(words.begin(), words.end(), tail.words);
     FxsetArgsError error{};
-    const bool read = fxset_parse_args(count, words.data(), args, &error);
+    const bool read = fxset_parse_args(tail, args, &error);
     *message = read ? "" : message_of(error);
     return read;
 }

@@ -27,7 +27,7 @@ std::string out_text, err_text;
 unsigned transfers, writes;
 std::vector<TraceLine> trace;
 
-const FxsetOutput output = {[](const char *text) { out_text += text; },
+const FxsetOutput output = {"fxset", [](const char *text) { out_text += text; },
                             [](const char *text) { err_text += text; }};
 
 // PTR of either layout at any of the four bases: detection writes those wherever it
@@ -61,17 +61,16 @@ Result fxset(const std::vector<const char *> &words, const std::string *file_tex
     std::string error;
     EXPECT_TRUE(fxset_read_options(static_cast<int>(words.size()), words.data(), &args, &error))
         << error;
-    FxsetFile file = {nullptr, 0, failure, nullptr};
+    FxsetFile file = {{nullptr, 0}, failure, nullptr};
     if (file_text != nullptr) {
-        file.text = file_text->data();
-        file.length = file_text->size();
+        file.text = {file_text->data(), file_text->size()};
     }
     out_text.clear();
     err_text.clear();
     transfers = writes = 0;
     trace.clear();
     sim_bus.observer = count;
-    const FxsetStatus status = fxset_run("fxset", args, file, output);
+    const FxsetStatus status = fxset_run(args, file, output);
     sim_bus.observer = nullptr;
     return {status, out_text, err_text, transfers, writes, trace};
 }
@@ -401,7 +400,7 @@ TEST(FxsetUsage, TheTypeListsStandInTwoColumns) {
     std::vector<std::string> pieces;
     static std::vector<std::string> *collected;
     collected = &pieces;
-    fxset_write_types({[](const char *text) { collected->push_back(text); }, nullptr});
+    fxset_write_types({"fxset", [](const char *text) { collected->push_back(text); }, nullptr});
     std::string text;
     for (const std::string &piece : pieces) {
         EXPECT_EQ(piece.back(), '\n') << piece;

@@ -2,7 +2,6 @@
 
 #include <stdarg.h>
 
-#include "console/format.h"
 #include "console/pc_keys.h"
 
 ConsoleState console;
@@ -83,6 +82,83 @@ void write_run(const char *text, uint8_t length) {
     console.x = static_cast<uint8_t>(console.x + length);
 }
 
+// console_print's conversions: the flag '0', a field width, the length 'l', and u x s %;
+// any other prints as it stands.
+void print_formatted(const char *format, va_list args) {
+    for (const char *p = format; *p != '\0'; ++p) {
+        if (*p != '%') {
+            put_char(nullptr, *p);
+            continue;
+        }
+        ++p;
+        char pad = ' ';
+        if (*p == '0') {
+            pad = '0';
+            ++p;
+        }
+        unsigned width = 0;
+        while (*p >= '0' && *p <= '9') {
+            width = width * 10 + static_cast<unsigned>(*p - '0');
+            ++p;
+        }
+        const bool is_long = *p == 'l';
+        if (is_long) {
+            ++p;
+        }
+        char digits[24]; // a number's digits, filled from the end
+        const char *text;
+        unsigned length = 0;
+        switch (*p) {
+        case 'u':
+        case 'x': {
+            unsigned long value =
+                is_long ? va_arg(args, unsigned long) : va_arg(args, unsigned int);
+            const unsigned base = *p == 'u' ? 10 : 16;
+            char *first = digits + sizeof digits;
+            do {
+                *--first = "0123456789abcdef"[value % base];
+                value /= base;
+                ++length;
+            } while (value != 0);
+            text = first;
+            break;
+        }
+        case 's':
+            text = va_arg(args, const char *);
+            if (text == nullptr) {
+                text = "(null)";
+            }
+            if (width == 0) {
+                // Nothing to pad: the text goes out as it is read, unmeasured.
+                while (*text != '\0') {
+                    put_char(nullptr, *text++);
+                }
+                continue;
+            }
+            while (text[length] != '\0') {
+                ++length;
+            }
+            pad = ' ';
+            break;
+        case '%':
+            put_char(nullptr, '%');
+            continue;
+        case '\0':
+            return;
+        default:
+            put_char(nullptr, '%');
+            put_char(nullptr, *p);
+            continue;
+        }
+        for (; width > length; --width) {
+            put_char(nullptr, pad);
+        }
+        while (length-- > 0) {
+            put_char(nullptr, *text++);
+        }
+    }
+}
+
 } // namespace
 
 void console_open(const ConsoleDevice *device) {
@@ -151,7 +227,7 @@ void console_set_color(uint8_t color) {
 void console_print(const char *format, ...) {
     va_list args;
     va_start(args, format);
-    format_to_sink(put_char, nullptr, format, args);
+    print_formatted(format, args);
     va_end(args);
 }
 

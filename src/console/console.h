@@ -35,6 +35,9 @@ void console_goto(uint8_t x, uint8_t y);
 // gives the normal background with foreground 15, or 14 where the normal foreground is
 // 15 already; 7 (light grey), as any other, the normal colour itself.
 void console_set_color(uint8_t color);
+// Text as printf writes it, for the conversions u, x, s and % with the flag '0', a field
+// width and the length 'l'; any other conversion prints as it stands and takes no
+// argument.
 void console_print(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Plain text, as console_print would show it with no conversion in it.
 void console_write(const char *text);

@@ -1,15 +1,13 @@
-// The core's own formatted output: the subset of printf conversions the program uses.
-// The flag '0', a field width, the length 'l', and u x s %. Any other conversion
-// prints as it stands.
+// The core's one way to compose a message: from pieces (a text, a number, a quoted
+// text), each written to a sink, with no format string to read and no variadic call, as
+// the DOS build's near calls need it (at most three arguments a call).
 #pragma once
-#include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
 
 typedef void (*FormatSink)(void *context, char c);
 
-// A message composed from pieces, as the DOS build's near calls need it: no variadic
-// call, at most three arguments a call. The pieces go to a sink and its context.
+// Where the pieces go: a sink and its context.
 struct FormatOut {
     FormatSink sink;
     void *context;
@@ -35,15 +33,32 @@ enum : uint16_t { FORMAT_QUOTE_TOKEN = 40, FORMAT_QUOTE_PATH = 256 };
 // as their terminals need, message_quote.)
 void format_quoted(const FormatOut &out, const char *text, uint16_t limit);
 
-// The form as it stands, but for each control character '\1' to '\7' in it, which stands
-// for the text texts[0] to texts[6]: "\1 needs \2" with {"/C", "a chorus type"}. Between
-// single quotes in the form, the text is quoted (format_quoted, FORMAT_QUOTE_TOKEN):
-// "not a type: '\1'" with {"x\ny"} gives "not a type: 'x\x0ay'".
-void format_form(const FormatOut &out, const char *form, const char *const *texts);
+// How a message quotes a text a user gave; format_quote_token is format_quoted's way,
+// for a token.
+typedef void (*FormatQuote)(const FormatOut &out, const char *text);
+void format_quote_token(const FormatOut &out, const char *text);
 
-void format_to_sink(FormatSink sink, void *context, const char *format, va_list args);
+// What a form's slots stand for, each '%' and a character that names it: '1' to '5' the
+// texts[0] to texts[4], quoted by quote between single quotes ('%1'); 'x' the number hex
+// in four hex digits, 'u' the number decimal in decimal.
+struct FormatSlots {
+    const char *const *texts;
+    FormatQuote quote;
+    uint32_t hex;
+    uint32_t decimal;
+};
+// The form as it stands but for its slots: "%1 needs %2" with the texts {"/C", "a chorus
+// type"} gives "/C needs a chorus type"; "not a type: '%1'" with {"x\ny"} and
+// format_quote_token gives "not a type: 'x\x0ay'"; "register %x, line %u" with hex 0x3409
+// and decimal 7 gives "register 3409, line 7". Every other character stands as it is, and
+// so does a '%' that names no slot.
+void format_form(const FormatOut &out, const char *form, const FormatSlots &slots);
 
-// Like snprintf: writes at most size - 1 characters and a terminating NUL,
-// returns the length the whole result would have.
-size_t format_to_buffer(char *buffer, size_t size, const char *format, ...)
-    __attribute__((format(printf, 3, 4)));
+// A message into a buffer: the characters from at on, a NUL after each, so that the text
+// is always ended; what comes once at has reached last (the buffer's last byte, kept for
+// the NUL) is dropped.
+struct FormatBuffer {
+    char *at;
+    char *last;
+};
+void format_buffer_put(void *context, char c);

@@ -27,10 +27,15 @@ struct FxSettingsError {
     char message[64];
 };
 
+// A settings file's bytes, as read.
+struct FxSettingsText {
+    const char *bytes;
+    size_t length;
+};
+
 // Reads the whole text; true and the settings when it keeps every rule, false and the
 // first broken rule otherwise.
-bool fx_settings_read(const char *text, size_t length, FxSettings *settings,
-                      FxSettingsError *error);
+bool fx_settings_read(const FxSettingsText &text, FxSettings *settings, FxSettingsError *error);
 
 // Puts the given rows' values over the values.
 void fx_settings_apply(const FxSettings &settings, FxValues &values);

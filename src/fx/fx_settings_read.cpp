@@ -37,20 +37,6 @@ bool next_field(Line &line) {
     return line.length != 0;
 }
 
-// The refusal's message, filled a character at a time; it always ends with a NUL.
-struct MessageSink {
-    char *at;
-    char *last;
-};
-
-void put_message(void *context, char c) {
-    MessageSink &sink = *static_cast<MessageSink *>(context);
-    if (sink.at != sink.last) {
-        *sink.at++ = c;
-        *sink.at = '\0';
-    }
-}
-
 struct Reader {
     FxSettings *settings;
     FxSettingsError *error;
@@ -59,24 +45,16 @@ struct Reader {
     uint32_t id;                          // the register the line names
 };
 
-// Refuses the line being read with the message of the form: \1 in it stands for the
-// register's id in four hex digits, \2 for the number in decimal. False, for the caller
-// to return.
+// Refuses the line being read with the message of the form (format_form): %x in it stands
+// for the register's id in four hex digits, %u for the number in decimal. False, for the
+// caller to return.
 bool refuse(Reader &reader, const char *form, uint32_t number) {
     FxSettingsError &error = *reader.error;
     error.line = reader.line;
     error.message[0] = '\0';
-    MessageSink sink = {error.message, error.message + sizeof error.message - 1};
-    const FormatOut out = {put_message, &sink};
-    for (; *form != '\0'; ++form) {
-        if (*form == '\1') {
-            format_number(out, reader.id, FORMAT_HEX4);
-        } else if (*form == '\2') {
-            format_number(out, number, FORMAT_DECIMAL);
-        } else {
-            put_message(&sink, *form);
-        }
-    }
+    FormatBuffer message = {error.message, error.message + sizeof error.message - 1};
+    format_form({format_buffer_put, &message}, form,
+                {nullptr, format_quote_token, reader.id, number});
     return false;
 }
 
@@ -94,20 +72,20 @@ bool read_line(Reader &reader, Line &line, unsigned number) {
         ++row;
     }
     if (row == FX_REGISTER_COUNT) {
-        return refuse(reader, "unknown register \1", 0);
+        return refuse(reader, "unknown register %x", 0);
     }
     if (reader.given_on[row] != 0) {
-        return refuse(reader, "register \1 already given on line \2", reader.given_on[row]);
+        return refuse(reader, "register %x already given on line %u", reader.given_on[row]);
     }
     if (!next_field(line)) {
-        return refuse(reader, "register \1 has no value", 0);
+        return refuse(reader, "register %x has no value", 0);
     }
     if (!line.hex) {
-        return refuse(reader, "the value of register \1 is not hexadecimal", 0);
+        return refuse(reader, "the value of register %x is not hexadecimal", 0);
     }
     const uint32_t digits = FxRegisterTable[row].width / 4u;
     if (line.length > digits) {
-        return refuse(reader, "the value of register \1 has more than \2 digits", digits);
+        return refuse(reader, "the value of register %x has more than %u digits", digits);
     }
     const uint32_t value = line.value;
     // After the value only blanks and a comment may follow: no further field.
@@ -122,15 +100,16 @@ bool read_line(Reader &reader, Line &line, unsigned number) {
 
 } // namespace
 
-bool fx_settings_read(const char *text, size_t length, FxSettings *settings,
-                      FxSettingsError *error) {
+bool fx_settings_read(const FxSettingsText &file, FxSettings *settings, FxSettingsError *error) {
+    const char *text = file.bytes;
+    size_t length = file.length;
     // Nothing given: every row 0 and not given, no line seen.
     *settings = FxSettings{};
     Reader reader = {};
     reader.settings = settings;
     reader.error = error;
     if (length > FX_SETTINGS_MAX_BYTES) {
-        return refuse(reader, "larger than \2 bytes", FX_SETTINGS_MAX_BYTES);
+        return refuse(reader, "larger than %u bytes", FX_SETTINGS_MAX_BYTES);
     }
     // Windows editors may put a byte-order mark before the text: UTF-8's is skipped, and
     // UTF-16's (either order) shows text this reader cannot take.

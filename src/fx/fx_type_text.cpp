@@ -5,17 +5,10 @@
 
 namespace {
 
-// Copies the form, putting names[0] in place of each \1 and names[1] in place of \2, and
-// a NUL after it; returns where the NUL is. names may be null for a form without either.
-char *fill(char *at, const char *form, const char *const *names) {
-    for (; *form != '\0'; ++form) {
-        if (*form != '\1' && *form != '\2') {
-            *at++ = *form;
-            continue;
-        }
-        for (const char *from = names[*form - 1]; *from != '\0'; ++from) {
-            *at++ = *from;
-        }
+// Copies the text and a NUL after it; returns where the NUL is, for the next piece.
+char *copy(char *at, const char *text) {
+    while (*text != '\0') {
+        *at++ = *text++;
     }
     *at = '\0';
     return at;
@@ -31,18 +24,20 @@ const char *fx_type_prefix(FxGroup group) {
 size_t fx_type_name(const FxValues &values, FxGroup group, char *text) {
     FxEqPair pair;
     if (group == FX_EQ && fx_eq_pair(values, &pair)) {
-        const char *const labels[2] = {fx_eq_level_label(pair.bass),
-                                       fx_eq_level_label(pair.treble)};
-        return static_cast<size_t>(fill(text, "bass \1 dB, treble \2 dB", labels) - text);
+        // "bass +4 dB, treble -2 dB"
+        char *at = copy(text, "bass ");
+        at = copy(at, fx_eq_level_label(pair.bass));
+        at = copy(at, " dB, treble ");
+        at = copy(at, fx_eq_level_label(pair.treble));
+        return static_cast<size_t>(copy(at, " dB") - text);
     }
-    // A type's name has no \1 or \2: copied as it is.
     const char *name = fx_group_type_name(group, group == FX_EQ ? uint8_t{FX_TYPE_CUSTOM}
                                                                 : fx_group_type(values, group));
-    return static_cast<size_t>(fill(text, name, nullptr) - text);
+    return static_cast<size_t>(copy(text, name) - text);
 }
 
 size_t fx_type_text(const FxValues &values, FxGroup group, char (&text)[FX_TYPE_TEXT_WIDTH + 1]) {
-    char *at = fill(text, fx_type_prefix(group), nullptr);
+    char *at = copy(text, fx_type_prefix(group));
     return static_cast<size_t>(at - text) + fx_type_name(values, group, at);
 }
 

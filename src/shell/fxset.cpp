@@ -15,9 +15,10 @@ namespace {
 // Collects characters into lines for one of the outputs: a piece goes out at each line
 // end and whenever the buffer is full, so the settings text takes a call a line.
 struct LineSink {
+    explicit LineSink(void (*to)(const char *text)) : write(to), length(0) {}
     void (*write)(const char *text);
     size_t length;
-    char text[84];
+    char text[84]; // the line so far, from 0 to length
 };
 
 void flush(LineSink &sink) {
@@ -52,24 +53,24 @@ bool names_a_register(const FxSettings &settings) {
     return false;
 }
 
-// The file's rows, when it keeps every rule and names a register; otherwise one line on
-// err: the program, the file (and the line), why.
-bool check_file(const char *program, const FxsetArgs &args, const FxsetFile &file,
-                FxSettings *settings, LineSink &err) {
+// The file's rows, in fxset_file_settings, when it keeps every rule and names a register;
+// otherwise one line on err: the program, the file (and the line), why.
+bool check_file(const FxsetArgs &args, const FxsetFile &file, const FxsetOutput &output) {
+    LineSink err(output.err);
     const FormatOut out = pieces(err);
     FxSettingsError error;
     error.line = 0;
     const char *why = file.failure;
     if (why == nullptr) {
-        if (!fx_settings_read(file.text, file.length, settings, &error)) {
+        if (!fx_settings_read(file.text, &fxset_file_settings, &error)) {
             why = error.message;
-        } else if (!names_a_register(*settings)) {
+        } else if (!names_a_register(fxset_file_settings)) {
             why = "no register line: the file is empty or holds comments only";
         } else {
             return true;
         }
     }
-    format_text(out, program);
+    format_text(out, output.program);
     format_text(out, ": ");
     if (file.quoted_name != nullptr) {
         format_text(out, file.quoted_name);
@@ -93,14 +94,13 @@ void apply(const FxsetArgs &args, const FxSettings *settings) {
         fx_settings_apply(*settings, fx_values);
     }
     if (args.chorus != FX_TYPE_CUSTOM) {
-        fx_set_chorus_type(fx_values, static_cast<uint8_t>(args.chorus));
+        fx_set_chorus_type(fx_values, args.chorus);
     }
     if (args.reverb != FX_TYPE_CUSTOM) {
-        fx_set_reverb_type(fx_values, static_cast<uint8_t>(args.reverb));
+        fx_set_reverb_type(fx_values, args.reverb);
     }
     if (args.bass != FX_EQ_NO_LEVEL || args.treble != FX_EQ_NO_LEVEL) {
-        const FxEqPair pair = fx_eq_choose(fx_values, static_cast<uint8_t>(args.bass),
-                                           static_cast<uint8_t>(args.treble));
+        const FxEqPair pair = fx_eq_choose(fx_values, args.bass, args.treble);
         fx_set_eq(fx_values, pair);
     }
 }
@@ -109,12 +109,10 @@ void apply(const FxsetArgs &args, const FxSettings *settings) {
 
 FxSettings fxset_file_settings;
 
-FxsetStatus fxset_run(const char *program, const FxsetArgs &args, const FxsetFile &file,
-                      const FxsetOutput &output) {
-    LineSink out = {output.out, 0, {}};
-    LineSink err = {output.err, 0, {}};
+FxsetStatus fxset_run(const FxsetArgs &args, const FxsetFile &file, const FxsetOutput &output) {
+    LineSink out(output.out);
     const bool has_file = args.file != nullptr;
-    if (has_file && !check_file(program, args, file, &fxset_file_settings, err)) {
+    if (has_file && !check_file(args, file, output)) {
         return FXSET_REFUSED;
     }
     if (!emu_detect()) {
@@ -159,21 +157,21 @@ FxsetStatus fxset_run(const char *program, const FxsetArgs &args, const FxsetFil
     }
     put(&out, '\n');
     if (!answered) {
+        LineSink err(output.err);
         const FormatOut why = pieces(err);
-        format_text(why, program);
+        format_text(why, output.program);
         format_text(why, ": the chip did not answer during the FM pass-through set-up\n");
         return FXSET_NOT_DETECTED;
     }
     return FXSET_DONE;
 }
 
-FxsetStatus fxset_refuse(const char *program, const FxsetArgsError &error,
-                         const FxsetOutput &output) {
-    LineSink err = {output.err, 0, {}};
+FxsetStatus fxset_refuse(const FxsetArgsError &error, const FxsetOutput &output) {
+    LineSink err(output.err);
     const FormatOut out = pieces(err);
-    format_text(out, program);
+    format_text(out, output.program);
     format_text(out, ": ");
-    fxset_args_error_write(out, error);
+    fxset_args_error_write(out, error, format_quote_token);
     put(&err, '\n');
     return FXSET_REFUSED;
 }
@@ -191,7 +189,7 @@ void put_type(const FormatOut &out, uint8_t type, const char *name) {
 } // namespace
 
 void fxset_write_types(const FxsetOutput &output) {
-    LineSink sink = {output.out, 0, {}};
+    LineSink sink(output.out);
     const FormatOut out = pieces(sink);
     // Two columns, the second where the longest chorus name leaves room. A line is
     // shorter than the sink's buffer, so the sink's length is the column.

@@ -17,8 +17,9 @@ enum FxsetStatus {
 
 // Where the run's text goes, a NUL-terminated piece at a time, with "\n" line ends: out
 // the settings text and the line of what the chip now holds, err the reason for a
-// refusal.
+// refusal, which names the program ("FXSET", "fxset").
 struct FxsetOutput {
+    const char *program;
     void (*out)(const char *text);
     void (*err)(const char *text);
 };
@@ -26,8 +27,7 @@ struct FxsetOutput {
 // The settings file named in the arguments, as the platform read it: its bytes (up to
 // FX_SETTINGS_MAX_BYTES + 1, so that a larger file shows), or why it could not be read.
 struct FxsetFile {
-    const char *text;
-    size_t length;
+    FxSettingsText text;
     const char *failure; // null when read
     // The file's name as the platform's messages quote it; null: as format_quoted does.
     const char *quoted_name;
@@ -41,13 +41,10 @@ struct FxsetFile {
 // pass-through voices and given the sends as the editor leaves them, a send not given
 // being the one channel 30 held; without, neither channel nor the test note's is
 // touched. FXSET_NOT_DETECTED too when the chip stopped answering during the set-up.
-// program names the program in a refusal ("FXSET", "fxset").
-FxsetStatus fxset_run(const char *program, const FxsetArgs &args, const FxsetFile &file,
-                      const FxsetOutput &output);
+FxsetStatus fxset_run(const FxsetArgs &args, const FxsetFile &file, const FxsetOutput &output);
 
 // Refused arguments: "program: " and the error's line on err. FXSET_REFUSED.
-FxsetStatus fxset_refuse(const char *program, const FxsetArgsError &error,
-                         const FxsetOutput &output);
+FxsetStatus fxset_refuse(const FxsetArgsError &error, const FxsetOutput &output);
 
 // The file's values and the rows it names, once checked. Static storage for the whole
 // run: a settings record is larger than a DOS stack should carry.

@@ -95,24 +95,22 @@ bool fail(FxsetArgsError *error, const char *form) {
 }
 
 // What each choice takes, in the order of FxsetChoice: its name with its article, the
-// values it takes for a refusal, where the record keeps it and what that holds while
-// it is not given.
+// values it takes for a refusal, and what the record holds while it is not given.
 struct Choice {
     const char *article;
     const char *name;
     const char *values;
-    uint16_t FxsetArgs::*slot;
     uint16_t none;
 };
 const char types[] = "1 to 8 or a name";
 const char sends[] = "0 to 255";
 const Choice choices[] = {
-    {"a ", "chorus type", types, &FxsetArgs::chorus, FX_TYPE_CUSTOM},
-    {"a ", "reverb type", types, &FxsetArgs::reverb, FX_TYPE_CUSTOM},
-    {"a ", "bass level", levels, &FxsetArgs::bass, FX_EQ_NO_LEVEL},
-    {"a ", "treble level", levels, &FxsetArgs::treble, FX_EQ_NO_LEVEL},
-    {"an ", "FM reverb level", sends, &FxsetArgs::fm_reverb, FXSET_NO_SEND},
-    {"an ", "FM chorus level", sends, &FxsetArgs::fm_chorus, FXSET_NO_SEND},
+    {"a ", "chorus type", types, FX_TYPE_CUSTOM},
+    {"a ", "reverb type", types, FX_TYPE_CUSTOM},
+    {"a ", "bass level", levels, FX_EQ_NO_LEVEL},
+    {"a ", "treble level", levels, FX_EQ_NO_LEVEL},
+    {"an ", "FM reverb level", sends, FXSET_NO_SEND},
+    {"an ", "FM chorus level", sends, FXSET_NO_SEND},
 };
 
 // What the value names for the choice, or the choice's none.
@@ -126,13 +124,58 @@ uint16_t chosen_value(FxsetChoice choice, const char *value) {
     return send_named(value);
 }
 
+// What the record holds for the choice.
+uint16_t held(const FxsetArgs &args, FxsetChoice choice) {
+    switch (choice) {
+    case CHOOSE_CHORUS:
+        return args.chorus;
+    case CHOOSE_REVERB:
+        return args.reverb;
+    case CHOOSE_BASS:
+        return args.bass;
+    case CHOOSE_TREBLE:
+        return args.treble;
+    case CHOOSE_FM_REVERB:
+        return args.fm_reverb;
+    default:
+        return args.fm_chorus;
+    }
+}
+
+// Keeps the choice's value in the record: a type or level in a byte, a send in a word.
+void keep(FxsetArgs *args, FxsetChoice choice, uint16_t value) {
+    switch (choice) {
+    case CHOOSE_CHORUS:
+        args->chorus = static_cast<uint8_t>(value);
+        break;
+    case CHOOSE_REVERB:
+        args->reverb = static_cast<uint8_t>(value);
+        break;
+    case CHOOSE_BASS:
+        args->bass = static_cast<uint8_t>(value);
+        break;
+    case CHOOSE_TREBLE:
+        args->treble = static_cast<uint8_t>(value);
+        break;
+    case CHOOSE_FM_REVERB:
+        args->fm_reverb = value;
+        break;
+    default:
+        args->fm_chorus = value;
+        break;
+    }
+}
+
 } // namespace
 
 void fxset_args_clear(FxsetArgs *args) {
     *args = FxsetArgs{};
-    for (const Choice &choice : choices) {
-        args->*choice.slot = choice.none;
-    }
+    args->chorus = FX_TYPE_CUSTOM;
+    args->reverb = FX_TYPE_CUSTOM;
+    args->bass = FX_EQ_NO_LEVEL;
+    args->treble = FX_EQ_NO_LEVEL;
+    args->fm_reverb = FXSET_NO_SEND;
+    args->fm_chorus = FXSET_NO_SEND;
 }
 
 bool fxset_choose(FxsetArgs *args, const FxsetSwitch &given, FxsetArgsError *error) {
@@ -140,18 +183,17 @@ bool fxset_choose(FxsetArgs *args, const FxsetSwitch &given, FxsetArgsError *err
     // The texts the refusals' forms name. The switch is one of the spellings taken, so it
     // goes as it stands; the value is the user's.
     *error = {nullptr, {given.word, given.value, choice.article, choice.name, choice.values}};
-    uint16_t &slot = args->*choice.slot;
-    if (slot != choice.none) {
-        return fail(error, "\1: the \4 is given twice");
+    if (held(*args, given.choice) != choice.none) {
+        return fail(error, "%1: the %4 is given twice");
     }
     if (given.value == nullptr) {
-        return fail(error, "\1 needs \3\4");
+        return fail(error, "%1 needs %3%4");
     }
     const uint16_t chosen = chosen_value(given.choice, given.value);
     if (chosen == choice.none) {
-        return fail(error, "not \3\4: '\2' (\5)");
+        return fail(error, "not %3%4: '%2' (%5)");
     }
-    slot = chosen;
+    keep(args, given.choice, chosen);
     return true;
 }
 
@@ -161,13 +203,15 @@ bool fxset_take_file(FxsetArgs *args, const char *word, FxsetArgsError *error) {
         return fail(error, "an empty file name");
     }
     if (args->file != nullptr) {
-        return fail(error, "one settings file only, not '\1' and '\2'");
+        return fail(error, "one settings file only, not '%1' and '%2'");
     }
     args->file = word;
     return true;
 }
 
-bool fxset_parse_args(int count, const char *const *words, FxsetArgs *args, FxsetArgsError *error) {
+bool fxset_parse_args(const FxsetTail &tail, FxsetArgs *args, FxsetArgsError *error) {
+    const int count = tail.count;
+    const char *const *words = tail.words;
     fxset_args_clear(args);
     for (int i = 0; i < count; ++i) {
         const char *word = words[i];
@@ -184,7 +228,7 @@ bool fxset_parse_args(int count, const char *const *words, FxsetArgs *args, Fxse
         const FxsetChoice choice = choice_of(word);
         if (choice == NO_CHOICE) {
             *error = {nullptr, {word}};
-            return fail(error, "unknown option '\1' (see /?)");
+            return fail(error, "unknown option '%1' (see /?)");
         }
         const FxsetSwitch given = {choice, word, i + 1 < count ? words[i + 1] : nullptr};
         if (!fxset_choose(args, given, error)) {
@@ -195,8 +239,8 @@ bool fxset_parse_args(int count, const char *const *words, FxsetArgs *args, Fxse
     return true;
 }
 
-void fxset_args_error_write(const FormatOut &out, const FxsetArgsError &error) {
-    format_form(out, error.form, error.texts);
+void fxset_args_error_write(const FormatOut &out, const FxsetArgsError &error, FormatQuote quote) {
+    format_form(out, error.form, {error.texts, quote, 0, 0});
 }
 
 bool fxset_split_tail(const char *tail, size_t length, FxsetTail *split, FxsetArgsError *error) {

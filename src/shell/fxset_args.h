@@ -10,11 +10,11 @@
 struct FxsetArgs {
     const char *file; // the settings file to apply, or null for none
     // A type 1..8, or FX_TYPE_CUSTOM when not given.
-    uint16_t chorus;
-    uint16_t reverb;
+    uint8_t chorus;
+    uint8_t reverb;
     // A level 0..11, or FX_EQ_NO_LEVEL when not given.
-    uint16_t bass;
-    uint16_t treble;
+    uint8_t bass;
+    uint8_t treble;
     // The FM pass-through voices' reverb and chorus sends, 0..255, or FXSET_NO_SEND when
     // not given.
     uint16_t fm_reverb;
@@ -24,16 +24,17 @@ struct FxsetArgs {
     bool force;
 };
 
-// What is wrong with the arguments, as a form and the texts it names (format_form): the
-// texts are the words given and constant ones, so the line is written only when it is
-// wanted, whatever the length of the words (fxset_args_error_write).
+// What is wrong with the arguments, as a form and the texts its slots name (format_form):
+// the texts are the words given and constant ones, so the line is composed only when it
+// is written, whatever the length of the words (fxset_args_error_write).
 struct FxsetArgsError {
     const char *form;
     const char *texts[5];
 };
 
-// The error's line, without a line end: the words it repeats quoted and shortened.
-void fxset_args_error_write(const FormatOut &out, const FxsetArgsError &error);
+// The error's line, without a line end: the words it repeats quoted by quote
+// (format_quote_token on DOS, as the host's terminals need on the host programs).
+void fxset_args_error_write(const FormatOut &out, const FxsetArgsError &error, FormatQuote quote);
 
 enum : uint16_t { FXSET_NO_SEND = 0x100 };
 
@@ -66,11 +67,6 @@ bool fxset_choose(FxsetArgs *args, const FxsetSwitch &given, FxsetArgsError *err
 // Takes the settings file, or refuses an empty name or a second file.
 bool fxset_take_file(FxsetArgs *args, const char *word, FxsetArgsError *error);
 
-// FXSET.COM's words: switches /C /R /B /T /FR /FC and /?, also written with '-', in either
-// case, the type or level in the next word; any other word is the file. True and the
-// record, or false and the error. (fxset on Linux reads its own through its option table.)
-bool fxset_parse_args(int count, const char *const *words, FxsetArgs *args, FxsetArgsError *error);
-
 // DOS's command tail holds at most 127 characters, so at most 64 words.
 enum { FXSET_TAIL_MAX = 127, FXSET_TAIL_MAX_WORDS = 64 };
 
@@ -79,6 +75,11 @@ struct FxsetTail {
     const char *words[FXSET_TAIL_MAX_WORDS];
     int count;
 };
+
+// FXSET.COM's words: switches /C /R /B /T /FR /FC and /?, also written with '-', in either
+// case, the type or level in the next word; any other word is the file. True and the
+// record, or false and the error. (fxset on Linux reads its own through its option table.)
+bool fxset_parse_args(const FxsetTail &tail, FxsetArgs *args, FxsetArgsError *error);
 
 // Splits a command tail into words at blanks and tabs; a carriage return ends it. A
 // double quote starts or ends a part where blanks belong to the word (`/R "Hall 2"`);

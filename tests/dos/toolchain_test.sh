@@ -10,18 +10,22 @@
 #     makes the calls and returns of the rest 16-bit;
 #   - the check of a linked near-call program refuses a 32-bit call or return left in it
 #     and code that did not come through the near-call assembler, and passes a program
-#     that did.
-# Usage: toolchain_test.sh CXX OBJDUMP LD SOURCE_ROOT WORK_DIR -- DOS_CXX_FLAGS... --
-#        NEAR_CALLS_CXX_FLAGS...
+#     that did;
+#   - the near-call programs take at most three register arguments a function at source:
+#     built once in a configure of their own without constant propagation or dropped
+#     parameters (-fno-ipa-cp -fno-ipa-sra), which would otherwise let a clone of a
+#     function with more take them, they still link.
+# Usage: toolchain_test.sh CMAKE GENERATOR CXX OBJDUMP LD SOURCE_ROOT WORK_DIR --
+#        DOS_CXX_FLAGS... -- NEAR_CALLS_CXX_FLAGS...
 set -u
 
-usage="usage: $0 CXX OBJDUMP LD SOURCE_ROOT WORK_DIR -- DOS_CXX_FLAGS... -- NEAR_CALLS_CXX_FLAGS..."
-if [ $# -lt 6 ] || [ "$6" != "--" ]; then
+usage="usage: $0 CMAKE GENERATOR CXX OBJDUMP LD SOURCE_ROOT WORK_DIR -- DOS_CXX_FLAGS... -- NEAR_CALLS_CXX_FLAGS..."
+if [ $# -lt 8 ] || [ "$8" != "--" ]; then
     echo "$usage" >&2
     exit 2
 fi
-cxx=$1 objdump=$2 ld=$3 root=$4 work=$5
-shift 6
+cmake=$1 generator=$2 cxx=$3 objdump=$4 ld=$5 root=$6 work=$7
+shift 8
 flags=()
 while [ $# -gt 0 ] && [ "$1" != "--" ]; do
     flags+=("$1")
@@ -195,9 +199,31 @@ for row in "${image_cases[@]}"; do
     fi
 done
 
+# The near-call programs, each function with its arguments as the source gives them.
+at_source=(-fno-ipa-cp -fno-ipa-sra)
+at_source_list=$(IFS=';' && echo "${at_source[*]}")
+near_programs=(FXEDIT FXSIM FXSET)
+extra=()
+targets=()
+for program in "${near_programs[@]}"; do
+    extra+=("-DFXEDIT_DOS_EXTRA_FLAGS_$program=$at_source_list")
+    targets+=("$(tr 'A-Z' 'a-z' <<<"$program")_com")
+done
+if ! "$cmake" -S "$root" -B "$work/at_source" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
+    -DFXEDIT_DOS=ON -DFXEDIT_WERROR=ON -DFXEDIT_TESTS=OFF -DFXEDIT_BENCHMARKS=OFF \
+    "${extra[@]}" >"$work/at_source.log" 2>&1; then
+    fail "the configure with ${at_source[*]} failed: $(tail -20 "$work/at_source.log")"
+elif grep -q -- "left out" "$work/at_source.log"; then
+    fail "the compiler refused a flag of ${at_source[*]}: $(grep -- "left out" "$work/at_source.log")"
+elif ! "$cmake" --build "$work/at_source" --target "${targets[@]}" >>"$work/at_source.log" 2>&1; then
+    fail "the near-call programs built with ${at_source[*]} did not link:" \
+        "$(grep -E 'near calls:|Error' "$work/at_source.log" | head -20)"
+fi
+
 if [ $failures -gt 0 ]; then
     echo "DOS toolchain test FAILED: $failures problem(s)"
     exit 1
 fi
 echo "DOS toolchain test passed: ${#scan_cases[@]} scan cases, ${#link_cases[@]} link cases," \
-    "${#near_cases[@]} near-call cases, ${#image_cases[@]} near-call image cases"
+    "${#near_cases[@]} near-call cases, ${#image_cases[@]} near-call image cases," \
+    "${near_programs[*]} built with ${at_source[*]}"

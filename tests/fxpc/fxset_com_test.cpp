@@ -37,7 +37,7 @@ void trace_line(void *, bool write, uint16_t port, uint16_t value) {
     captured.trace += line;
 }
 
-const FxsetOutput output = {[](const char *t) { captured.out += t; },
+const FxsetOutput output = {"FXSET", [](const char *t) { captured.out += t; },
                             [](const char *t) { captured.err += t; }};
 
 // The core's run on the host over a simulated chip that has just powered up, with the
@@ -50,19 +50,19 @@ ToolRun host_fxset(const std::string &tail, const std::string &dir, bool chip = 
     FxsetArgs args;
     FxsetArgsError error;
     if (!fxset_split_tail(tail.data(), tail.size(), &split, &error) ||
-        !fxset_parse_args(split.count, split.words, &args, &error)) {
-        run.status = fxset_refuse("FXSET", error, output);
+        !fxset_parse_args(split, &args, &error)) {
+        run.status = fxset_refuse(error, output);
         run.err = crlf(captured.err);
         return run;
     }
     std::string text;
-    FxsetFile file = {nullptr, 0, nullptr, nullptr};
+    FxsetFile file = {{nullptr, 0}, nullptr, nullptr};
     if (args.file != nullptr) {
         text = read_file(dir + "/" + args.file);
-        file = {text.data(), text.size(), nullptr, nullptr};
+        file = {{text.data(), text.size()}, nullptr, nullptr};
     }
     sim_bus.observer = trace_line;
-    run.status = fxset_run("FXSET", args, file, output);
+    run.status = fxset_run(args, file, output);
     sim_bus.observer = nullptr;
     run.out = crlf(captured.out);
     run.err = crlf(captured.err);
@@ -74,9 +74,11 @@ ToolRun host_fxset(const std::string &tail, const std::string &dir, bool chip = 
 std::string host_show() {
     FxsetArgs args;
     FxsetArgsError error;
-    fxset_parse_args(0, nullptr, &args, &error);
+    FxsetTail none;
+    none.count = 0;
+    fxset_parse_args(none, &args, &error);
     captured = {};
-    fxset_run("FXSET", args, {nullptr, 0, nullptr, nullptr}, output);
+    fxset_run(args, {{nullptr, 0}, nullptr, nullptr}, output);
     return captured.out;
 }
 

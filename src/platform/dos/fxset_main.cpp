@@ -73,20 +73,9 @@ void write_err(const char *text) {
     write_text(2, text);
 }
 
-const FxsetOutput output = {write_out, write_err};
+const FxsetOutput output = {"FXSET", write_out, write_err};
 
 // A file that could not be opened or read: a critical error's meaning, or DOS's error.
-// The text of read_failure's last resort, filled a piece at a time, NUL-ended.
-struct TextSink {
-    char *at;
-};
-
-void put_text(void *context, char c) {
-    TextSink &sink = *static_cast<TextSink *>(context);
-    *sink.at++ = c;
-    *sink.at = '\0';
-}
-
 const char *read_failure(uint16_t returned) {
     // DOS's error codes are below 100h: three digits at most.
     static char text[sizeof "cannot be read (DOS error 255)"];
@@ -100,8 +89,8 @@ const char *read_failure(uint16_t returned) {
     if (error == 5) {
         return "access denied";
     }
-    TextSink sink = {text};
-    const FormatOut out = {put_text, &sink};
+    FormatBuffer buffer = {text, text + sizeof text - 1};
+    const FormatOut out = {format_buffer_put, &buffer};
     format_text(out, "cannot be read (DOS error ");
     format_number(out, static_cast<uint8_t>(error), FORMAT_DECIMAL);
     format_text(out, ")");
@@ -119,7 +108,7 @@ FxsetDosRun run;
 
 // Open read-only (3Dh), read (3Fh) until the buffer is full or the file ends, close (3Eh).
 FxsetFile read_file(const char *name) {
-    FxsetFile file = {run.file_text, 0, nullptr, nullptr};
+    FxsetFile file = {{run.file_text, 0}, nullptr, nullptr};
     uint32_t ax = 0x3D00;
     if (!dos_call(&ax, 0, 0, name)) {
         file.failure = read_failure(static_cast<uint16_t>(ax));
@@ -128,14 +117,14 @@ FxsetFile read_file(const char *name) {
     const uint32_t handle = ax & 0xFFFF;
     for (;;) {
         ax = 0x3F00;
-        const uint32_t room = static_cast<uint32_t>(sizeof run.file_text - file.length);
-        if (!dos_call(&ax, handle, room, run.file_text + file.length)) {
+        const uint32_t room = static_cast<uint32_t>(sizeof run.file_text - file.text.length);
+        if (!dos_call(&ax, handle, room, run.file_text + file.text.length)) {
             file.failure = read_failure(static_cast<uint16_t>(ax));
             break;
         }
         const uint32_t got = ax & 0xFFFF;
-        file.length += got;
-        if (got == 0 || file.length == sizeof run.file_text) {
+        file.text.length += got;
+        if (got == 0 || file.text.length == sizeof run.file_text) {
             break;
         }
     }
@@ -185,17 +174,17 @@ int main() {
     const uint8_t *prefix = program_prefix();
     if (!fxset_split_tail(reinterpret_cast<const char *>(prefix + 0x81), prefix[0x80], &run.tail,
                           &error) ||
-        !fxset_parse_args(run.tail.count, run.tail.words, &args, &error)) {
-        return fxset_refuse("FXSET", error, output);
+        !fxset_parse_args(run.tail, &args, &error)) {
+        return fxset_refuse(error, output);
     }
     if (args.help) {
         write_out(usage);
         fxset_write_types(output);
         return checked(FXSET_DONE);
     }
-    FxsetFile file = {nullptr, 0, nullptr, nullptr};
+    FxsetFile file = {{nullptr, 0}, nullptr, nullptr};
     if (args.file != nullptr) {
         file = read_file(args.file);
     }
-    return checked(fxset_run("FXSET", args, file, output));
+    return checked(fxset_run(args, file, output));
 }

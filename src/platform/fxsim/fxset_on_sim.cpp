@@ -29,7 +29,7 @@ void write_err(const char *text) {
     write_all(STDERR_FILENO, text, std::strlen(text));
 }
 
-const FxsetOutput output = {checked_stdout_write, write_err};
+const FxsetOutput output = {"fxsim", checked_stdout_write, write_err};
 
 const char usage[] =
     "usage: fxsim [fxsim's options] --fxset [FILE] [--chorus TYPE] [--reverb TYPE]\n"
@@ -72,7 +72,7 @@ bool is_standard_output(const std::string &path) {
 // The settings file FXSET applies, read into text as fxset reads it; refused, as fxset
 // refuses it, when it is standard output too.
 FxsetFile file_read(const char *path, SettingsText *text) {
-    FxsetFile file = {text->bytes, 0, nullptr, nullptr};
+    FxsetFile file = {{text->bytes, 0}, nullptr, nullptr};
     if (is_standard_output(path)) {
         file.failure = fxset_same_file_message;
         return file;
@@ -80,7 +80,7 @@ FxsetFile file_read(const char *path, SettingsText *text) {
     if (settings_text_read(path, text) != SETTINGS_READ_DONE) {
         file.failure = std::strerror(errno);
     }
-    file.length = text->length;
+    file.text.length = text->length;
     return file;
 }
 
@@ -180,7 +180,7 @@ int fxset_on_sim(const FxsimOptions &options, int count, const char *const *word
     if (!run_registers_load(options, writes_card(args), &run.registers, &error)) {
         return refused(error);
     }
-    FxsetFile file = {nullptr, 0, nullptr, nullptr};
+    FxsetFile file = {{nullptr, 0}, nullptr, nullptr};
     const std::string quoted_name = args.file != nullptr ? message_quote_path(args.file) : "";
     if (args.file != nullptr) {
         file = file_read(args.file, &run.file_text);
@@ -191,8 +191,8 @@ int fxset_on_sim(const FxsimOptions &options, int count, const char *const *word
     }
     // The ending signals wait until the 47 registers are stored and the card written.
     term_signals_hold();
-    const int status = run_end("fxsim", options.card_path, &run.trace, &run.screen,
-                               fxset_run("fxsim", args, file, output));
+    const int status =
+        run_end("fxsim", options.card_path, &run.trace, &run.screen, fxset_run(args, file, output));
     if (status == HEADLESS_EXIT_WRITE_FAILED) {
         stdout_checked(status);
         return status;

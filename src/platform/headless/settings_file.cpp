@@ -27,7 +27,7 @@ bool settings_file_load(const std::string &path, const std::string &name, FxSett
         return false;
     }
     FxSettingsError broken;
-    if (!fx_settings_read(text.bytes, text.length, settings, &broken)) {
+    if (!fx_settings_read({text.bytes, text.length}, settings, &broken)) {
         *error = name + (broken.line != 0 ? ", line " + std::to_string(broken.line) : "") + ": " +
                  broken.message;
         return false;

@@ -27,7 +27,7 @@ void write_err(const char *text) {
     write_all(STDERR_FILENO, text, std::strlen(text));
 }
 
-const FxsetOutput output = {checked_stdout_write, write_err};
+const FxsetOutput output = {"fxset", checked_stdout_write, write_err};
 
 const char usage[] =
     "usage: fxset [FILE] [--chorus TYPE] [--reverb TYPE] [--bass LEVEL]\n"
@@ -60,7 +60,7 @@ bool is_standard_output(int fd) {
 }
 
 FxsetFile read_file(const char *path) {
-    FxsetFile file = {file_text, 0, nullptr, nullptr};
+    FxsetFile file = {{file_text, 0}, nullptr, nullptr};
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         file.failure = std::strerror(errno);
@@ -71,8 +71,9 @@ FxsetFile read_file(const char *path) {
         close(fd);
         return file;
     }
-    while (file.length < sizeof file_text) {
-        const ssize_t got = read(fd, file_text + file.length, sizeof file_text - file.length);
+    while (file.text.length < sizeof file_text) {
+        const ssize_t got =
+            read(fd, file_text + file.text.length, sizeof file_text - file.text.length);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -83,7 +84,7 @@ FxsetFile read_file(const char *path) {
         if (got == 0) {
             break;
         }
-        file.length += static_cast<size_t>(got);
+        file.text.length += static_cast<size_t>(got);
     }
     close(fd);
     return file;
@@ -124,7 +125,7 @@ int main(int argc, char **argv) {
     if (!ports_open("fxset", args.force)) {
         return FXSET_REFUSED;
     }
-    FxsetFile file = {nullptr, 0, nullptr, nullptr};
+    FxsetFile file = {{nullptr, 0}, nullptr, nullptr};
     const std::string quoted_name = args.file != nullptr ? message_quote_path(args.file) : "";
     if (args.file != nullptr) {
         file = read_file(args.file);
@@ -132,5 +133,5 @@ int main(int argc, char **argv) {
     }
     // The signals a terminal or a shell sends wait until the 47 registers are stored.
     held_signals_block();
-    return finish(fxset_run("fxset", args, file, output));
+    return finish(fxset_run(args, file, output));
 }

@@ -8,24 +8,18 @@ FxsetArgs &args_of(void *record) {
     return *static_cast<FxsetArgs *>(record);
 }
 
-// The refusal's line, its form read as format_form reads it but with the texts between
-// single quotes quoted as every host program's message quotes them. Written while the
-// words it names are there (the parser's spelling of an option lasts only through its
-// take).
+// A word the user gave, quoted as every host program's message quotes it.
+void quote_for_host(const FormatOut &out, const char *word) {
+    format_text(out, message_quote(word).c_str());
+}
+
 } // namespace
 
 std::string fxset_args_message(const FxsetArgsError &refused) {
     std::string line;
-    for (const char *form = refused.form; *form != '\0'; ++form) {
-        if (form[0] == '\'' && form[1] >= '\1' && form[1] <= '\7' && form[2] == '\'') {
-            line += message_quote(refused.texts[form[1] - '\1']);
-            form += 2;
-        } else if (*form >= '\1' && *form <= '\7') {
-            line += refused.texts[*form - '\1'];
-        } else {
-            line += *form;
-        }
-    }
+    const FormatOut out = {
+        [](void *context, char c) { static_cast<std::string *>(context)->push_back(c); }, &line};
+    fxset_args_error_write(out, refused, quote_for_host);
     return line;
 }
 
