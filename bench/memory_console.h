@@ -4,7 +4,7 @@
 #include <stdint.h>
 
 #include "console/console_device.h"
-#include "platform/memory/memory_device.h"
+#include "shared/memory/memory_device.h"
 
 // The grid is memory_device_grid.
 struct MemoryConsole {

@@ -302,7 +302,7 @@ if(FXEDIT_DOS_BUILD)
     CXX_FLAGS -fno-early-inlining -fno-tree-loop-im -fno-tree-ch -fno-ssa-phiopt
     SOURCES
     ${FXEDIT_CORE_SOURCES}
-    ${FXEDIT_SOURCE_ROOT}/src/platform/x86/port_io.cpp
+    ${FXEDIT_SOURCE_ROOT}/src/shared/x86/port_io.cpp
     ${FXEDIT_DOS_DIR}/vga_device.cpp
     ${FXEDIT_DOS_DIR}/stdout_write.cpp
     ${FXEDIT_DOS_DIR}/dos_error.cpp
@@ -323,8 +323,9 @@ if(FXEDIT_DOS_BUILD)
     CXX_FLAGS -fno-inline-functions-called-once -mtune=lakemont
     SOURCES
     ${FXEDIT_CORE_SOURCES}
-    ${FXEDIT_SOURCE_ROOT}/src/platform/x86/port_io.cpp
+    ${FXEDIT_SOURCE_ROOT}/src/shared/x86/port_io.cpp
     ${FXEDIT_DOS_DIR}/stdout_write.cpp
     ${FXEDIT_DOS_DIR}/dos_error.cpp
+    ${FXEDIT_DOS_DIR}/command_tail.cpp
     ${FXEDIT_DOS_DIR}/fxset_main.cpp)
 endif()

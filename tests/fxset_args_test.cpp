@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "fx/fx_types.h"
-#include "platform/linux/fxset_options.h"
+#include "platform/dos/command_tail.h"
+#include "shared/fxset/fxset_options.h"
 #include "shell/fxset_args.h"
 
 namespace {
@@ -285,7 +286,7 @@ TEST(FxsetArgs, SplitsACommandTail) {
     for (const auto &c : cases) {
         FxsetTail split;
         FxsetArgsError error{};
-        const bool ok = fxset_split_tail(c.tail.data(), c.tail.size(), &split, &error);
+        const bool ok = dos_split_tail(c.tail.data(), c.tail.size(), &split, &error);
         EXPECT_EQ(ok, c.error == nullptr) << c.tail;
         if (!ok) {
             EXPECT_EQ(message_of(error), c.error);
@@ -302,7 +303,7 @@ TEST(FxsetArgs, SplitsACommandTail) {
     ASSERT_EQ(many.size(), 127u);
     FxsetTail split;
     FxsetArgsError error{};
-    ASSERT_TRUE(fxset_split_tail(many.data(), many.size(), &split, &error));
+    ASSERT_TRUE(dos_split_tail(many.data(), many.size(), &split, &error));
     EXPECT_EQ(split.count, FXSET_TAIL_MAX_WORDS);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/snapshot.h"
+#include "shared/headless/snapshot.h"
 
 // A snapshot as the kit reads it, with the tests' views of its cells.
 struct Snapshot : ScreenSnapshot {

@@ -7,14 +7,22 @@
 # and the real ports' implementation of it; everything else reaches the chip through
 # chip access. What a file sees is what it includes and, in turn, what those headers
 # include, so a chip header that passed the seam on would be refused in its users.
+# Beside the core: src/platform/ holds the platforms (dos, linux, fxsim), each of which
+# may include the core, sim, text and the libraries of src/shared/, never another
+# platform; src/shared/ holds the libraries the platforms share, each of which includes
+# only the libraries below it in the table `shared`, and no platform. A folder under
+# src/platform/ or src/shared/ that the tables do not name is refused, so that a new one
+# is placed by whoever adds it.
 # Usage: include_layers_check.sh SOURCE_DIR
 #        include_layers_check.sh --planted SOURCE_DIR WORK_DIR
 #        include_layers_check.sh --planted-port-io SOURCE_DIR WORK_DIR
 #        include_layers_check.sh --planted-headless SOURCE_DIR WORK_DIR
+#        include_layers_check.sh --planted-platform SOURCE_DIR WORK_DIR
 # The planted forms copy the sources into WORK_DIR, plant an upward include in a chip
 # source, an include of the port seam in a voices source and then in chip/emu.h (which
-# fx, voices and shell files see), or an include of fxsim's device in the headless kit,
-# and pass only when the check refuses that copy, naming the include.
+# fx, voices and shell files see), an include of fxsim's device in the headless kit and
+# of the terminal in posix, or one of a platform's headers in another, and pass only
+# when the check refuses that copy, naming the include.
 set -u
 
 declare -A below=(
@@ -26,16 +34,25 @@ declare -A below=(
     [chip]=""
 )
 
-port_io_allowed=(chip sim platform/x86)
+port_io_allowed=(chip sim shared/x86)
 
-# Beside the core, folders that stand on it and on one another: each may include only
-# the folders named for it. The headless kit stands on the memory grid and the held
-# signals, the option tables and the core below the driver; the programs that use it
-# stand above it, and the option tables stand on nothing of the project's.
-declare -A beside=(
-    [platform/headless]="platform/headless platform/memory platform/term platform/options text sim fx voices console chip"
-    [platform/options]="platform/options"
+# The platforms: what a platform may include besides its own folder.
+platforms=(platform/dos platform/linux platform/fxsim)
+platform_may="shared shell editor fx voices console chip sim text"
+
+# The shared libraries, each with the libraries it stands on (downward only); every one
+# may also include the core, sim and text.
+declare -A shared=(
+    [shared/fxset]="shared/headless shared/options"
+    [shared/headless]="shared/memory shared/options shared/posix"
+    [shared/term]="shared/memory shared/posix shared/view"
+    [shared/memory]=""
+    [shared/options]=""
+    [shared/posix]=""
+    [shared/view]=""
+    [shared/x86]=""
 )
+shared_may="shell editor fx voices console chip sim text"
 
 includes_of() {
     sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/p' "$1"
@@ -91,24 +108,46 @@ check_port_io() {
     return $((failures > 0))
 }
 
-check_beside() {
-    local src=$1 failures=0 folder file name allowed ok
-    for folder in "${!beside[@]}"; do
+# A folder's includes against the prefixes it may include (its own folder always).
+check_folder() {
+    local src=$1 folder=$2 allowed="$2 $3" failures=0 file name prefix ok
+    while IFS= read -r file; do
+        while IFS= read -r name; do
+            [[ $name == */* ]] || continue # beside the includer
+            ok=0
+            for prefix in $allowed; do
+                [[ $name == "$prefix/"* ]] && ok=1
+            done
+            if [ $ok -eq 0 ]; then
+                echo "FAIL: ${file#"$src"/} includes \"$name\"; $folder may include only:" \
+                    "$allowed"
+                failures=$((failures + 1))
+            fi
+        done < <(includes_of "$file")
+    done < <(find "$src/$folder" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+    return $((failures > 0))
+}
+
+check_platforms_and_shared() {
+    local src=$1 failures=0 folder known
+    for folder in "$src"/platform/* "$src"/shared/*; do
+        [ -d "$folder" ] || continue
+        folder=${folder#"$src"/}
+        known=0
+        [[ " ${platforms[*]} " == *" $folder "* ]] && known=1
+        [ -n "${shared[$folder]+set}" ] && known=1
+        if [ $known -eq 0 ]; then
+            echo "FAIL: src/$folder is in neither table: name it a platform or a shared library"
+            failures=$((failures + 1))
+        fi
+    done
+    for folder in "${platforms[@]}"; do
         [ -d "$src/$folder" ] || { echo "FAIL: folder src/$folder is missing"; failures=$((failures + 1)); continue; }
-        while IFS= read -r file; do
-            while IFS= read -r name; do
-                [[ $name == */* ]] || continue # beside the includer
-                ok=0
-                for allowed in ${beside[$folder]}; do
-                    [[ $name == "$allowed/"* ]] && ok=1
-                done
-                if [ $ok -eq 0 ]; then
-                    echo "FAIL: ${file#"$src"/} includes \"$name\"; $folder may include only:" \
-                        "${beside[$folder]}"
-                    failures=$((failures + 1))
-                fi
-            done < <(includes_of "$file")
-        done < <(find "$src/$folder" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
+        check_folder "$src" "$folder" "$platform_may" || failures=$((failures + 1))
+    done
+    for folder in "${!shared[@]}"; do
+        [ -d "$src/$folder" ] || { echo "FAIL: folder src/$folder is missing"; failures=$((failures + 1)); continue; }
+        check_folder "$src" "$folder" "${shared[$folder]} $shared_may" || failures=$((failures + 1))
     done
     return $((failures > 0))
 }
@@ -133,7 +172,7 @@ check() {
         done < <(find "$src/$layer" -type f \( -name '*.cpp' -o -name '*.h' \) | sort)
     done
     check_port_io "$src" || failures=$((failures + 1))
-    check_beside "$src" || failures=$((failures + 1))
+    check_platforms_and_shared "$src" || failures=$((failures + 1))
     return $((failures > 0))
 }
 
@@ -158,7 +197,7 @@ planted() {
 }
 
 case "${1:-}" in
---planted | --planted-port-io | --planted-headless)
+--planted | --planted-port-io | --planted-headless | --planted-platform)
     [ $# -eq 3 ] || { echo "usage: $0 $1 SOURCE_DIR WORK_DIR" >&2; exit 2; }
     case "$1" in
     --planted)
@@ -170,7 +209,11 @@ case "${1:-}" in
             'fx/fx_values.cpp sees "chip/port_io.h" through "fx/fx.h"'
         ;;
     --planted-headless)
-        planted "$2" "$3" platform/headless/run_setup.cpp platform/fxsim/headless_device.h
+        planted "$2" "$3" shared/headless/run_setup.cpp platform/fxsim/headless_device.h
+        planted "$2" "$3" shared/posix/write_all.cpp shared/term/term_device.h
+        ;;
+    --planted-platform)
+        planted "$2" "$3" platform/fxsim/main.cpp platform/linux/ports_open.h
         ;;
     esac
     exit 0
@@ -183,4 +226,5 @@ if ! check "$1/src"; then
     exit 1
 fi
 echo "include layers check passed: shell -> editor -> fx, voices -> console, chip;" \
-    "the port seam only in ${port_io_allowed[*]}; platform/headless on its own"
+    "the port seam only in ${port_io_allowed[*]}; no platform includes another;" \
+    "the shared libraries point down"

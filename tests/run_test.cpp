@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "fxsim_runner.h"
-#include "platform/headless/run_files.h"
+#include "shared/headless/run_files.h"
 #include "test_files.h"
 #include "transfers.h"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/view/screen_view.h"
+#include "shared/view/screen_view.h"
 
 namespace {
 

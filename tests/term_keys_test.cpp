@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/term/term_keys.h"
+#include "shared/term/term_keys.h"
 
 namespace {
 

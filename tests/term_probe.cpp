@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/term/term_device.h"
+#include "shared/term/term_device.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "instruction_count.h"
 #include "pc.h"
-#include "platform/headless/key_script.h"
+#include "shared/headless/key_script.h"
 #include "sim/sim_chip.h"
 
 namespace {

@@ -67,7 +67,8 @@ bool fxset_choose(FxsetArgs *args, const FxsetSwitch &given, FxsetArgsError *err
 // Takes the settings file, or refuses an empty name or a second file.
 bool fxset_take_file(FxsetArgs *args, const char *word, FxsetArgsError *error);
 
-// DOS's command tail holds at most 127 characters, so at most 64 words.
+// FXSET.COM's words, as src/platform/dos/command_tail.h splits them from DOS's command
+// tail: it holds at most 127 characters, so at most 64 words.
 enum { FXSET_TAIL_MAX = 127, FXSET_TAIL_MAX_WORDS = 64 };
 
 struct FxsetTail {
@@ -80,9 +81,3 @@ struct FxsetTail {
 // case, the type or level in the next word; any other word is the file. True and the
 // record, or false and the error. (fxset on Linux reads its own through its option table.)
 bool fxset_parse_args(const FxsetTail &tail, FxsetArgs *args, FxsetArgsError *error);
-
-// Splits a command tail into words at blanks and tabs; a carriage return ends it. A
-// double quote starts or ends a part where blanks belong to the word (`/R "Hall 2"`);
-// the quotes themselves are dropped. False and the error for an unmatched quote or a
-// tail longer than FXSET_TAIL_MAX.
-bool fxset_split_tail(const char *tail, size_t length, FxsetTail *split, FxsetArgsError *error);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dosbox_runner.h"
-#include "platform/headless/snapshot.h"
+#include "shared/headless/snapshot.h"
 #include "snapkeys_files.h"
 #include "snapkeys_format.h"
 

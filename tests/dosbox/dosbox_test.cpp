@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "dosbox_runner.h"
-#include "platform/headless/snapshot.h"
-#include "platform/memory/cp437.h"
-#include "platform/view/screen_view.h"
+#include "shared/headless/snapshot.h"
+#include "shared/memory/cp437.h"
+#include "shared/view/screen_view.h"
 #include "snapkeys_files.h"
 #include "snapkeys_format.h"
 

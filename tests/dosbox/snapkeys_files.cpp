@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/headless/snapshot.h"
+#include "shared/headless/snapshot.h"
 #include "snapkeys_format.h"
 
 namespace {

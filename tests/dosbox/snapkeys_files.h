@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/key_script.h"
-#include "platform/memory/memory_grid.h"
+#include "shared/headless/key_script.h"
+#include "shared/memory/memory_grid.h"
 
 // The keystrokes of the key script items as the BIOS gives them: a character with the
 // scan code of its key on a US keyboard; 0 and the code after it as one keystroke

@@ -40,7 +40,7 @@
 #include "fx/fx.h"
 #include "fx/fx_type_text.h"
 #include "fx/fx_types.h"
-#include "platform/memory/memory_grid.h"
+#include "shared/memory/memory_grid.h"
 #include "register_rows.h"
 #include "shell/core_reset.h"
 #include "shell/driver.h"

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/key_script.h"
-#include "platform/headless/message.h"
+#include "shared/headless/key_script.h"
+#include "shared/headless/message.h"
 #include "message_check.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/options.h"
+#include "shared/headless/options.h"
 #include "message_check.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/command_tail.h"
 #include "shell/fxset.h"
 #include "sim/sim_chip.h"
 #include "tool_runner.h"
@@ -49,7 +50,7 @@ ToolRun host_fxset(const std::string &tail, const std::string &dir, bool chip = 
     FxsetTail split;
     FxsetArgs args;
     FxsetArgsError error;
-    if (!fxset_split_tail(tail.data(), tail.size(), &split, &error) ||
+    if (!dos_split_tail(tail.data(), tail.size(), &split, &error) ||
         !fxset_parse_args(split, &args, &error)) {
         run.status = fxset_refuse(error, output);
         run.err = crlf(captured.err);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory/cp437.h"
+#include "shared/memory/cp437.h"
 #include "test_files.h"
 
 namespace {

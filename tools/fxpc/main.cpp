@@ -13,16 +13,16 @@
 
 #include "fxedit_version.h"
 #include "pc.h"
-#include "platform/headless/message.h"
-#include "platform/headless/options.h"
-#include "platform/headless/run_end.h"
-#include "platform/headless/run_files.h"
-#include "platform/headless/run_setup.h"
-#include "platform/headless/snapshot.h"
-#include "platform/headless/trace.h"
-#include "platform/posix/checked_stdout.h"
-#include "platform/term/term_device.h"
-#include "platform/term/term_signals.h"
+#include "shared/headless/message.h"
+#include "shared/headless/options.h"
+#include "shared/headless/run_end.h"
+#include "shared/headless/run_files.h"
+#include "shared/headless/run_setup.h"
+#include "shared/headless/snapshot.h"
+#include "shared/headless/trace.h"
+#include "shared/posix/checked_stdout.h"
+#include "shared/term/term_device.h"
+#include "shared/posix/run_signals.h"
 
 namespace {
 
@@ -318,11 +318,11 @@ int main(int argc, char **argv) {
         return pc_write_descriptor(STDERR_FILENO, data, size);
     };
     config.disk = command.disk;
-    config.ending_signal = term_signals_caught;
+    config.ending_signal = run_signals_caught;
     if (run.interactive) {
         term_device_init("fxpc");
     } else {
-        term_signals_hold();
+        run_signals_hold();
     }
     EmulatedPc pc(std::move(config));
     run.pc = &pc;

@@ -14,7 +14,7 @@
 
 #include "dos_files.h"
 #include "instruction_count.h"
-#include "platform/memory/memory_grid.h"
+#include "shared/memory/memory_grid.h"
 
 // The largest .COM: the 64 KiB segment less the program segment prefix.
 constexpr size_t PC_COM_LIMIT = 0x10000 - 0x100;

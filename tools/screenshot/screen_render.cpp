@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/headless/snapshot.h"
-#include "platform/memory/cp437.h"
+#include "shared/headless/snapshot.h"
+#include "shared/memory/cp437.h"
 #include "text/utf8.h"
 
 bool screen_parse(const std::string &text, Screen &screen, std::string &error) {

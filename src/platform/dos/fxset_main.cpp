@@ -8,6 +8,7 @@
 
 #include "console/format.h"
 #include "fx/fx_settings.h"
+#include "platform/dos/command_tail.h"
 #include "platform/dos/dos_error.h"
 #include "shell/fxset.h"
 #include "shell/fxset_args.h"
@@ -172,8 +173,8 @@ int main() {
     FxsetArgsError error;
     FxsetArgs args;
     const uint8_t *prefix = program_prefix();
-    if (!fxset_split_tail(reinterpret_cast<const char *>(prefix + 0x81), prefix[0x80], &run.tail,
-                          &error) ||
+    if (!dos_split_tail(reinterpret_cast<const char *>(prefix + 0x81), prefix[0x80], &run.tail,
+                        &error) ||
         !fxset_parse_args(run.tail, &args, &error)) {
         return fxset_refuse(error, output);
     }

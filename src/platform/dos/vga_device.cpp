@@ -1,6 +1,6 @@
 #include "platform/dos/vga_device.h"
 
-#include "platform/view/screen_view.h"
+#include "shared/view/screen_view.h"
 
 namespace {
 

@@ -12,15 +12,15 @@
 
 #include "fx/fx_types.h"
 #include "fxedit_version.h"
-#include "platform/headless/message.h"
-#include "platform/headless/run_end.h"
-#include "platform/headless/run_files.h"
-#include "platform/headless/run_setup.h"
-#include "platform/headless/settings_file.h"
-#include "platform/linux/fxset_options.h"
-#include "platform/posix/checked_stdout.h"
-#include "platform/posix/write_all.h"
-#include "platform/term/term_signals.h"
+#include "shared/headless/message.h"
+#include "shared/headless/run_end.h"
+#include "shared/headless/run_files.h"
+#include "shared/headless/run_setup.h"
+#include "shared/headless/settings_file.h"
+#include "shared/fxset/fxset_options.h"
+#include "shared/posix/checked_stdout.h"
+#include "shared/posix/write_all.h"
+#include "shared/posix/run_signals.h"
 #include "shell/fxset.h"
 
 namespace {
@@ -190,7 +190,7 @@ int fxset_on_sim(const FxsimOptions &options, int count, const char *const *word
         return refused(error);
     }
     // The ending signals wait until the 47 registers are stored and the card written.
-    term_signals_hold();
+    run_signals_hold();
     const int status =
         run_end("fxsim", options.card_path, &run.trace, &run.screen, fxset_run(args, file, output));
     if (status == HEADLESS_EXIT_WRITE_FAILED) {
@@ -198,6 +198,6 @@ int fxset_on_sim(const FxsimOptions &options, int count, const char *const *word
         return status;
     }
     const int checked = stdout_checked(status);
-    const int signalled = term_signals_caught();
+    const int signalled = run_signals_caught();
     return signalled != 0 ? 128 + signalled : checked;
 }

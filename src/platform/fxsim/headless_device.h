@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "console/console_device.h"
-#include "platform/headless/key_script.h"
-#include "platform/headless/run_setup.h"
-#include "platform/memory/memory_device.h"
+#include "shared/headless/key_script.h"
+#include "shared/headless/run_setup.h"
+#include "shared/memory/memory_device.h"
 
 struct HeadlessRun {
     std::vector<ScriptItem> script;

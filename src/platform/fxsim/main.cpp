@@ -6,15 +6,15 @@
 #include "fxedit_version.h"
 #include "platform/fxsim/fxset_on_sim.h"
 #include "platform/fxsim/headless_device.h"
-#include "platform/headless/options.h"
-#include "platform/headless/run_end.h"
-#include "platform/headless/run_files.h"
-#include "platform/headless/run_setup.h"
-#include "platform/headless/snapshot.h"
-#include "platform/headless/trace.h"
-#include "platform/posix/checked_stdout.h"
-#include "platform/term/term_device.h"
-#include "platform/term/term_signals.h"
+#include "shared/headless/options.h"
+#include "shared/headless/run_end.h"
+#include "shared/headless/run_files.h"
+#include "shared/headless/run_setup.h"
+#include "shared/headless/snapshot.h"
+#include "shared/headless/trace.h"
+#include "shared/posix/checked_stdout.h"
+#include "shared/term/term_device.h"
+#include "shared/posix/run_signals.h"
 #include "shell/driver.h"
 
 namespace {
@@ -66,7 +66,7 @@ bool signal_taken() {
     if (run.scan_code_next) {
         return false;
     }
-    run.ending_signal = term_signals_caught();
+    run.ending_signal = run_signals_caught();
     return run.ending_signal != 0;
 }
 
@@ -149,7 +149,7 @@ int main(int argc, char **argv) {
         headless_run.on_snap = write_snapshot;
         headless_run.on_key = key_taken;
         device = &headless_device;
-        term_signals_hold();
+        run_signals_hold();
     } else {
         term_device_init("fxsim");
     }

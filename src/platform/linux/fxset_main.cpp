@@ -13,12 +13,12 @@
 
 #include "fx/fx_settings.h"
 #include "fxedit_version.h"
-#include "platform/headless/message.h"
-#include "platform/linux/fxset_options.h"
+#include "shared/headless/message.h"
+#include "shared/fxset/fxset_options.h"
 #include "platform/linux/ports_open.h"
-#include "platform/posix/checked_stdout.h"
-#include "platform/posix/held_signals.h"
-#include "platform/posix/write_all.h"
+#include "shared/posix/checked_stdout.h"
+#include "shared/posix/held_signals.h"
+#include "shared/posix/write_all.h"
 #include "shell/fxset.h"
 
 namespace {

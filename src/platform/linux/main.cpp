@@ -5,11 +5,11 @@
 #include <string>
 
 #include "fxedit_version.h"
-#include "platform/headless/message.h"
+#include "shared/headless/message.h"
 #include "platform/linux/ports_open.h"
-#include "platform/options/option_table.h"
-#include "platform/posix/checked_stdout.h"
-#include "platform/term/term_device.h"
+#include "shared/options/option_table.h"
+#include "shared/posix/checked_stdout.h"
+#include "shared/term/term_device.h"
 #include "shell/driver.h"
 
 namespace {
