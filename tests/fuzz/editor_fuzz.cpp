@@ -180,9 +180,11 @@ struct Harness {
 Harness harness;
 
 // Rows 1 to PANEL_ROWS as the panel of a fresh run shows them, taken once before the
-// fuzzing starts; every panel after must show the same.
+// fuzzing starts by a run of the key h alone that checks nothing and stops at the
+// panel's wait (so that a fault is found, and kept, by an input); every panel after must
+// show the same.
 uint16_t panel_cells[PANEL_ROWS * CONSOLE_COLUMNS];
-bool panel_taken;
+bool taking_panel;
 
 // The simulated chip's bus as the process starts, restored before every run with the
 // core's records, so that each run starts as a fresh process would.
@@ -391,9 +393,10 @@ struct ExpectedRow {
 };
 ExpectedRow expected_rows[REGISTERS];
 
-// Rows from first_row (counted from 0) on.
-void check_registers_shown(const uint32_t *words, size_t first_row) {
-    for (size_t r = first_row; r < REGISTERS; ++r) {
+// The register rows below the top covered rows of the screen (those the panel covers,
+// or none).
+void check_registers_shown(const uint32_t *words, int covered) {
+    for (size_t r = static_cast<size_t>(covered); r < REGISTERS; ++r) {
         ExpectedRow &row = expected_rows[r];
         const bool selected = r == editor.selected_row;
         if (!row.drawn || row.word != words[r] || row.selected != selected) {
@@ -416,11 +419,10 @@ bool blank_cells(int first, int last, int y) {
     return true;
 }
 
-// Register rows from first_row (counted from 0) on hold nothing right of the value but
+// The register rows below the top covered rows hold nothing right of the value but
 // their type text: no cell of the entry's colour stays after it, nor of a panel.
-void check_rows_end_blank(size_t first_row) {
-    for (size_t r = first_row; r < REGISTERS; ++r) {
-        const int y = static_cast<int>(r) + 1;
+void check_rows_end_blank(int covered) {
+    for (int y = covered + 1; y <= REGISTERS; ++y) {
         bool typed = false;
         for (const TypeText &text : type_texts) {
             typed = typed || text.row == y;
@@ -579,11 +581,11 @@ void check_selection() {
 }
 
 // Each group's text, padded to its field, in the normal colour: the first paint draws it
-// so, and every redraw after a change to its group too. Those of rows after first_row
-// (counted from 1).
-void check_type_texts(int first_row) {
+// so, and every redraw after a change to its group too. Those below the top covered
+// rows.
+void check_type_texts(int covered) {
     for (const TypeText &type_text : type_texts) {
-        if (type_text.row <= first_row) {
+        if (type_text.row <= covered) {
             continue;
         }
         char text[FX_TYPE_TEXT_WIDTH + 1];
@@ -596,8 +598,7 @@ void check_type_texts(int first_row) {
     }
 }
 
-// Row 49: the keys, or while comparing how to go back, in the normal colour; the rest
-// of the row blank.
+// Row 49: the text in the normal colour from column 1, the rest of the row blank.
 void check_hint_row(const char *text) {
     CHECK(shows(1, HINT_ROW, text, NORMAL));
     for (int x = static_cast<int>(strlen(text)) + 1; x <= CONSOLE_COLUMNS; ++x) {
@@ -607,15 +608,11 @@ void check_hint_row(const char *text) {
 
 // The panel over rows 1 to PANEL_ROWS, all in the normal colour, as a fresh run's.
 void check_panel() {
-    Harness &h = harness;
+    const Harness &h = harness;
     for (int i = 0; i < PANEL_ROWS * CONSOLE_COLUMNS; ++i) {
         CHECK(h.grid.cells[i] >> 8 == NORMAL);
     }
-    if (!panel_taken) {
-        CHECK(shows(1, 1, panel_title, NORMAL));
-        memcpy(panel_cells, h.grid.cells, sizeof panel_cells);
-        panel_taken = true;
-    }
+    CHECK(shows(1, 1, panel_title, NORMAL));
     CHECK(memcmp(h.grid.cells, panel_cells, sizeof panel_cells) == 0);
     CHECK(h.grid.cursor_x == 1 && h.grid.cursor_y == 1);
 }
@@ -646,8 +643,8 @@ void check_command_wait(bool panel) {
     }
     // What the panel leaves to be seen: rows 23 on.
     const int covered = panel ? PANEL_ROWS : 0;
-    check_registers_shown(words, static_cast<size_t>(covered));
-    check_rows_end_blank(static_cast<size_t>(covered));
+    check_registers_shown(words, covered);
+    check_rows_end_blank(covered);
     check_type_texts(covered);
     check_hint_row(harness.comparing ? compare_hint : key_hints);
     check_status_row();
@@ -722,6 +719,14 @@ uint8_t next_key() {
 // next wait.
 uint16_t key_wait() {
     Harness &h = harness;
+    if (taking_panel) {
+        if (h.wait == WAIT_PANEL) {
+            memcpy(panel_cells, h.grid.cells, sizeof panel_cells);
+            return CONSOLE_END_SCRIPT_USED_UP;
+        }
+        h.wait = WAIT_PANEL;
+        return PANEL_KEY;
+    }
     CHECK(h.grid.rows == CONSOLE_MAX_ROWS);
     switch (h.wait) {
     case WAIT_COMMAND:
@@ -818,7 +823,7 @@ uint16_t device_read_cell(uint16_t offset) {
 }
 void device_write_cell(uint16_t offset, uint16_t value) {
     // The closing lines after ESC are no part of the editor's screen.
-    if (harness.wait != WAIT_ENDED && !may_write(offset, value)) {
+    if (harness.wait != WAIT_ENDED && !taking_panel && !may_write(offset, value)) {
         fprintf(stderr, "cell %04x written at column %d, row %d\n", value,
                 offset % CONSOLE_COLUMNS + 1, offset / CONSOLE_COLUMNS + 1);
         fail("a cell outside the editor's written", __LINE__);
@@ -880,7 +885,9 @@ void stdout_write(const char *text) {
     abort();
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+// The run's start: the core's records, the chip and the harness as a fresh process
+// finds them.
+void start_run(const uint8_t *data, size_t size) {
     restore_start_state();
     sim_chip_power_up(&sim_bus.chip, true, 0x620, false, false);
     sim_bus.observer = observe;
@@ -901,7 +908,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     h.entry_digit = false;
     h.transfers.clear();
     memory_grid_blank(&h.grid, 25, NORMAL);
+}
 
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    start_run(data, size);
+    Harness &h = harness;
     const RunResult result = driver_run(&device);
     check_closing(result, h.voice.note_on != 0);
     return 0;
@@ -910,8 +921,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     start_bus = new SimBus(sim_bus);
     // A fresh run's panel, the one every later panel is held to.
-    const uint8_t open_panel[] = {PANEL_KEY};
-    LLVMFuzzerTestOneInput(open_panel, sizeof open_panel);
-    CHECK(panel_taken);
+    start_run(nullptr, 0);
+    taking_panel = true;
+    const RunResult result = driver_run(&device);
+    taking_panel = false;
+    if (result != RUN_SCRIPT_USED_UP || harness.wait != WAIT_PANEL) {
+        fprintf(stderr, "the run of the key h did not stop at the panel\n");
+        abort();
+    }
     return 0;
 }
