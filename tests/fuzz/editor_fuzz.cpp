@@ -12,16 +12,25 @@
 //   a type key sets its whole group to the next or previous type or level, as the
 //   group's recognised type says, and nothing else. Tab switches the set stored and
 //   shown between the user's and the start values; while comparing, the editing keys
-//   (+, -, Enter, the type keys) change nothing and open no entry; at ESC the user's set
-//   is stored, whichever was shown.
-// - selected_row is 0-46 and moves only by Up and Down, wrapping; each audition field
-//   stays in its range and moves only by its own keys.
+//   (+, -, the type keys) change nothing and Enter opens no entry: it makes the start
+//   values the user's and ends the compare, redrawing nothing on rows 1-47; at ESC the
+//   user's set is stored, whichever was shown.
+// - selected_row is 0-46 and moves only by Up and Down (a row, round), Home and End
+//   (the first and the last), PgDn (the next group's first, round) and PgUp (the
+//   group's first, or from there the group before's, round), comparing or not; each
+//   audition field stays in its range and moves only by its own keys.
+// - F1 or h shows the key panel on rows 1-22 at the next wait, all in the normal colour
+//   and the same whatever the state (the panel of a fresh run is the reference), the
+//   cursor at column 1 of row 1, the rows below as they were; its pass stores the 47
+//   registers unchanged. The next key, both codes of an extended one, only closes it:
+//   the next command wait finds everything as before the panel.
 // - The screen: at a command wait rows 1-47 show each register's label (bright white
-//   for the selected one) and value, row 50 the audition settings, and the cursor is
-//   on the selected value; inside a line entry the typed text shows where it is
-//   typed; the type texts at column 32 of rows 1, 8 and 36 name what each group holds;
-//   row 49 shows the keys, or while comparing how to go back.
-//   Nothing is ever drawn outside the editor's cells (see may_write).
+//   for the selected one) and value and nothing else but the type texts at column 32 of
+//   rows 1, 8 and 36, which name what each group holds; row 50 shows the audition
+//   settings, and the cursor is on the selected value. Inside a line entry the typed
+//   text shows where it is typed, the rest of its row blank in the entry colour. Row 49
+//   shows the keys, or while comparing how to go back, or inside an entry how a value
+//   is typed. Nothing is ever drawn outside the editor's cells (see may_write).
 //
 // A violation prints what failed and aborts, which libFuzzer reports with the input.
 #include <stddef.h>
@@ -62,11 +71,17 @@ enum : uint8_t { NORMAL = 0x07, SELECTED = 0x0F };
 
 enum { REGISTERS = 47, VALUE_COLUMN = 24, LAST_EDITOR_COLUMN = 27, STATUS_ROW = 50 };
 // Row 49, from column 1, the rest of the row blank.
-enum { HINT_ROW = 49, LAST_HINT_COLUMN = 72 };
+enum { HINT_ROW = 49 };
 const char key_hints[] =
     "F1 help  Enter value  +/- step  c r b t types  Space note  Tab compare  ESC done";
 const char compare_hint[] =
     "Comparing with the start: Tab goes back to yours, Enter keeps the start values";
+const char entry_hint[] =
+    "Type the value in hex, Enter sets it, Backspace corrects; an empty line keeps it";
+// The key panel, over rows 1 to PANEL_ROWS, opened by F1 or this key.
+enum { PANEL_ROWS = 22 };
+const uint8_t PANEL_KEY = 'h';
+const char panel_title[] = "Keys of the editor (any key closes this panel)";
 enum { ENTRY_CHARACTERS = 4 };
 // The type texts: one per group, on the group's first row.
 enum { TYPE_COLUMN = 32, LAST_TYPE_COLUMN = TYPE_COLUMN + FX_TYPE_TEXT_WIDTH - 1 };
@@ -75,6 +90,8 @@ struct TypeText {
     int row;
 };
 const TypeText type_texts[] = {{FX_CHORUS, 1}, {FX_REVERB, 8}, {FX_EQ, 36}};
+// The groups' first rows, by FxGroup, counted from 0.
+const uint8_t group_first_rows[] = {0, 7, 35};
 
 using Row = RegisterRow;
 const auto &rows = register_rows;
@@ -114,8 +131,17 @@ bool in_status_field(int x) {
     return false;
 }
 
-// What the next key wait is.
-enum Wait { WAIT_COMMAND, WAIT_SCAN, WAIT_ENTRY, WAIT_ENTRY_SCAN, WAIT_ENDED };
+// What the next key wait is. The panel's wait takes the key that closes it, and
+// WAIT_PANEL_SCAN that key's second code when it is an extended one.
+enum Wait {
+    WAIT_COMMAND,
+    WAIT_SCAN,
+    WAIT_ENTRY,
+    WAIT_ENTRY_SCAN,
+    WAIT_PANEL,
+    WAIT_PANEL_SCAN,
+    WAIT_ENDED
+};
 
 struct Transfer {
     bool write;
@@ -132,6 +158,8 @@ struct Harness {
     uint8_t command;
     bool command_comparing; // comparing when the command was taken
     bool comparing;         // comparing after it
+    bool closing_panel;     // the command only closed the panel
+    bool keeping;           // the command was Enter while comparing: the start values kept
     uint8_t row;
     AuditionVoice voice;
     uint16_t sample;
@@ -150,6 +178,13 @@ struct Harness {
 };
 
 Harness harness;
+
+// Rows 1 to PANEL_ROWS as the panel of a fresh run shows them, taken once before the
+// fuzzing starts by a run of the key h alone that checks nothing and stops at the
+// panel's wait (so that a fault is found, and kept, by an input); every panel after must
+// show the same.
+uint16_t panel_cells[PANEL_ROWS * CONSOLE_COLUMNS];
+bool taking_panel;
 
 // The simulated chip's bus as the process starts, restored before every run with the
 // core's records, so that each run starts as a fresh process would.
@@ -179,18 +214,28 @@ uint8_t attr_at(int x, int y) {
 }
 
 // The cells the editor never draws in. While the editor runs, each write there must
-// leave a blank (the character 0x20) in the normal colour (07), except that on rows
-// 1-47 the line entry clears its row to the end in the entry colour, so there a blank
+// leave a blank (the character 0x20) in the normal colour (07), except that the line
+// entry, as it opens, clears its row to the end in the entry colour, so there a blank
 // may also carry attribute 0F: the same blank cell on the screen, only its invisible
-// foreground differs. Row 48 stays blank whole, row 49 beyond the hints; on row 50 only the status
-// row's fields and their captions may hold anything. Checked at each write rather than at each key
-// wait, so that nothing drawn and then overwritten before the next wait escapes, and cheaply enough
-// for long key streams.
+// foreground differs. The panel's pass may draw anything in the normal colour on rows
+// 1-22; Enter while comparing draws nothing on rows 1-47. Row 48 stays blank whole, row
+// 49 is drawn in the normal colour only; on row 50 only the status row's fields and
+// their captions may hold anything. Checked at each write rather than at each key wait,
+// so that nothing drawn and then overwritten before the next wait escapes, and cheaply
+// enough for long key streams.
 bool may_write(uint16_t offset, uint16_t value) {
-    if (offset >= CONSOLE_COLUMNS * harness.grid.rows) {
+    const Harness &h = harness;
+    if (offset >= CONSOLE_COLUMNS * h.grid.rows) {
         return false;
     }
     const int x = offset % CONSOLE_COLUMNS + 1, y = offset / CONSOLE_COLUMNS + 1;
+    const uint8_t attribute = static_cast<uint8_t>(value >> 8);
+    if (y <= REGISTERS && h.keeping) {
+        return false;
+    }
+    if (y <= PANEL_ROWS && h.wait == WAIT_PANEL) {
+        return attribute == NORMAL;
+    }
     for (const TypeText &text : type_texts) {
         if (y == text.row && x >= TYPE_COLUMN && x <= LAST_TYPE_COLUMN) {
             return true;
@@ -198,10 +243,11 @@ bool may_write(uint16_t offset, uint16_t value) {
     }
     if (y <= REGISTERS) {
         return x <= LAST_EDITOR_COLUMN || value == MEMORY_GRID_BLANK ||
-               value == (' ' | SELECTED << 8);
+               (value == (' ' | SELECTED << 8) && h.wait == WAIT_ENTRY &&
+                y == editor.selected_row + 1);
     }
-    if (y == HINT_ROW && x <= LAST_HINT_COLUMN) {
-        return true;
+    if (y == HINT_ROW) {
+        return attribute == NORMAL;
     }
     return (y == STATUS_ROW && in_status_field(x)) || value == MEMORY_GRID_BLANK;
 }
@@ -254,7 +300,7 @@ uint32_t held_value(size_t r) {
 
 // The transfers an audition key makes before the store: a word write (pointer, word),
 // a byte-field update (pointer, two reads, two writes), or the sample region (three
-// double words).
+// double words). Key 0 stands for a key without an action.
 size_t audition_transfers(uint8_t key) {
     if (key == ' ') {
         return 2;
@@ -347,8 +393,10 @@ struct ExpectedRow {
 };
 ExpectedRow expected_rows[REGISTERS];
 
-void check_registers_shown(const uint32_t *words) {
-    for (size_t r = 0; r < REGISTERS; ++r) {
+// The register rows below the top covered rows of the screen (those the panel covers,
+// or none).
+void check_registers_shown(const uint32_t *words, int covered) {
+    for (size_t r = static_cast<size_t>(covered); r < REGISTERS; ++r) {
         ExpectedRow &row = expected_rows[r];
         const bool selected = r == editor.selected_row;
         if (!row.drawn || row.word != words[r] || row.selected != selected) {
@@ -358,6 +406,33 @@ void check_registers_shown(const uint32_t *words) {
             draw_expected_row(r, words[r], selected, row.cells);
         }
         CHECK(memcmp(harness.grid.cells + r * CONSOLE_COLUMNS, row.cells, sizeof row.cells) == 0);
+    }
+}
+
+// Cells first to last of row y blank in the normal colour.
+bool blank_cells(int first, int last, int y) {
+    for (int x = first; x <= last; ++x) {
+        if (cell(x, y) != MEMORY_GRID_BLANK) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The register rows below the top covered rows hold nothing right of the value but
+// their type text: no cell of the entry's colour stays after it, nor of a panel.
+void check_rows_end_blank(int covered) {
+    for (int y = covered + 1; y <= REGISTERS; ++y) {
+        bool typed = false;
+        for (const TypeText &text : type_texts) {
+            typed = typed || text.row == y;
+        }
+        if (typed) {
+            CHECK(blank_cells(LAST_EDITOR_COLUMN + 1, TYPE_COLUMN - 1, y));
+            CHECK(blank_cells(LAST_TYPE_COLUMN + 1, CONSOLE_COLUMNS, y));
+        } else {
+            CHECK(blank_cells(LAST_EDITOR_COLUMN + 1, CONSOLE_COLUMNS, y));
+        }
     }
 }
 
@@ -433,12 +508,16 @@ void check_type_key(uint8_t key, FxGroup group, const uint32_t *words) {
 // What the last command key may have done to the registers.
 void check_register_changes(const uint32_t *words) {
     const uint8_t key = harness.command;
+    if (harness.closing_panel) {
+        CHECK(memcmp(words, harness.stored, sizeof harness.stored) == 0);
+        return;
+    }
     if (key == PC_KEY_TAB) {
         CHECK(memcmp(words, harness.aside, sizeof harness.aside) == 0);
         return;
     }
     if (harness.command_comparing) {
-        // The start values are heard, never edited.
+        // The start values are heard, never edited; Enter keeps them as they are.
         CHECK(memcmp(words, harness.stored, sizeof harness.stored) == 0);
         return;
     }
@@ -470,23 +549,45 @@ void check_register_changes(const uint32_t *words) {
     }
 }
 
+// The row a navigation key's scan code selects from row; row itself for other codes.
+uint8_t row_after(uint8_t scan, uint8_t row) {
+    const size_t group = group_of(row);
+    switch (scan) {
+    case SCAN_UP:
+        return static_cast<uint8_t>((row + REGISTERS - 1) % REGISTERS);
+    case SCAN_DOWN:
+        return static_cast<uint8_t>((row + 1) % REGISTERS);
+    case SCAN_HOME:
+        return 0;
+    case SCAN_END:
+        return REGISTERS - 1;
+    case SCAN_PAGE_DOWN:
+        return group_first_rows[(group + 1) % 3];
+    case SCAN_PAGE_UP:
+        return row != group_first_rows[group] ? group_first_rows[group]
+                                              : group_first_rows[(group + 2) % 3];
+    default:
+        return row;
+    }
+}
+
 void check_selection() {
     CHECK(editor.selected_row < REGISTERS);
     uint8_t expected = harness.row;
-    if (harness.command == PC_KEY_EXTENDED) {
-        if (harness.scan == SCAN_UP) {
-            expected = static_cast<uint8_t>((harness.row + REGISTERS - 1) % REGISTERS);
-        } else if (harness.scan == SCAN_DOWN) {
-            expected = static_cast<uint8_t>((harness.row + 1) % REGISTERS);
-        }
+    if (harness.command == PC_KEY_EXTENDED && !harness.closing_panel) {
+        expected = row_after(harness.scan, harness.row);
     }
     CHECK(editor.selected_row == expected);
 }
 
 // Each group's text, padded to its field, in the normal colour: the first paint draws it
-// so, and every redraw after a change to its group too.
-void check_type_texts() {
+// so, and every redraw after a change to its group too. Those below the top covered
+// rows.
+void check_type_texts(int covered) {
     for (const TypeText &type_text : type_texts) {
+        if (type_text.row <= covered) {
+            continue;
+        }
         char text[FX_TYPE_TEXT_WIDTH + 1];
         for (size_t i = fx_type_text(editor_shown_values(), type_text.group, text);
              i < FX_TYPE_TEXT_WIDTH; ++i) {
@@ -497,21 +598,34 @@ void check_type_texts() {
     }
 }
 
-// Row 49: the keys, or while comparing how to go back, in the normal colour; the rest
-// of the row blank.
-void check_hint_row() {
-    const char *text = harness.comparing ? compare_hint : key_hints;
+// Row 49: the text in the normal colour from column 1, the rest of the row blank.
+void check_hint_row(const char *text) {
     CHECK(shows(1, HINT_ROW, text, NORMAL));
     for (int x = static_cast<int>(strlen(text)) + 1; x <= CONSOLE_COLUMNS; ++x) {
         CHECK(cell(x, HINT_ROW) == MEMORY_GRID_BLANK);
     }
 }
 
-void check_command_wait() {
+// The panel over rows 1 to PANEL_ROWS, all in the normal colour, as a fresh run's.
+void check_panel() {
+    const Harness &h = harness;
+    for (int i = 0; i < PANEL_ROWS * CONSOLE_COLUMNS; ++i) {
+        CHECK(h.grid.cells[i] >> 8 == NORMAL);
+    }
+    CHECK(shows(1, 1, panel_title, NORMAL));
+    CHECK(memcmp(h.grid.cells, panel_cells, sizeof panel_cells) == 0);
+    CHECK(h.grid.cursor_x == 1 && h.grid.cursor_y == 1);
+}
+
+// A wait of the command loop, or with panel set the panel's: the pass's transfers and
+// what the key did, then the screen.
+void check_command_wait(bool panel) {
     const std::vector<Transfer> &transfers = harness.transfers;
     CHECK(transfers.size() >= STORE_TRANSFERS);
+    // A key that only closed the panel makes no audition transfer.
+    const uint8_t acted = harness.closing_panel ? 0 : harness.command;
     if (!harness.first_command) {
-        CHECK(transfers.size() == audition_transfers(harness.command) + STORE_TRANSFERS);
+        CHECK(transfers.size() == audition_transfers(acted) + STORE_TRANSFERS);
     }
     uint32_t words[REGISTERS];
     read_store(transfers.data() + transfers.size() - STORE_TRANSFERS, words);
@@ -525,17 +639,28 @@ void check_command_wait() {
     } else {
         check_register_changes(words);
         check_selection();
-        check_audition(harness.command);
+        check_audition(acted);
     }
-    check_registers_shown(words);
-    check_type_texts();
-    check_hint_row();
+    // What the panel leaves to be seen: rows 23 on.
+    const int covered = panel ? PANEL_ROWS : 0;
+    check_registers_shown(words, covered);
+    check_rows_end_blank(covered);
+    check_type_texts(covered);
+    check_hint_row(harness.comparing ? compare_hint : key_hints);
     check_status_row();
-    CHECK(harness.grid.cursor_x == VALUE_COLUMN &&
-          harness.grid.cursor_y == editor.selected_row + 1);
+    if (panel) {
+        check_panel();
+    } else {
+        CHECK(harness.grid.cursor_x == VALUE_COLUMN &&
+              harness.grid.cursor_y == editor.selected_row + 1);
+    }
 
-    if (!harness.first_command && harness.command == PC_KEY_TAB) {
+    if (!harness.first_command && harness.command == PC_KEY_TAB && !harness.closing_panel) {
         memcpy(harness.aside, harness.stored, sizeof harness.aside);
+    }
+    if (harness.keeping) {
+        // The start values are the user's now, and Tab compares them with themselves.
+        memcpy(harness.aside, words, sizeof harness.aside);
     }
     harness.first_command = false;
     harness.row = editor.selected_row;
@@ -548,11 +673,12 @@ void check_command_wait() {
 }
 
 // Inside a line entry: the typed text in the entry colour from the value column, the
-// rest of the value's cells cleared in it, the cursor after the text.
+// rest of the row cleared in it, the cursor after the text; row 49 says how a value is
+// typed.
 void check_entry_wait() {
     const int y = editor.selected_row + 1;
     CHECK(editor.selected_row == harness.row);
-    for (int i = 0; i < ENTRY_CHARACTERS; ++i) {
+    for (int i = 0; i <= CONSOLE_COLUMNS - VALUE_COLUMN; ++i) {
         const int x = VALUE_COLUMN + i;
         const uint8_t shown = i < static_cast<int>(harness.entry_length)
                                   ? static_cast<uint8_t>(harness.entry[i])
@@ -562,6 +688,7 @@ void check_entry_wait() {
     }
     CHECK(harness.grid.cursor_y == y);
     CHECK(harness.grid.cursor_x == VALUE_COLUMN + static_cast<int>(harness.entry_length));
+    check_hint_row(entry_hint);
 }
 
 bool is_hex_digit(char c) {
@@ -592,10 +719,19 @@ uint8_t next_key() {
 // next wait.
 uint16_t key_wait() {
     Harness &h = harness;
+    if (taking_panel) {
+        if (h.wait == WAIT_PANEL) {
+            memcpy(panel_cells, h.grid.cells, sizeof panel_cells);
+            return CONSOLE_END_SCRIPT_USED_UP;
+        }
+        h.wait = WAIT_PANEL;
+        return PANEL_KEY;
+    }
     CHECK(h.grid.rows == CONSOLE_MAX_ROWS);
     switch (h.wait) {
     case WAIT_COMMAND:
-        check_command_wait();
+    case WAIT_PANEL:
+        check_command_wait(h.wait == WAIT_PANEL);
         break;
     case WAIT_ENTRY:
         CHECK(h.transfers.empty());
@@ -603,6 +739,7 @@ uint16_t key_wait() {
         break;
     case WAIT_SCAN:
     case WAIT_ENTRY_SCAN:
+    case WAIT_PANEL_SCAN:
         CHECK(h.transfers.empty());
         break;
     case WAIT_ENDED:
@@ -615,19 +752,33 @@ uint16_t key_wait() {
     case WAIT_COMMAND:
         h.command = key;
         h.command_comparing = h.comparing;
-        if (key == PC_KEY_TAB) {
+        h.closing_panel = false;
+        // While comparing, Enter opens no entry: it ends the compare.
+        h.keeping = key == PC_KEY_ENTER && h.comparing;
+        if (key == PC_KEY_TAB || h.keeping) {
             h.comparing = !h.comparing;
         }
-        // While comparing, Enter opens no entry.
-        h.wait = key == PC_KEY_EXTENDED                ? WAIT_SCAN
-                 : key == PC_KEY_ENTER && !h.comparing ? WAIT_ENTRY
-                 : key == PC_KEY_ESC                   ? WAIT_ENDED
-                                                       : WAIT_COMMAND;
+        h.wait = key == PC_KEY_EXTENDED                        ? WAIT_SCAN
+                 : key == PC_KEY_ENTER && !h.command_comparing ? WAIT_ENTRY
+                 : key == PC_KEY_ESC                           ? WAIT_ENDED
+                 : key == PANEL_KEY                            ? WAIT_PANEL
+                                                               : WAIT_COMMAND;
         h.entry_length = 0;
         h.entry_digit = false;
         break;
     case WAIT_SCAN:
         h.scan = key;
+        h.wait = key == SCAN_F1 ? WAIT_PANEL : WAIT_COMMAND;
+        break;
+    case WAIT_PANEL:
+        // Whatever the key, it only closes the panel.
+        h.command = key;
+        h.command_comparing = h.comparing;
+        h.closing_panel = true;
+        h.keeping = false;
+        h.wait = key == PC_KEY_EXTENDED ? WAIT_PANEL_SCAN : WAIT_COMMAND;
+        break;
+    case WAIT_PANEL_SCAN:
         h.wait = WAIT_COMMAND;
         break;
     case WAIT_ENTRY:
@@ -672,7 +823,7 @@ uint16_t device_read_cell(uint16_t offset) {
 }
 void device_write_cell(uint16_t offset, uint16_t value) {
     // The closing lines after ESC are no part of the editor's screen.
-    if (harness.wait != WAIT_ENDED && !may_write(offset, value)) {
+    if (harness.wait != WAIT_ENDED && !taking_panel && !may_write(offset, value)) {
         fprintf(stderr, "cell %04x written at column %d, row %d\n", value,
                 offset % CONSOLE_COLUMNS + 1, offset / CONSOLE_COLUMNS + 1);
         fail("a cell outside the editor's written", __LINE__);
@@ -734,12 +885,9 @@ void stdout_write(const char *text) {
     abort();
 }
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    start_bus = new SimBus(sim_bus);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+// The run's start: the core's records, the chip and the harness as a fresh process
+// finds them.
+void start_run(const uint8_t *data, size_t size) {
     restore_start_state();
     sim_chip_power_up(&sim_bus.chip, true, 0x620, false, false);
     sim_bus.observer = observe;
@@ -754,12 +902,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     h.command = 0;
     h.command_comparing = false;
     h.comparing = false;
+    h.closing_panel = false;
+    h.keeping = false;
     h.entry_length = 0;
     h.entry_digit = false;
     h.transfers.clear();
     memory_grid_blank(&h.grid, 25, NORMAL);
+}
 
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    start_run(data, size);
+    Harness &h = harness;
     const RunResult result = driver_run(&device);
     check_closing(result, h.voice.note_on != 0);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    start_bus = new SimBus(sim_bus);
+    // A fresh run's panel, the one every later panel is held to.
+    start_run(nullptr, 0);
+    taking_panel = true;
+    const RunResult result = driver_run(&device);
+    taking_panel = false;
+    if (result != RUN_SCRIPT_USED_UP || harness.wait != WAIT_PANEL) {
+        fprintf(stderr, "the run of the key h did not stop at the panel\n");
+        abort();
+    }
     return 0;
 }
