@@ -81,7 +81,7 @@ const char entry_hint[] =
 // The key panel, over rows 1 to PANEL_ROWS, opened by F1 or this key.
 enum { PANEL_ROWS = 22 };
 const uint8_t PANEL_KEY = 'h';
-const char panel_title[] = "Keys of the editor (any key closes this panel)";
+const char panel_title[] = "Any key closes this panel";
 enum { ENTRY_CHARACTERS = 4 };
 // The type texts: one per group, on the group's first row.
 enum { TYPE_COLUMN = 32, LAST_TYPE_COLUMN = TYPE_COLUMN + FX_TYPE_TEXT_WIDTH - 1 };
