@@ -30,7 +30,7 @@ declare -A not_run=(
     ['usage: fxpc PROGRAM.COM [options]']='no command: fxpc --help (CommandLine.TheReferenceQuotesTheHelpTextsAsThePrograms checks it)'
     ['src/           the core (shell, editor, fx, voices, console, chip: freestanding, also']='no command: the map of folders'
     ['src/shell/     the driver: the run'"'"'s stages, detection to the closing lines (top)']='no command: the map of folders'
-    ['src/sim/       the simulated chip']='no command: the map of folders'
+    ['src/platform/  the platforms:']='no command: the map of folders'
 )
 
 # Blocks that run: the first line, and what must hold afterwards (a shell test run in
