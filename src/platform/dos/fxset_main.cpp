@@ -40,8 +40,12 @@ void dos_write(uint32_t handle, const char *data, uint32_t length) {
         return;
     }
     if (!done) {
-        const uint16_t error = dos_failure(static_cast<uint16_t>(ax));
-        stdout_failure = error >= DOS_CRITICAL_ERRORS ? dos_error_text(error) : "write fault";
+        // A failure with no critical error behind it is told as a write fault.
+        uint16_t error = dos_failure(static_cast<uint16_t>(ax));
+        if (error < DOS_CRITICAL_ERRORS) {
+            error = DOS_WRITE_FAULT;
+        }
+        stdout_failure = dos_error_text(error);
     } else if ((ax & 0xFFFF) < length) {
         stdout_failure = "disk full";
     }
