@@ -318,9 +318,10 @@ if(FXEDIT_DOS_BUILD)
   # registers then spill: out of line, FXSET.COM is 90 bytes smaller (GCC 12.2.0;
   # FXEDIT.COM and FXSIM.COM 76 and 84 bytes larger, so they keep the default). Tuned
   # for the Quark core, the compiler picks shorter forms in FXSET's code: 20 bytes less
-  # (GCC 12.2.0; 8 more in each editor).
+  # (GCC 12.2.0; 8 more in each editor). Loop invariants left in their loops: 24 bytes
+  # less (GCC 12.2.0).
   fxedit_add_dos_com(fxset_com FXSET.COM LTO NEAR_CALLS SIZE_GOAL 10240
-    CXX_FLAGS -fno-inline-functions-called-once -mtune=lakemont
+    CXX_FLAGS -fno-inline-functions-called-once -mtune=lakemont -fno-tree-loop-im
     SOURCES
     ${FXEDIT_CORE_SOURCES}
     ${FXEDIT_SOURCE_ROOT}/src/shared/x86/port_io.cpp

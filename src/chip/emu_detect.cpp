@@ -19,12 +19,14 @@ bool identification_test() {
 } // namespace
 
 bool emu_probe(uint16_t base) {
-    emu_use_ports(emu_layout_ports(base, EMU_STANDARD_OFFSETS));
-    if (identification_test()) {
-        return true;
+    static const EmuPorts layouts[] = {EMU_STANDARD_OFFSETS, EMU_COMPACT_OFFSETS};
+    for (const EmuPorts &offsets : layouts) {
+        emu_use_ports(emu_layout_ports(base, offsets));
+        if (identification_test()) {
+            return true;
+        }
     }
-    emu_use_ports(emu_layout_ports(base, EMU_COMPACT_OFFSETS));
-    return identification_test();
+    return false;
 }
 
 bool emu_detect() {

@@ -30,6 +30,10 @@ void format_quote_token(const FormatOut &out, const char *text) {
     format_quoted(out, text, FORMAT_QUOTE_TOKEN);
 }
 
+void format_quote_path(const FormatOut &out, const char *text) {
+    format_quoted(out, text, FORMAT_QUOTE_PATH);
+}
+
 void format_form(const FormatOut &out, const char *form, const FormatSlots &slots) {
     for (; *form != '\0'; ++form) {
         if (form[0] == '\'' && form[1] == '%' && form[2] >= '1' && form[2] <= '5' &&

@@ -33,10 +33,11 @@ enum : uint16_t { FORMAT_QUOTE_TOKEN = 40, FORMAT_QUOTE_PATH = 256 };
 // as their terminals need, message_quote.)
 void format_quoted(const FormatOut &out, const char *text, uint16_t limit);
 
-// How a message quotes a text a user gave; format_quote_token is format_quoted's way,
-// for a token.
+// How a message quotes a text a user gave; format_quote_token and format_quote_path are
+// format_quoted's ways, for a token and for a file's name.
 typedef void (*FormatQuote)(const FormatOut &out, const char *text);
 void format_quote_token(const FormatOut &out, const char *text);
+void format_quote_path(const FormatOut &out, const char *text);
 
 // What a form's slots stand for, each '%' and a character that names it: '1' to '5' the
 // texts[0] to texts[4], quoted by quote between single quotes ('%1'); 'x' the number hex

@@ -37,10 +37,13 @@ bool next_field(Line &line) {
     return line.length != 0;
 }
 
+// A file a reader takes has at most one line a byte and one more.
+static_assert(FX_SETTINGS_MAX_BYTES + 1 <= UINT16_MAX, "a line's number is a uint16_t");
+
 struct Reader {
     FxSettings *settings;
     FxSettingsError *error;
-    unsigned given_on[FX_REGISTER_COUNT]; // the line that gave each row, 0 for none
+    uint16_t given_on[FX_REGISTER_COUNT]; // the line that gave each row, 0 for none
     unsigned line;                        // being read; 0 for the file as a whole
     uint32_t id;                          // the register the line names
 };
@@ -92,7 +95,7 @@ bool read_line(Reader &reader, Line &line, unsigned number) {
     if (next_field(line)) {
         return refuse(reader, "unexpected text after the value", 0);
     }
-    reader.given_on[row] = number;
+    reader.given_on[row] = static_cast<uint16_t>(number);
     reader.settings->given[row] = true;
     fx_set_row_value(reader.settings->values, row, value);
     return true;

@@ -70,20 +70,11 @@ bool check_file(const FxsetArgs &args, const FxsetFile &file, const FxsetOutput 
             return true;
         }
     }
-    format_text(out, output.program);
-    format_text(out, ": ");
-    if (file.quoted_name != nullptr) {
-        format_text(out, file.quoted_name);
-    } else {
-        format_quoted(out, args.file, FORMAT_QUOTE_PATH);
-    }
-    if (error.line != 0) {
-        format_text(out, ", line ");
-        format_number(out, error.line, FORMAT_DECIMAL);
-    }
-    format_text(out, ": ");
-    format_text(out, why);
-    format_text(out, "\n");
+    // The name the platform quoted goes as it stands.
+    const bool quoted = file.quoted_name != nullptr;
+    const char *const texts[] = {output.program, quoted ? file.quoted_name : args.file, why};
+    format_form(out, error.line != 0 ? "%1: '%2', line %u: %3\n" : "%1: '%2': %3\n",
+                {texts, quoted ? format_text : format_quote_path, 0, error.line});
     return false;
 }
 
@@ -157,21 +148,18 @@ FxsetStatus fxset_run(const FxsetArgs &args, const FxsetFile &file, const FxsetO
     }
     put(&out, '\n');
     if (!answered) {
-        LineSink err(output.err);
-        const FormatOut why = pieces(err);
-        format_text(why, output.program);
-        format_text(why, ": the chip did not answer during the FM pass-through set-up\n");
+        output.err(output.program);
+        output.err(": the chip did not answer during the FM pass-through set-up\n");
         return FXSET_NOT_DETECTED;
     }
     return FXSET_DONE;
 }
 
 FxsetStatus fxset_refuse(const FxsetArgsError &error, const FxsetOutput &output) {
+    output.err(output.program);
+    output.err(": ");
     LineSink err(output.err);
-    const FormatOut out = pieces(err);
-    format_text(out, output.program);
-    format_text(out, ": ");
-    fxset_args_error_write(out, error, format_quote_token);
+    fxset_args_error_write(pieces(err), error, format_quote_token);
     put(&err, '\n');
     return FXSET_REFUSED;
 }

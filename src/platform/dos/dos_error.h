@@ -8,7 +8,8 @@
 extern "C" volatile uint8_t dos_critical_error;
 
 // The first DOS error code that stands for a critical error (13h, write protected).
-enum : uint16_t { DOS_CRITICAL_ERRORS = 0x13 };
+// Write fault (1Dh), one of them.
+enum : uint16_t { DOS_CRITICAL_ERRORS = 0x13, DOS_WRITE_FAULT = 0x1D };
 
 // The error a failed call stands for: the critical error behind it when there was one
 // (which is then cleared), otherwise the code the call returned.

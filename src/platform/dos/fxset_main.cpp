@@ -41,8 +41,12 @@ void dos_write(uint32_t handle, const char *data, uint32_t length) {
         return;
     }
     if (!done) {
-        const uint16_t error = dos_failure(static_cast<uint16_t>(ax));
-        stdout_failure = error >= DOS_CRITICAL_ERRORS ? dos_error_text(error) : "write fault";
+        // A failure with no critical error behind it is told as a write fault.
+        uint16_t error = dos_failure(static_cast<uint16_t>(ax));
+        if (error < DOS_CRITICAL_ERRORS) {
+            error = DOS_WRITE_FAULT;
+        }
+        stdout_failure = dos_error_text(error);
     } else if ((ax & 0xFFFF) < length) {
         stdout_failure = "disk full";
     }
@@ -98,40 +102,49 @@ const char *read_failure(uint16_t returned) {
     return text;
 }
 
-// FXSET.COM's run: the command tail's words and the settings file's bytes, one byte
-// more than a settings file may hold, so that a larger one shows. Static storage: both
-// are larger than a DOS stack should carry.
+// FXSET.COM's run: the command tail's words, the arguments read from them or why they
+// were refused, the settings file as read (nothing read while the arguments name none)
+// and its bytes, one byte more than a settings file may hold, so that a larger one
+// shows. Static storage: the words and the bytes are larger than a DOS stack should
+// carry, and a record at a fixed address takes shorter instructions than one on the
+// stack.
 struct FxsetDosRun {
     FxsetTail tail;
+    FxsetArgs args;
+    FxsetArgsError error;
+    FxsetFile file;
     char file_text[FX_SETTINGS_MAX_BYTES + 1];
 };
 FxsetDosRun run;
 
-// Open read-only (3Dh), read (3Fh) until the buffer is full or the file ends, close (3Eh).
-FxsetFile read_file(const char *name) {
-    FxsetFile file = {{run.file_text, 0}, nullptr, nullptr};
+// Into run.file: open read-only (3Dh), read (3Fh) until the buffer is full or the file
+// ends, close (3Eh).
+void read_file(const char *name) {
+    FxsetFile &file = run.file;
+    file.text.bytes = run.file_text;
     uint32_t ax = 0x3D00;
     if (!dos_call(&ax, 0, 0, name)) {
         file.failure = read_failure(static_cast<uint16_t>(ax));
-        return file;
+        return;
     }
     const uint32_t handle = ax & 0xFFFF;
+    size_t length = 0;
     for (;;) {
         ax = 0x3F00;
-        const uint32_t room = static_cast<uint32_t>(sizeof run.file_text - file.text.length);
-        if (!dos_call(&ax, handle, room, run.file_text + file.text.length)) {
+        const uint32_t room = static_cast<uint32_t>(sizeof run.file_text - length);
+        if (!dos_call(&ax, handle, room, run.file_text + length)) {
             file.failure = read_failure(static_cast<uint16_t>(ax));
             break;
         }
         const uint32_t got = ax & 0xFFFF;
-        file.text.length += got;
-        if (got == 0 || file.text.length == sizeof run.file_text) {
+        length += got;
+        if (got == 0 || length == sizeof run.file_text) {
             break;
         }
     }
+    file.text.length = length;
     ax = 0x3E00;
     dos_call(&ax, handle, 0, nullptr);
-    return file;
 }
 
 // The program segment prefix at offset 0 of the segment: the command tail's length at
@@ -170,8 +183,8 @@ int checked(FxsetStatus status) {
 } // namespace
 
 int main() {
-    FxsetArgsError error;
-    FxsetArgs args;
+    FxsetArgsError &error = run.error;
+    FxsetArgs &args = run.args;
     const uint8_t *prefix = program_prefix();
     if (!dos_split_tail(reinterpret_cast<const char *>(prefix + 0x81), prefix[0x80], &run.tail,
                         &error) ||
@@ -183,9 +196,8 @@ int main() {
         fxset_write_types(output);
         return checked(FXSET_DONE);
     }
-    FxsetFile file = {{nullptr, 0}, nullptr, nullptr};
     if (args.file != nullptr) {
-        file = read_file(args.file);
+        read_file(args.file);
     }
-    return checked(fxset_run(args, file, output));
+    return checked(fxset_run(args, run.file, output));
 }
