@@ -77,6 +77,7 @@ if [ -n "$pc" ]; then
         echo "| $what | $figures |"
     done <<'ROWS'
 `FXEDIT.COM` instructions, key wait to key wait: Down / + / Enter's pass / `]` / `c`|Down;+ (;  Enter (the value taken;] (;c (
+`FXEDIT.COM` instructions, key wait to key wait: Tab / F1 (the key panel drawn) / the key that closes it / Home / End / PgUp / PgDn|Tab (the start values;F1 (the key panel drawn);Down (the panel closed;Home;End;PgUp;PgDn
 `FXEDIT.COM` instructions: start to the first key wait / Esc to the exit|start to the first key wait;Esc to the exit
 `FXEDIT.COM` instructions, a whole run of the bench's key script|the whole run
 ROWS
