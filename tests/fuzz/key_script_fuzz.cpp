@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "message_check.h"
 #include "shared/headless/key_script.h"
 #include "shared/headless/message.h"
-#include "message_check.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "shared/headless/options.h"
 #include "message_check.h"
+#include "shared/headless/options.h"
 
 namespace {
 

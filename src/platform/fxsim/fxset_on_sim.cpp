@@ -12,15 +12,15 @@
 
 #include "fx/fx_types.h"
 #include "fxedit_version.h"
+#include "shared/fxset/fxset_options.h"
 #include "shared/headless/message.h"
 #include "shared/headless/run_end.h"
 #include "shared/headless/run_files.h"
 #include "shared/headless/run_setup.h"
 #include "shared/headless/settings_file.h"
-#include "shared/fxset/fxset_options.h"
 #include "shared/posix/checked_stdout.h"
-#include "shared/posix/write_all.h"
 #include "shared/posix/run_signals.h"
+#include "shared/posix/write_all.h"
 #include "shell/fxset.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "shared/headless/snapshot.h"
 #include "shared/headless/trace.h"
 #include "shared/posix/checked_stdout.h"
-#include "shared/term/term_device.h"
 #include "shared/posix/run_signals.h"
+#include "shared/term/term_device.h"
 #include "shell/driver.h"
 
 namespace {

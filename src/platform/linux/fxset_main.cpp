@@ -13,9 +13,9 @@
 
 #include "fx/fx_settings.h"
 #include "fxedit_version.h"
-#include "shared/headless/message.h"
-#include "shared/fxset/fxset_options.h"
 #include "platform/linux/ports_open.h"
+#include "shared/fxset/fxset_options.h"
+#include "shared/headless/message.h"
 #include "shared/posix/checked_stdout.h"
 #include "shared/posix/held_signals.h"
 #include "shared/posix/write_all.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "fxedit_version.h"
-#include "shared/headless/message.h"
 #include "platform/linux/ports_open.h"
+#include "shared/headless/message.h"
 #include "shared/options/option_table.h"
 #include "shared/posix/checked_stdout.h"
 #include "shared/term/term_device.h"

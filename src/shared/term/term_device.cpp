@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "shared/memory/memory_device.h"
+#include "shared/posix/run_signals.h"
 #include "shared/posix/write_all.h"
 #include "shared/term/term_draw.h"
 #include "shared/term/term_keys.h"
-#include "shared/posix/run_signals.h"
 
 // Last: it makes every terminal capability a macro, and two of them are words here.
 #include <term.h>
