@@ -492,6 +492,17 @@ TEST(Editor, F1ShowsTheKeysAndTheNextKeyPutsTheScreenBack) {
 }
 
 // While a value is typed row 49 says how; the keys come back when the line ends.
+// A key script that ends while the panel is up ends the run there, as anywhere: status
+// 3, nothing written after the panel's pass, the panel on the final screen.
+TEST(Editor, AScriptThatEndsUnderThePanelStopsThere) {
+    const FxsimResult run = run_fxsim("f1 snap");
+    EXPECT_EQ(run.status, 3);
+    ASSERT_EQ(run.snapshots.size(), 1u);
+    EXPECT_EQ(run.final.text, run.snapshots[0].text);
+    EXPECT_EQ(run.final.row(1), "Any key closes this panel");
+    EXPECT_TRUE(run.after_last_key().size() == STORE_TRANSFERS) << "the panel's pass alone";
+}
+
 TEST(Editor, RowFortyNineSaysHowAValueIsTyped) {
     const FxsimResult run = run_fxsim("enter snap \"1\" snap enter snap esc");
     ASSERT_EQ(run.status, 0) << run.err;

@@ -773,6 +773,30 @@ TEST_F(TermEndToEnd, SignalWhileComparingWritesTheUsersValuesBack) {
     EXPECT_EQ(transfers, expected);
 }
 
+// A signal while the key panel is up unwinds as ESC does: the same transfers as one
+// key that does nothing (F2) and ESC run headless, the closing lines shown.
+TEST_F(TermEndToEnd, SignalWhileThePanelIsUpWritesTheChipBack) {
+    const std::string expected = headless_leave_trace("0x00 0x3c esc");
+    Tmux pane;
+    PaneScript options;
+    options.ended_from_outside = true;
+    ASSERT_TRUE(pane.start(80, 50, script(fxsim("--trace " + path("trace")), options)));
+    ASSERT_TRUE(pane.shows("3409  Chs Mod. Volume"));
+    pane.keys("F1");
+    ASSERT_TRUE(pane.shows("Any key closes this panel"));
+    ASSERT_EQ(kill(program().pid, SIGTERM), 0);
+    EXPECT_EQ(exit_status(pane), 128 + SIGTERM);
+    std::istringstream trace(read_file(path("trace")));
+    std::string transfers, line;
+    while (std::getline(trace, line)) {
+        if (line.rfind("key ", 0) != 0) {
+            transfers += line + "\n";
+        }
+    }
+    EXPECT_EQ(transfers, expected);
+    EXPECT_NE(pane.plain().find("FX Processor updated!"), std::string::npos);
+}
+
 TEST_F(TermEndToEnd, ClosedTerminalWritesTheChipBack) {
     const std::string expected = headless_leave_trace();
     Tmux pane;
