@@ -111,10 +111,9 @@ FxsetStatus fxset_run(const FxsetArgs &args, const FxsetFile &file, const FxsetO
         return FXSET_NOT_DETECTED;
     }
     fx_load_all();
-    const bool types = args.chorus != FX_TYPE_CUSTOM || args.reverb != FX_TYPE_CUSTOM ||
-                       args.bass != FX_EQ_NO_LEVEL || args.treble != FX_EQ_NO_LEVEL;
-    const bool sends = args.fm_reverb != FXSET_NO_SEND || args.fm_chorus != FXSET_NO_SEND;
-    if (!has_file && !types && !sends) {
+    const bool types = fxset_types_given(args);
+    const bool sends = fxset_sends_given(args);
+    if (fxset_only_shows(args)) {
         fx_settings_write(fx_values, put, &out);
         flush(out);
         return FXSET_DONE;

@@ -170,12 +170,22 @@ void keep(FxsetArgs *args, FxsetChoice choice, uint16_t value) {
 
 void fxset_args_clear(FxsetArgs *args) {
     *args = FxsetArgs{};
-    args->chorus = FX_TYPE_CUSTOM;
-    args->reverb = FX_TYPE_CUSTOM;
-    args->bass = FX_EQ_NO_LEVEL;
-    args->treble = FX_EQ_NO_LEVEL;
-    args->fm_reverb = FXSET_NO_SEND;
-    args->fm_chorus = FXSET_NO_SEND;
+    for (uint8_t choice = CHOOSE_CHORUS; choice < NO_CHOICE; ++choice) {
+        keep(args, static_cast<FxsetChoice>(choice), choices[choice].none);
+    }
+}
+
+bool fxset_types_given(const FxsetArgs &args) {
+    return args.chorus != FX_TYPE_CUSTOM || args.reverb != FX_TYPE_CUSTOM ||
+           args.bass != FX_EQ_NO_LEVEL || args.treble != FX_EQ_NO_LEVEL;
+}
+
+bool fxset_sends_given(const FxsetArgs &args) {
+    return args.fm_reverb != FXSET_NO_SEND || args.fm_chorus != FXSET_NO_SEND;
+}
+
+bool fxset_only_shows(const FxsetArgs &args) {
+    return args.file == nullptr && !fxset_types_given(args) && !fxset_sends_given(args);
 }
 
 bool fxset_choose(FxsetArgs *args, const FxsetSwitch &given, FxsetArgsError *error) {

@@ -52,6 +52,12 @@ enum FxsetChoice : uint8_t {
 // The record with no file, no choice and no flag.
 void fxset_args_clear(FxsetArgs *args);
 
+// Whether the arguments choose a type or a level, a send; whether they choose nothing
+// and name no file, so that FXSET only shows the registers and writes none.
+bool fxset_types_given(const FxsetArgs &args);
+bool fxset_sends_given(const FxsetArgs &args);
+bool fxset_only_shows(const FxsetArgs &args);
+
 // Takes the type or level of a choice, or refuses it: a type is its number (1 to 8) or its
 // name, with case and blanks ignored ("hall2", "Hall 2"); a level is a label as the table
 // writes it ("+8", "8", "-4"); a send is a decimal number from 0 to 255; each choice at

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "fx/fx_types.h"
 #include "fxedit_version.h"
 #include "shared/fxset/fxset_options.h"
 #include "shared/headless/message.h"
@@ -61,12 +60,9 @@ struct FxsetOnSim {
     OutputFile trace, screen;
 };
 
-// Whether path is standard output itself: the same device and inode, a character
-// device such as a terminal or /dev/null aside.
 bool is_standard_output(const std::string &path) {
-    struct stat file, out;
-    return stat(path.c_str(), &file) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
-           !S_ISCHR(file.st_mode) && file.st_dev == out.st_dev && file.st_ino == out.st_ino;
+    struct stat file;
+    return stat(path.c_str(), &file) == 0 && fxset_is_standard_output(file);
 }
 
 // The settings file FXSET applies, read into text as fxset reads it; refused, as fxset
@@ -82,14 +78,6 @@ FxsetFile file_read(const char *path, SettingsText *text) {
     }
     file.text.length = text->length;
     return file;
-}
-
-// Whether the run may write the card back: FXSET writes to the chip unless it only shows
-// the registers (no file, type, level or send).
-bool writes_card(const FxsetArgs &args) {
-    return args.file != nullptr || args.chorus != FX_TYPE_CUSTOM || args.reverb != FX_TYPE_CUSTOM ||
-           args.bass != FX_EQ_NO_LEVEL || args.treble != FX_EQ_NO_LEVEL ||
-           args.fm_reverb != FXSET_NO_SEND || args.fm_chorus != FXSET_NO_SEND;
 }
 
 // Standard output closed and checked: 3 when it lost text of a run that went well.
@@ -177,7 +165,7 @@ int fxset_on_sim(const FxsimOptions &options, int count, const char *const *word
         return refused(error);
     }
     FxsetOnSim run;
-    if (!run_registers_load(options, writes_card(args), &run.registers, &error)) {
+    if (!run_registers_load(options, !fxset_only_shows(args), &run.registers, &error)) {
         return refused(error);
     }
     FxsetFile file = {{nullptr, 0}, nullptr, nullptr};

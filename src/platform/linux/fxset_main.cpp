@@ -51,12 +51,10 @@ const char usage_end[] =
 char file_text[FX_SETTINGS_MAX_BYTES + 1];
 
 // Whether the open file is standard output itself (fxset F > F, or >> F), which the
-// run's line would go into: the same device and inode, a character device such as a
-// terminal or /dev/null aside.
+// run's line would go into.
 bool is_standard_output(int fd) {
-    struct stat file, out;
-    return fstat(fd, &file) == 0 && fstat(STDOUT_FILENO, &out) == 0 && !S_ISCHR(file.st_mode) &&
-           file.st_dev == out.st_dev && file.st_ino == out.st_ino;
+    struct stat file;
+    return fstat(fd, &file) == 0 && fxset_is_standard_output(file);
 }
 
 FxsetFile read_file(const char *path) {

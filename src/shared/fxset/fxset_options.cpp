@@ -1,5 +1,7 @@
 #include "shared/fxset/fxset_options.h"
 
+#include <unistd.h>
+
 #include "shared/headless/message.h"
 
 namespace {
@@ -73,6 +75,12 @@ std::string quote_word(const std::string &text) {
 
 const char fxset_same_file_message[] =
     "it is standard output too; give the output a file of its own";
+
+bool fxset_is_standard_output(const struct stat &file) {
+    struct stat out;
+    return fstat(STDOUT_FILENO, &out) == 0 && !S_ISCHR(file.st_mode) && file.st_dev == out.st_dev &&
+           file.st_ino == out.st_ino;
+}
 
 bool fxset_read_options(int count, const char *const *words, FxsetArgs *args, std::string *error,
                         const std::vector<OptionGroup> &others) {

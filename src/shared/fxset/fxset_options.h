@@ -4,6 +4,8 @@
 // --force, --help (/?) and --version; any other word is the settings file, and after
 // "--" every word is.
 #pragma once
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -19,6 +21,9 @@ bool fxset_read_options(int count, const char *const *words, FxsetArgs *args, st
 
 // Why a settings file that is standard output itself (fxset F > F) is refused.
 extern const char fxset_same_file_message[];
+// Whether the file of status is standard output itself: the same device and inode, a
+// character device such as a terminal or /dev/null aside.
+bool fxset_is_standard_output(const struct stat &file);
 
 // FXSET's refusal of its arguments as the host programs write it (message_quote).
 std::string fxset_args_message(const FxsetArgsError &refused);
