@@ -3,7 +3,7 @@
 # puts them. Given FXEDIT_MAN_PAGES, FXEDIT_MAN_SOURCE_DIR, FXEDIT_MAN_OUTPUT_DIR,
 # FXEDIT_INSTALL_DOCDIR (relative to the prefix, or absolute), FXEDIT_GZIP (empty: the
 # pages stay uncompressed) and PROJECT_VERSION; the prefix is the installation's
-# CMAKE_INSTALL_PREFIX.
+# CMAKE_INSTALL_PREFIX; fxedit_gzip (cmake/gzip.cmake) included before.
 if(IS_ABSOLUTE "${FXEDIT_INSTALL_DOCDIR}")
   set(FXEDIT_DOCDIR "${FXEDIT_INSTALL_DOCDIR}")
 else()
@@ -13,12 +13,6 @@ foreach(page IN LISTS FXEDIT_MAN_PAGES)
   set(made ${FXEDIT_MAN_OUTPUT_DIR}/${page})
   configure_file(${FXEDIT_MAN_SOURCE_DIR}/${page}.in ${made} @ONLY)
   if(FXEDIT_GZIP)
-    # gzip -9n, as Debian installs pages: the most compression, no name or time stamp.
-    execute_process(COMMAND ${FXEDIT_GZIP} -9n -c ${made} OUTPUT_FILE ${made}.gz
-                    RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-      file(REMOVE ${made}.gz)
-      message(FATAL_ERROR "gzip -9n failed on ${made}")
-    endif()
+    fxedit_gzip(${made})
   endif()
 endforeach()

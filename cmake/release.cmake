@@ -15,17 +15,7 @@ set(FXEDIT_MAN_DIR ${PROJECT_BINARY_DIR}/man)
 # gzip is on every Debian system; without it the pages are installed as they are.
 find_program(FXEDIT_GZIP gzip)
 mark_as_advanced(FXEDIT_GZIP)
-# fxedit_gzip(<file>): <file>.gz beside <file>, made again whenever <file> is newer.
-function(fxedit_gzip file)
-  if(NOT EXISTS ${file}.gz OR ${file} IS_NEWER_THAN ${file}.gz)
-    execute_process(COMMAND ${FXEDIT_GZIP} -9n -c ${file} OUTPUT_FILE ${file}.gz
-                    RESULT_VARIABLE status)
-    if(NOT status EQUAL 0)
-      file(REMOVE ${file}.gz)
-      message(FATAL_ERROR "gzip -9n failed on ${file}")
-    endif()
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/gzip.cmake)
 # The pages name the installed documents (@FXEDIT_DOCDIR@), so their paths follow the
 # prefix: the build's pages, which the tests render, name the configured one, and the
 # installation makes its pages anew for the prefix it installs under (cmake --install
@@ -42,6 +32,7 @@ install(CODE "
   set(FXEDIT_INSTALL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
   set(FXEDIT_GZIP \"${FXEDIT_GZIP}\")
   set(PROJECT_VERSION ${PROJECT_VERSION})
+  include(${CMAKE_CURRENT_LIST_DIR}/gzip.cmake)
   include(${CMAKE_CURRENT_LIST_DIR}/man_pages_for_prefix.cmake)")
 foreach(page IN LISTS FXEDIT_MAN_PAGES)
   if(FXEDIT_GZIP)
